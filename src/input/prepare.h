@@ -1,0 +1,43 @@
+#pragma once
+// Preparing an input file: the kind check by name, the archive, the lines of the text.
+#include <optional>
+#include <vector>
+
+#include "text/bytes.h"
+
+namespace orvane {
+
+// The five kinds of ZARN input, one per import command.
+enum class InputKind { Odds, Horse, Information, Results, PreRace };
+
+struct KindInfo {
+  InputKind kind;
+  const char* command;       // orvane-cli command name: odds, horse, info, results, prerace
+  Bytes dialogTitle;         // title of the open-file dialog (CP932)
+  std::vector<Bytes> prefixes;  // accepted name prefixes, compared byte for byte
+  const Bytes* refusal;      // refusal message (CP932), from messages.h
+};
+
+// The table of the five kinds.
+const std::vector<KindInfo>& Kinds();
+const KindInfo& KindOf(InputKind kind);
+
+// The kind whose prefix the name (without folder, CP932) begins with, or nothing.
+std::optional<InputKind> KindOfName(const Bytes& name);
+
+// The outcome of the preamble for one chosen file.
+struct PreparedInput {
+  bool refused = false;  // wrong kind: show KindOf(kind).refusal, write nothing
+  Bytes chosenName;      // the chosen file's name without folder (CP932)
+  Lines lines;           // InputLines
+};
+
+// TextFile: chosenFile without its last four bytes, followed by ".txt".
+Bytes TextFileFor(const Bytes& chosenFile);
+
+// The preamble of every import command for the file chosen in the open-file dialog (full path,
+// CP932). Nothing is written or deleted. Throws Error (CannotOpenError with the TextFile path when
+// the text cannot be had).
+PreparedInput PrepareInput(const Bytes& chosenFile, InputKind kind);
+
+}  // namespace orvane

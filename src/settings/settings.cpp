@@ -1,0 +1,94 @@
+#include "settings/settings.h"
+
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/integer.h"
+#include "text/lines.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kHeaderLines = 19;  // version, host folder, 17 tables
+
+const Bytes& DefaultVersionLine() {
+  static const Bytes line = ToCp932("0.30;バージョン情報(4Byte)");
+  return line;
+}
+
+void SetDefaultLayouts(Settings& settings) {
+  for (int k = 0; k < kLayoutCount; ++k) {
+    settings.layouts[static_cast<std::size_t>(k)] = {false, 0, CatalogueItem(k % kItemCount).defaultFrontText,
+                                                     " "};
+  }
+}
+
+// The line at a 0-based index, or the list-index error for a line the file does not have.
+const Bytes& LineAt(const Lines& lines, std::size_t index) {
+  if (index >= lines.size()) throw ListIndexError(static_cast<long>(index));
+  return lines[index];
+}
+
+void ReadLayouts(Settings& settings, const Lines& lines) {
+  for (std::size_t k = 0; k < kLayoutCount; ++k) {
+    ItemLayout& layout = settings.layouts[k];
+    const std::size_t first = kHeaderLines + 4 * k;
+    layout.enabled = ParseInt(LineAt(lines, first)) != 0;
+    layout.frontPos = ParseInt(LineAt(lines, first + 1));
+    layout.frontText = LineAt(lines, first + 2);
+    layout.backText = LineAt(lines, first + 3);
+  }
+}
+
+}  // namespace
+
+Bytes IniPath(const Bytes& startFolder) { return startFolder + kIniName; }
+
+void SetDefaultSettings(Settings& settings, const Bytes& startFolder) {
+  settings.versionLine = DefaultVersionLine();
+  settings.hostFolder = startFolder;
+  for (int t = 0; t < kTableCount; ++t) {
+    settings.tables[static_cast<std::size_t>(t)] = DefaultTableLine(static_cast<TableId>(t));
+  }
+  SetDefaultLayouts(settings);
+}
+
+LoadMessage LoadSettings(Settings& settings, const Bytes& iniPath, const Bytes& startFolder) {
+  const auto lines = ReadLinesIfExists(iniPath);
+  if (!lines) {
+    SetDefaultSettings(settings, startFolder);
+    return LoadMessage::FirstStart;
+  }
+  if (lines->empty() || lines->front().substr(0, 4) != kProgramVersion) {
+    SetDefaultSettings(settings, startFolder);
+    return LoadMessage::VersionMismatch;
+  }
+  // What a damaged file does not hold comes from the defaults, so that the next save writes a
+  // complete file; the error is still raised for the window to show.
+  SetDefaultSettings(settings, startFolder);
+  settings.versionLine = lines->front();
+  settings.hostFolder = LineAt(*lines, 1);
+  for (std::size_t t = 0; t < kTableCount; ++t) settings.tables[t] = LineAt(*lines, 2 + t);
+  ReadLayouts(settings, *lines);
+  return LoadMessage::None;
+}
+
+Lines SettingsLines(const Settings& settings) {
+  Lines lines;
+  lines.reserve(kSettingsLineCount);
+  lines.push_back(settings.versionLine);
+  lines.push_back(settings.hostFolder);
+  for (const auto& table : settings.tables) lines.push_back(table);
+  for (const auto& layout : settings.layouts) {
+    lines.push_back(layout.enabled ? "1" : "0");
+    lines.push_back(IntToText(layout.frontPos));
+    lines.push_back(layout.frontText);
+    lines.push_back(layout.backText);
+  }
+  return lines;
+}
+
+void SaveSettings(const Settings& settings, const Bytes& iniPath) {
+  WriteLines(iniPath, SettingsLines(settings));
+}
+
+}  // namespace orvane

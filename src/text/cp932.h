@@ -1,0 +1,44 @@
+#pragma once
+// CP932 (Shift-JIS as Windows writes it) and the three edges where data meets Unicode: showing
+// text, printing a message, naming a file.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/bytes.h"
+
+namespace orvane {
+
+// UTF-8 text to CP932, or nothing when a character has no CP932 form or the UTF-8 is invalid.
+std::optional<Bytes> TryToCp932(std::string_view utf8);
+
+// UTF-8 text known to be CP932-encodable (the program's own constants) to CP932. Throws
+// std::logic_error otherwise.
+Bytes ToCp932(std::string_view utf8);
+
+// CP932 bytes to UTF-8 for display. A byte sequence that is not CP932 shows as U+FFFD.
+std::string FromCp932(std::string_view cp932);
+
+// CP932 bytes to UTF-8, or nothing when they are not valid CP932.
+std::optional<std::string> TryFromCp932(std::string_view cp932);
+
+// The native path named by CP932 bytes. Bytes that are not valid CP932 are used as they are.
+std::filesystem::path PathFromBytes(std::string_view cp932);
+
+// The CP932 bytes of a native path, or nothing when its name cannot be written in CP932.
+std::optional<Bytes> BytesFromPath(const std::filesystem::path& path);
+
+// The folder separator of this platform, as paths built from settings use it.
+inline constexpr char kPathSeparator = '/';
+
+// A folder path with exactly one trailing separator (a root keeps its own). The last character
+// is looked at as a character, so a double-byte character ending in 0x5C is not a separator.
+Bytes WithTrailingSeparator(std::string_view folder);
+
+// The name part of a path (after the last separator).
+Bytes NamePart(std::string_view path);
+// The folder part of a path, with its trailing separator (empty when there is none).
+Bytes FolderPart(std::string_view path);
+
+}  // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+// The one error type. It carries the text the user sees, as CP932 bytes, exactly as the
+// platform's own error would show it. The core throws it; the window and the command line catch
+// it at the command boundary.
+#include <stdexcept>
+#include <string>
+
+#include "text/bytes.h"
+
+namespace orvane {
+
+class Error : public std::runtime_error {
+ public:
+  explicit Error(Bytes text);
+  const Bytes& Text() const { return text_; }  // CP932
+  std::string Utf8() const;                    // for printing and widgets
+
+ private:
+  Bytes text_;
+};
+
+// The platform errors, with their texts from messages.h.
+Error NotANumberError(std::string_view text);     // "'%s' は数値ではありません"
+Error CannotCreateError(std::string_view path);   // "ﾌｧｲﾙ %s を作成できません"
+Error CannotOpenError(std::string_view path);     // "ﾌｧｲﾙ %s は開けません"
+Error ListIndexError(long index);                 // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
+
+}  // namespace orvane
