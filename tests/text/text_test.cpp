@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "text/bytes.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/integer.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+TEST(Columns, ReturnsWhatTheLineHolds) {
+  struct Case {
+    const char* line;
+    int first, last;
+    const char* want;
+  } cases[] = {
+      {"abcdef", 1, 3, "abc"}, {"abcdef", 4, 9, "def"}, {"abcdef", 7, 9, ""},
+      {"abcdef", 6, 6, "f"},   {"", 1, 2, ""},          {"abcdef", 3, 2, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Columns(c.line, c.first, c.last), c.want) << c.line << " " << c.first << "-" << c.last;
+  }
+  EXPECT_EQ(Field("abcdef", 2, 3), "bcd");
+}
+
+TEST(ParseInt, AcceptsWhatTheToolkitAccepts) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> want;
+  } cases[] = {
+      {"0", 0},          {"  +7", 7},       {"-0", 0},        {" 8", 8},
+      {"08", 8},         {"-3", -3},        {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},           {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},        {"99999999999999999999", std::nullopt},
+      {" 7 ", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}, {"+", std::nullopt},
+      {"-", std::nullopt},   {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"A", std::nullopt},
+      {"7\t", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TryParseInt(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(ParseInt, ErrorCarriesTheText) {
+  try {
+    ParseInt(" 7 ");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), ToCp932("' 7 ' は数値ではありません"));
+    EXPECT_EQ(e.Utf8(), "' 7 ' は数値ではありません");
+  }
+  EXPECT_EQ(IntToText(-75), "-75");
+}
+
+TEST(Messages, PlatformErrorTextsAreExactCp932) {
+  EXPECT_EQ(CannotCreateError("C:\\a.ini").Text(),
+            "\xCC\xA7\xB2\xD9 C:\\a.ini \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
+  EXPECT_EQ(CannotOpenError("x").Utf8(), "ﾌｧｲﾙ x は開けません");
+  EXPECT_EQ(ListIndexError(23).Utf8(), "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (23)");
+  EXPECT_EQ(FromCp932(msg::FirstStart()).find('\r'), std::string::npos);
+  EXPECT_NE(msg::FirstStart().back(), '\n');
+}
+
+TEST(Cp932, EncodesAndDecodesAtTheEdges) {
+  EXPECT_EQ(ToCp932("表ソ　？"), "\x95\x5C\x83\x5C\x81\x40\x81\x48");
+  EXPECT_EQ(FromCp932("\x95\x5C"), "表");
+  EXPECT_FALSE(TryToCp932("\xF0\x9F\x90\x8E"));  // a horse emoji has no CP932 form
+  EXPECT_FALSE(TryFromCp932("\x81"));            // a lone lead byte
+  EXPECT_EQ(FromCp932("a\x81"), "a\xEF\xBF\xBD");
+}
+
+TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
+  EXPECT_EQ(WithTrailingSeparator("/"), "/");
+  EXPECT_EQ(WithTrailingSeparator("/home/u"), "/home/u/");
+  EXPECT_EQ(WithTrailingSeparator("/home/u/"), "/home/u/");
+  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/表")), ToCp932("/data/表/"));
+  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/ソ")), ToCp932("/data/ソ/"));
+  EXPECT_EQ(NamePart(ToCp932("/d/表/KYA1.lzh")), "KYA1.lzh");
+  EXPECT_EQ(NamePart(ToCp932("/d/表")), ToCp932("表"));
+  EXPECT_EQ(FolderPart(ToCp932("/d/表/K.txt")), ToCp932("/d/表/"));
+}
+
+TEST(Cp932, PathsRoundTrip) {
+  const Bytes name = ToCp932("/tmp/競馬/MD993東.DAT");
+  EXPECT_EQ(PathFromBytes(name).native(), "/tmp/競馬/MD993東.DAT");
+  EXPECT_EQ(BytesFromPath(PathFromBytes(name)), name);
+  EXPECT_FALSE(BytesFromPath("/tmp/\xF0\x9F\x90\x8E"));
+}
+
+TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
+  struct Case {
+    std::string data;
+    Lines want;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {" a \r\n", {" a "}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.data), c.want) << testing::PrintToString(c.data);
+  EXPECT_EQ(JoinLines({"a", "", " "}), "a\r\n\r\n \r\n");
+}
+
+TEST(LineFiles, WriteReplacesWholeAndLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "f.DAT";
+  EXPECT_FALSE(ReadLinesIfExists(path));
+  EXPECT_THROW(ReadLines(path), Error);
+  WriteLines(path, {"old", "lines"});
+  WriteLines(path, {"x"});
+  EXPECT_EQ(test::ReadAll(PathFromBytes(path)), "x\r\n");
+  EXPECT_EQ(ReadLinesIfExists(path), Lines{"x"});
+  WriteLines(path, {});
+  EXPECT_EQ(test::ReadAll(PathFromBytes(path)), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
+  test::TempDir dir;
+  const Bytes missingFolder = dir.folder() + "MDATA/f.DAT";
+  try {
+    WriteLines(missingFolder, {"a"});
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Utf8(), "ﾌｧｲﾙ " + missingFolder + " を作成できません");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "MDATA"));
+
+  // A target that is a folder cannot be replaced; nothing is left behind.
+  std::filesystem::create_directory(dir.path() / "busy");
+  EXPECT_THROW(WriteLines(dir.folder() + "busy", {"a"}), Error);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "a.ini";
+  const mode_t mask = ::umask(022);
+  WriteLines(path, {"1"});
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ::chmod(path.c_str(), 0664);
+  WriteLines(path, {"2"});
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  ::umask(mask);
+}
+
+}  // namespace
+}  // namespace orvane
