@@ -34,6 +34,11 @@ const Bytes& NotPreRaceData();         // "直前データではありません�
 const Bytes& NotZarnData();            // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();       // a key that would name a file outside MDATA ("%s": the key)
 
+// Odds converter and orvane-cli.
+const Bytes& UnsafeOddsName();         // a chosen name whose bytes 3-8 would name a file outside HDATA
+const Bytes& NoCp932Name();            // a path argument with no CP932 form ("%s": the argument)
+const Bytes& CliUsage();               // orvane-cli --help, Japanese and English
+
 // Display-item settings dialog.
 const Bytes& TooLong();                // "文字数を６０文字以下にして下さい。"
 

@@ -1,0 +1,41 @@
+#pragma once
+// The odds converter: one ZARN odds file (records of one race each) into one VORTAN odds file
+// (one comma-separated line per horse).
+#include <string_view>
+
+#include "settings/settings.h"
+#include "text/bytes.h"
+
+namespace orvane {
+
+// The text with "0" in front up to the width; empty when the text is not an integer, the width
+// is 0 or less, or the text is longer than the width.
+Bytes PadWithZeros(std::string_view text, int width);
+
+// The text with blanks in front up to the width; empty when the width is 0 or less or the text is
+// longer than the width.
+Bytes PadWithBlanks(std::string_view text, int width);
+
+// The bracket of horse h (1-based) among n runners.
+int BracketNumber(int h, int n);
+
+// The pair odds field of horse index i with partner index j (both 0-based): seven bytes, or
+// "    0.0" for the horse with itself and for a pair the record leaves blank.
+Bytes PairField(std::string_view record, int i, int j);
+
+// The 37 comma-joined fields of the line of horse h (1-based) among n runners of a record.
+Bytes OddsLine(std::string_view record, int h, int n);
+
+// All lines of a record: horses 1 to N, N from columns 9-10. Throws NotANumberError when those
+// columns are not an integer.
+Lines OddsLines(std::string_view record);
+
+// HostFolder + "HDATA/OD" + bytes 3 to 8 of the chosen file's name + ".CSV". Throws Error when
+// those bytes hold a folder separator or a control byte, which would name a file elsewhere.
+Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName);
+
+// Converts the lines of a prepared odds file and replaces the odds file in one write. Nothing is
+// written when any record fails. Throws Error.
+void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings);
+
+}  // namespace orvane

@@ -1,0 +1,262 @@
+#include "convert/odds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A full-width odds record: key, runners, both per-horse blocks and the 153 pair values, every
+// value five bytes; values not set are blanks.
+class Record {
+ public:
+  Record(std::string key, std::string runners) : bytes_(key + runners + std::string(945, ' ')) {}
+  Record& First(int h, std::string_view odds) { return Put(11 + 5 * (h - 1), odds); }
+  Record& Second(int h, std::string_view odds) { return Put(101 + 5 * (h - 1), odds); }
+  // Pair of horse numbers a < b, placed by the block's order 1-2, 1-3, ..., 17-18.
+  Record& Pair(int a, int b, std::string_view odds) {
+    int k = 0;
+    for (int x = 1; x < a; ++x) k += 18 - x;
+    return Put(191 + 5 * (k + b - a - 1), odds);
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  Record& Put(int column, std::string_view odds) {
+    bytes_.replace(static_cast<std::size_t>(column - 1), odds.size(), odds);
+    return *this;
+  }
+  std::string bytes_;
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("orvane-odds-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  Settings HostSettings() const {
+    Settings settings;
+    settings.hostFolder = path_.native() + "/";
+    return settings;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OddsPadding, WidthsAndRefusals) {
+  struct Case {
+    std::string_view text;
+    int width;
+    std::string zeros, blanks;
+  };
+  const Case cases[] = {
+      {"3", 2, "03", " 3"},   {"18", 2, "18", "18"}, {"100", 2, "", ""},
+      {"8", 3, "008", "  8"}, {" 8", 3, "0 8", "  8"},  {"x", 2, "", " x"},
+      {"", 2, "", "  "},      {"5", 0, "", ""},      {"5", -1, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PadWithZeros(c.text, c.width), c.zeros) << "'" << c.text << "' " << c.width;
+    EXPECT_EQ(PadWithBlanks(c.text, c.width), c.blanks) << "'" << c.text << "' " << c.width;
+  }
+}
+
+TEST(OddsBracketNumber, EveryHorseOfTheFieldSizesWhereTheRuleChanges) {
+  const std::vector<std::pair<int, std::vector<int>>> cases = {
+      {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {9, {1, 2, 3, 4, 5, 6, 7, 8, 8}},
+      {16, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}},
+      {17, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 8}},
+      {18, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 8, 8, 8}},
+  };
+  for (const auto& [n, brackets] : cases) {
+    for (int h = 1; h <= n; ++h) {
+      EXPECT_EQ(BracketNumber(h, n), brackets[static_cast<std::size_t>(h - 1)]) << "h=" << h << " N=" << n;
+    }
+  }
+  EXPECT_EQ(BracketNumber(15, 19), 0);
+}
+
+TEST(OddsPairField, EveryPairReadsItsOwnSlotFromBothSides) {
+  Record record("06065611", "18");
+  std::vector<std::string> values;
+  for (int a = 1; a <= 18; ++a) {
+    for (int b = a + 1; b <= 18; ++b) {
+      char value[6];
+      std::snprintf(value, sizeof value, "%2d.%02d", a, b);
+      values.emplace_back(value);
+      record.Pair(a, b, value);
+    }
+  }
+  std::size_t slot = 0;
+  for (int a = 1; a <= 18; ++a) {
+    EXPECT_EQ(PairField(record.bytes(), a - 1, a - 1), "    0.0");
+    for (int b = a + 1; b <= 18; ++b, ++slot) {
+      EXPECT_EQ(PairField(record.bytes(), a - 1, b - 1), "  " + values[slot]) << a << "-" << b;
+      EXPECT_EQ(PairField(record.bytes(), b - 1, a - 1), "  " + values[slot]) << b << "-" << a;
+    }
+  }
+  EXPECT_EQ(slot, 153u);
+}
+
+TEST(OddsPairField, OnlyAnAllBlankPairBecomesZero) {
+  const Record record = Record("06065611", " 8").Pair(1, 2, "  1.2").Pair(1, 3, "     ");
+  EXPECT_EQ(PairField(record.bytes(), 0, 1), "    1.2");
+  EXPECT_EQ(PairField(record.bytes(), 0, 2), "    0.0");
+  EXPECT_EQ(PairField(record.bytes(), 2, 0), "    0.0");
+  // A record cut short inside the pair block: what it holds is padded, nothing is invented.
+  EXPECT_EQ(PairField(record.bytes().substr(0, 192), 0, 1), "    ");
+}
+
+TEST(OddsLine, AFullRecordGivesThe284ByteLine) {
+  Record record("09065611", " 9");
+  record.First(8, "  4.7").Second(8, "  1.9");
+  record.Pair(1, 8, " 25.3").Pair(2, 8, "  9.8").Pair(3, 8, "112.6").Pair(4, 8, " 31.0");
+  record.Pair(5, 8, " 14.2").Pair(6, 8, " 58.9").Pair(7, 8, "  7.1").Pair(8, 9, " 19.4");
+  const std::string expected =
+      "0906561108,"  // horse key
+      "  9,"         // runners as the record has them
+      " 5,"
+      "    ,"
+      " 8,"  // horse number
+      " 8,"  // bracket: 9 runners put horses 8 and 9 together
+      "                  ,"
+      "    4.7,"
+      "    1.9,"
+      "    1.9,"
+      "   25.3,    9.8,  112.6,   31.0,   14.2,   58.9,    7.1,    0.0,   19.4,"
+      "    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,"
+      "    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,    0.0,"
+      "0900";
+  EXPECT_EQ(expected.size(), 284u);
+  EXPECT_EQ(OddsLine(record.bytes(), 8, 9), expected);
+}
+
+TEST(OddsLines, RunnersWithALeadingBlankOrZero) {
+  for (const std::string runners : {" 8", "08"}) {
+    const Lines lines = OddsLines(Record("06065611", runners).bytes());
+    ASSERT_EQ(lines.size(), 8u) << runners;
+    EXPECT_EQ(lines.front().substr(0, 15), "0606561101, " + runners + ",") << runners;
+    EXPECT_EQ(lines.back().substr(0, 10), "0606561108");
+  }
+}
+
+TEST(OddsLines, ShortRecordsArePaddedFieldByField) {
+  const Lines lines = OddsLines("0606561102  3.4");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 56), "0606561101, 02, 5,    , 1, 1,                  ,    3.4,");
+  EXPECT_EQ(lines[1].substr(0, 56), "0606561102, 02, 5,    , 2, 2,                  ,       ,");
+}
+
+TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
+  TempFolder host;
+  fs::create_directory(host.path() / "HDATA");
+  const Lines input = {Record("06065611", " 2").First(1, "  2.1").bytes(),
+                       Record("09065611", " 3").bytes()};
+  ConvertOdds(input, "OZ061217.lzh", host.HostSettings());
+  const std::string written = ReadAll(host.path() / "HDATA" / "OD061217.CSV");
+  const Lines lines = SplitLines(written);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  EXPECT_EQ(written.size(), 5 * (284u + 2));
+  EXPECT_EQ(lines[0].substr(0, 10), "0606561101");
+  EXPECT_EQ(lines[2].substr(0, 10), "0906561101");
+  EXPECT_EQ(lines[4].substr(0, 10), "0906561103");
+}
+
+TEST(ConvertOdds, AnEmptyInputWritesAnEmptyFile) {
+  TempFolder host;
+  fs::create_directory(host.path() / "HDATA");
+  ConvertOdds({}, "OZ061217.txt", host.HostSettings());
+  ASSERT_TRUE(fs::exists(host.path() / "HDATA" / "OD061217.CSV"));
+  EXPECT_EQ(fs::file_size(host.path() / "HDATA" / "OD061217.CSV"), 0u);
+}
+
+TEST(ConvertOdds, ARecordWithoutANumberOfRunnersWritesNothing) {
+  TempFolder host;
+  fs::create_directory(host.path() / "HDATA");
+  const fs::path target = host.path() / "HDATA" / "OD061217.CSV";
+  { std::ofstream(target, std::ios::binary) << "old"; }
+  for (const std::string runners : {"  ", "8 ", "ab"}) {
+    const Lines input = {Record("06065611", " 8").bytes(), Record("06065612", runners).bytes()};
+    try {
+      ConvertOdds(input, "OZ061217.txt", host.HostSettings());
+      ADD_FAILURE() << "no error for '" << runners << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), msg::Format(msg::NotANumber(), runners));
+    }
+  }
+  EXPECT_THROW(ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
+               Error);
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(host.path() / "HDATA"), fs::directory_iterator()), 1);
+}
+
+TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
+  TempFolder host;
+  const Settings settings = host.HostSettings();
+  try {
+    ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), settings.hostFolder + "HDATA/OD061217.CSV"));
+  }
+  EXPECT_FALSE(fs::exists(host.path() / "HDATA"));
+}
+
+TEST(OddsFilePath, NameBytesThreeToEight) {
+  EXPECT_EQ(OddsFilePath("/v/", "OZ061217.lzh"), "/v/HDATA/OD061217.CSV");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ0612"), "/v/HDATA/OD0612.CSV");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ..1217.txt"), "/v/HDATA/OD..1217.CSV");
+  // A double-byte character whose second byte is 0x5C is part of the name, not a separator.
+  const Bytes so = ToCp932("ソ");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ" + so + "1217.txt"), "/v/HDATA/OD" + so + "1217.CSV");
+}
+
+TEST(OddsFilePath, BytesThatWouldNameAFileElsewhereAreRefused) {
+  const std::vector<Bytes> names = {"OZ/../x.txt", "OZ..\\..\\.txt", Bytes("OZ06\0" "217.txt", 12), "OZ06\n217.txt",
+                                      "OZ06\x7f" "217.txt"};
+  for (const Bytes& name : names) {
+    try {
+      OddsFilePath("/v/", name);
+      ADD_FAILURE() << "accepted " << name;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), msg::Format(msg::UnsafeOddsName(), name));
+    }
+  }
+}
+
+TEST(ConvertOdds, AnUnsafeNameWritesNothing) {
+  TempFolder host;
+  fs::create_directories(host.path() / "HDATA");
+  EXPECT_THROW(ConvertOdds({}, "OZ..\\x.txt", host.HostSettings()), Error);
+  EXPECT_TRUE(fs::is_empty(host.path() / "HDATA"));
+}
+
+}  // namespace
+}  // namespace orvane
