@@ -1,0 +1,69 @@
+#pragma once
+// The comment files of the host program: one per meeting and comment kind, in the MDATA folder of
+// its data folder, one line per horse: HorseKey (10 bytes), the kind digit, the comment.
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "settings/catalogue.h"
+#include "text/bytes.h"
+
+namespace orvane {
+
+inline constexpr int kHorseKeyBytes = 10;
+inline constexpr int kMeetingKeyBytes = 6;
+
+// The short name of a racecourse code (columns 1-2 of a key): "01" to "10" (read as a number,
+// so " 5" and "+5" count) give one double-byte character, two blanks and other numbers give
+// nothing, anything else throws NotANumberError with the code.
+Bytes RacecourseShortName(std::string_view code);
+
+// "MD" or "MS" + columns 3-5 of the key + RacecourseShortName(columns 1-2) + ".DAT". The day
+// (column 6) is not part of it. Throws as RacecourseShortName.
+Bytes CommentFileName(CommentKind kind, std::string_view meetingKey);
+
+// hostFolder (ending with one separator) + "MDATA" + separator + CommentFileName.
+Bytes CommentFilePath(const Bytes& hostFolder, CommentKind kind, std::string_view meetingKey);
+
+// Whether columns 3-5 of a key are fit to go into a file name: no folder separator (neither "/"
+// nor the byte 0x5C, wherever it stands, even as the second byte of a double-byte character), no
+// control byte (below 0x20, or 0x7F).
+bool IsSafeMeetingKey(std::string_view meetingKey);
+
+// One comment file held whole. Lines keep the order of the file; a line is found by its first 10
+// bytes alone, the first such line winning; lines that are taken out and put back go to the end.
+// Lookups go through an index, so a meeting's import stays linear in the size of its files.
+class CommentFile {
+ public:
+  CommentFile() = default;
+  explicit CommentFile(const Lines& lines);
+
+  // The 0-based index of the first line whose first 10 bytes equal the key, or -1.
+  long FindHorseLine(std::string_view horseKey) const;
+
+  // The comment of the horse's first line (bytes 12 to 71, what the line holds of them), which
+  // is removed; or 60 blanks, and the file is unchanged.
+  Bytes TakeComment(std::string_view horseKey);
+
+  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
+  void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
+
+  // The lines, in order.
+  Lines ToLines() const;
+
+ private:
+  void Append(Bytes line);
+
+  // Positions of the lines with one key, ascending; those before `head` have been taken out.
+  struct Slots {
+    std::vector<std::size_t> positions;
+    std::size_t head = 0;
+  };
+
+  std::vector<Bytes> lines_;  // in file order, taken-out ones included
+  std::vector<bool> present_;
+  std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its positions
+};
+
+}  // namespace orvane

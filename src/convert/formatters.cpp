@@ -1,0 +1,153 @@
+#include "convert/formatters.h"
+
+#include <array>
+#include <vector>
+
+#include "text/cp932.h"
+#include "text/integer.h"
+
+namespace orvane {
+namespace {
+
+// Codes firstCode..lastCode select the entries firstEntry, firstEntry + 1, ... of one table.
+struct CodeRange {
+  int firstCode;
+  int lastCode;
+  TableId table;
+  int firstEntry;
+};
+
+// The parameters of one formatter.
+struct CodeRule {
+  std::vector<Bytes> blankCodes;
+  int width;                      // bytes per entry
+  std::vector<CodeRange> ranges;  // ascending and contiguous
+  Bytes marker;                   // CP932
+};
+
+enum RuleId {
+  kRunningStyle,
+  kDistanceAptitude,
+  kImprovement,
+  kTrainingArrow,
+  kStableRating,
+  kHoof,
+  kHeavyTrackAptitude,
+  kRaceClass,
+  kTrackCondition,
+  kCoursePath,
+  kBodyCondition,
+  kDemeanour,
+  kGearChange,
+  kRuleCount
+};
+
+const std::vector<Bytes> kOneByteBlanks = {"0", " "};
+const std::vector<Bytes> kTwoByteBlanks = {"00", "  "};
+
+CodeRule Rule(const std::vector<Bytes>& blanks, int width, std::vector<CodeRange> ranges,
+              const char* markerUtf8) {
+  return {blanks, width, std::move(ranges), ToCp932(markerUtf8)};
+}
+
+// A table whose N entries the codes 1 to N select.
+CodeRule OneToN(const std::vector<Bytes>& blanks, TableId table, int width, int count,
+                const char* markerUtf8) {
+  return Rule(blanks, width, {{1, count, table, 1}}, markerUtf8);
+}
+
+const std::array<CodeRule, kRuleCount>& Rules() {
+  static const std::array<CodeRule, kRuleCount> rules = {
+      OneToN(kOneByteBlanks, TableId::RunningStyle, 2, 6, "？"),
+      OneToN(kOneByteBlanks, TableId::DistanceAptitude, 2, 6, "？"),
+      OneToN(kOneByteBlanks, TableId::Improvement, 2, 5, "？"),
+      OneToN(kOneByteBlanks, TableId::TrainingArrow, 2, 5, "？"),
+      OneToN(kOneByteBlanks, TableId::StableRating, 2, 4, "？"),
+      OneToN(kTwoByteBlanks, TableId::Hoof, 4, 12, "？？"),
+      OneToN(kOneByteBlanks, TableId::HeavyTrackAptitude, 2, 3, "？"),
+      Rule(kTwoByteBlanks, 5,
+           {{1, 20, TableId::TurfClass, 1},
+            {21, 40, TableId::DirtClass, 1},
+            {41, 50, TableId::OtherClass, 1},
+            {51, 62, TableId::JumpClass, 1}},
+           "?????"),
+      // Entry 3 x (tens - 1) + units + 1: each tens digit starts three entries further on, and
+      // the units 3 to 9 run on into the entries after their group.
+      Rule(kTwoByteBlanks, 4,
+           {{10, 19, TableId::TrackCondition, 1},
+            {20, 29, TableId::TrackCondition, 4},
+            {30, 39, TableId::TrackCondition, 7},
+            {40, 42, TableId::TrackCondition, 10}},
+           "？？"),
+      OneToN(kOneByteBlanks, TableId::CoursePath, 2, 5, "？"),
+      OneToN(kOneByteBlanks, TableId::BodyCondition, 2, 6, "？"),
+      OneToN(kOneByteBlanks, TableId::Demeanour, 4, 6, "？"),
+      Rule({" "}, 1, {{0, 2, TableId::Gear, 1}}, "?"),
+  };
+  return rules;
+}
+
+Bytes FormatCode(RuleId id, const Settings& settings, std::string_view code) {
+  const CodeRule& rule = Rules()[id];
+  for (const auto& blank : rule.blankCodes) {
+    if (code == blank) return rule.marker;
+  }
+  const int n = ParseInt(code);
+  if (n > rule.ranges.back().lastCode) return rule.marker;
+  // A number below the first accepted code falls on the first entry of the first range.
+  const CodeRange* range = &rule.ranges.front();
+  for (const auto& r : rule.ranges) {
+    if (n >= r.firstCode) range = &r;
+  }
+  const int entry = range->firstEntry + (n > range->firstCode ? n - range->firstCode : 0);
+  return Columns(settings.Table(range->table), (entry - 1) * rule.width + 1, entry * rule.width);
+}
+
+}  // namespace
+
+Bytes FormatRunningStyle(const Settings& settings, std::string_view code) {
+  return FormatCode(kRunningStyle, settings, code);
+}
+Bytes FormatDistanceAptitude(const Settings& settings, std::string_view code) {
+  return FormatCode(kDistanceAptitude, settings, code);
+}
+Bytes FormatImprovement(const Settings& settings, std::string_view code) {
+  return FormatCode(kImprovement, settings, code);
+}
+Bytes FormatTrainingArrow(const Settings& settings, std::string_view code) {
+  return FormatCode(kTrainingArrow, settings, code);
+}
+Bytes FormatStableRating(const Settings& settings, std::string_view code) {
+  return FormatCode(kStableRating, settings, code);
+}
+Bytes FormatHoof(const Settings& settings, std::string_view code) {
+  return FormatCode(kHoof, settings, code);
+}
+Bytes FormatHeavyTrackAptitude(const Settings& settings, std::string_view code) {
+  return FormatCode(kHeavyTrackAptitude, settings, code);
+}
+Bytes FormatRaceClass(const Settings& settings, std::string_view code) {
+  return FormatCode(kRaceClass, settings, code);
+}
+Bytes FormatTrackCondition(const Settings& settings, std::string_view code) {
+  return FormatCode(kTrackCondition, settings, code);
+}
+Bytes FormatCoursePath(const Settings& settings, std::string_view code) {
+  return FormatCode(kCoursePath, settings, code);
+}
+Bytes FormatBodyCondition(const Settings& settings, std::string_view code) {
+  return FormatCode(kBodyCondition, settings, code);
+}
+Bytes FormatDemeanour(const Settings& settings, std::string_view code) {
+  return FormatCode(kDemeanour, settings, code);
+}
+Bytes FormatGearChange(const Settings& settings, std::string_view code) {
+  return FormatCode(kGearChange, settings, code);
+}
+
+Bytes FormatLsRating(std::string_view code) {
+  if (code == "0" || code == " ") return "?";
+  return Bytes(code);
+}
+
+}  // namespace orvane

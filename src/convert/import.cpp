@@ -1,0 +1,76 @@
+#include "convert/import.h"
+
+#include <cstdio>
+
+#include "convert/comment_file.h"
+#include "convert/placement.h"
+#include "text/error.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+constexpr CommentKind kKinds[] = {CommentKind::Prediction, CommentKind::Result};
+constexpr char kKindDigits[] = {'0', '1'};
+
+// The comment files of one meeting, prediction first.
+struct Meeting {
+  Bytes key;
+  CommentFile files[2];
+};
+
+void Save(const Meeting& meeting, const Settings& settings, CommentStore& store) {
+  for (int k = 0; k < 2; ++k) {
+    store.Save(CommentFilePath(settings.hostFolder, kKinds[k], meeting.key),
+               meeting.files[k].ToLines());
+  }
+}
+
+void Enter(Meeting& meeting, Bytes key, const Settings& settings, CommentStore& store) {
+  if (!IsSafeMeetingKey(key)) throw UnsafeMeetingKeyError(key);
+  for (int k = 0; k < 2; ++k) {
+    const auto lines = store.Load(CommentFilePath(settings.hostFolder, kKinds[k], key));
+    meeting.files[k] = lines ? CommentFile(*lines) : CommentFile();
+  }
+  meeting.key = std::move(key);
+}
+
+}  // namespace
+
+Error UnsafeMeetingKeyError(std::string_view meetingKey) {
+  Bytes shown;
+  for (const char c : Columns(meetingKey, 3, 5)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return Error(msg::Format(msg::UnsafeMeetingKey(), shown));
+}
+
+void ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
+                    const ValueRule& value, CommentStore& store) {
+  Meeting meeting;
+  for (const auto& record : records) {
+    Bytes key = Columns(record, 1, kMeetingKeyBytes);
+    if (key != meeting.key) {
+      if (!meeting.key.empty()) Save(meeting, settings, store);
+      Enter(meeting, std::move(key), settings, store);
+    }
+    const Bytes horse = Columns(record, 1, kHorseKeyBytes);
+    Bytes comments[2];
+    for (int k = 0; k < 2; ++k) comments[k] = meeting.files[k].TakeComment(horse);
+    for (int item = firstItem; item <= lastItem; ++item) {
+      const Bytes itemValue = value(item, record);
+      for (int k = 0; k < 2; ++k) PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
+    }
+    for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
+  }
+  if (!meeting.key.empty()) Save(meeting, settings, store);
+}
+
+}  // namespace orvane

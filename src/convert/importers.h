@@ -1,0 +1,46 @@
+#pragma once
+// The four comment importers. Each is ImportComments over its range of display items with a
+// field table: for each item the record columns it reads and the formatter, if any, that turns
+// them into the value. Every item's value is computed for every record, enabled or not, so a
+// code that is not a number stops the run whatever the layouts say.
+//
+// All of them throw Error as ImportComments does. The overloads without a store use the disk.
+#include <span>
+
+#include "convert/comment_store.h"
+#include "convert/formatters.h"
+#include "settings/settings.h"
+#include "text/bytes.h"
+
+namespace orvane {
+
+// One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
+// record (what the record holds of them), through format when it is set.
+struct FieldRow {
+  int item;
+  int firstColumn;
+  int width;
+  Formatter format;  // nullptr: the field's bytes unchanged
+};
+
+// The field tables, rows in ascending and contiguous item order.
+std::span<const FieldRow> HorseDataFields();        // items 0-31
+std::span<const FieldRow> InformationDataFields();  // items 32-37
+std::span<const FieldRow> ResultsDataFields();      // items 38-62
+std::span<const FieldRow> PreRaceDataFields();      // items 63-66
+
+// ImportComments over the items of a field table.
+void ImportFields(const Lines& records, const Settings& settings, std::span<const FieldRow> fields,
+                  CommentStore& store);
+
+void ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store);
+void ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store);
+void ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store);
+void ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store);
+
+void ImportHorseData(const Lines& records, const Settings& settings);
+void ImportInformationData(const Lines& records, const Settings& settings);
+void ImportResultsData(const Lines& records, const Settings& settings);
+void ImportPreRaceData(const Lines& records, const Settings& settings);
+
+}  // namespace orvane
