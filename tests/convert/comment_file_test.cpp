@@ -1,1 +1,103 @@
+#include "convert/comment_file.h"
+
 #include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "text/error.h"
+
+namespace orvane {
+namespace {
+
+using test::B;
+using test::Blanks;
+
+TEST(RacecourseShortNameTest, NamesCodesOneToTen) {
+  const std::pair<Bytes, const char*> cases[] = {
+      {"01", "札"}, {"02", "函"}, {"03", "福"}, {"04", "新"}, {"05", "東"}, {"06", "中"},
+      {"07", "名"}, {"08", "京"}, {"09", "阪"}, {"10", "小"}, {" 5", "東"}, {"+5", "東"},
+      {"5", "東"},  {"  ", ""},   {"00", ""},   {"11", ""},   {"-1", ""},   {"99", ""},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(RacecourseShortName(code), B(name)) << code;
+}
+
+TEST(RacecourseShortNameTest, CodeThatIsNoNumberThrows) {
+  for (const Bytes code : {"5 ", "", "A1", " "}) {
+    try {
+      RacecourseShortName(code);
+      ADD_FAILURE() << "no error for \"" << code << "\"";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Text(), B("'" + code + "' は数値ではありません"));
+    }
+  }
+}
+
+TEST(CommentFileNameTest, PrefixYearMeetingRacecourse) {
+  EXPECT_EQ(CommentFileName(CommentKind::Prediction, "059931"), B("MD993東.DAT"));
+  EXPECT_EQ(CommentFileName(CommentKind::Result, "059932"), B("MS993東.DAT"));
+  EXPECT_EQ(CommentFileName(CommentKind::Prediction, "119931"), "MD993.DAT");
+  EXPECT_EQ(CommentFileName(CommentKind::Result, "  9931"), "MS993.DAT");
+  EXPECT_EQ(CommentFilePath("/data/VORTAN/", CommentKind::Prediction, "059931"),
+            B("/data/VORTAN/MDATA/MD993東.DAT"));
+}
+
+TEST(IsSafeMeetingKeyTest, RefusesSeparatorsAndControlBytesInTheNamePart) {
+  EXPECT_TRUE(IsSafeMeetingKey("059931"));
+  EXPECT_TRUE(IsSafeMeetingKey("05.. 1"));
+  EXPECT_TRUE(IsSafeMeetingKey("/\\993\x01"));  // columns 1-2 and 6 are not part of the name
+  EXPECT_TRUE(IsSafeMeetingKey(""));
+  const Bytes unsafe[] = {"05/931", "059\\31", Bytes("05\0" "931", 6), "0599\x1F" "1",
+                         "05\x7F" "931", "05\x95\\" "31"};
+  for (const Bytes& key : unsafe) {
+    EXPECT_FALSE(IsSafeMeetingKey(key)) << key;
+  }
+}
+
+const Bytes kA = "0599311201";
+const Bytes kB = "0599311202";
+
+TEST(CommentFileTest, FirstLineOfAKeyWins) {
+  CommentFile file({kA + "0first", kB + "1other", kA + "0second"});
+  EXPECT_EQ(file.FindHorseLine(kA), 0);
+  EXPECT_EQ(file.FindHorseLine(kB), 1);
+  EXPECT_EQ(file.FindHorseLine("0599311203"), -1);
+  EXPECT_EQ(file.TakeComment(kA), "first");
+  EXPECT_EQ(file.FindHorseLine(kA), 1);  // the second line of the key, now at index 1
+  EXPECT_EQ(file.ToLines(), (Lines{kB + "1other", kA + "0second"}));
+}
+
+TEST(CommentFileTest, TakeGivesBytesTwelveToSeventyOneOrBlanks) {
+  const Bytes long_comment = Bytes(60, 'c');
+  CommentFile file({kA + "0" + Bytes(29, 'x'),       // a 40-byte line: 29 bytes, not padded
+                    kB + "9" + long_comment + "tail",  // bytes after column 71 are not kept
+                    "0599311203", "05993112"});
+  EXPECT_EQ(file.TakeComment(kA), Bytes(29, 'x'));
+  EXPECT_EQ(file.TakeComment(kB), long_comment);
+  EXPECT_EQ(file.TakeComment("0599311203"), "");
+  EXPECT_EQ(file.TakeComment("0599311204"), Blanks(60));
+  // A key cut short by a short record only matches a line that is exactly that key.
+  EXPECT_EQ(file.TakeComment("05993112"), "");
+  EXPECT_TRUE(file.ToLines().empty());
+}
+
+TEST(CommentFileTest, PutAppendsUnlessSixtyBlanks) {
+  CommentFile file({kA + "0old"});
+  file.PutComment(kB, '1', Blanks(60));
+  file.PutComment(kB, '1', Blanks(59));
+  file.PutComment(kA, '0', "new");
+  EXPECT_EQ(file.ToLines(), (Lines{kA + "0old", kB + "1" + Blanks(59), kA + "0new"}));
+  EXPECT_EQ(file.TakeComment(kA), "old");
+  EXPECT_EQ(file.TakeComment(kA), "new");
+  EXPECT_EQ(file.FindHorseLine(kA), -1);
+}
+
+TEST(CommentFileTest, LinesShorterThanTheKeyStayAndMatchOnlyThemselves) {
+  CommentFile file({"", "0599", kA + "0x"});
+  EXPECT_EQ(file.FindHorseLine(""), 0);
+  EXPECT_EQ(file.FindHorseLine("0599"), 1);
+  EXPECT_EQ(file.FindHorseLine(kA), 2);
+  file.PutComment(kA, '0', "y");
+  EXPECT_EQ(file.ToLines(), (Lines{"", "0599", kA + "0x", kA + "0y"}));
+}
+
+}  // namespace
+}  // namespace orvane

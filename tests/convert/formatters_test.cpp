@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "fixtures.h"
 #include "text/error.h"
 
 namespace orvane {

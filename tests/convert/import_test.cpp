@@ -1,1 +1,259 @@
+#include "convert/import.h"
+
 #include <gtest/gtest.h>
+
+#include "convert/comment_file.h"
+#include "convert/formatters.h"
+#include "fixtures.h"
+#include "support/temp_dir.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+using test::B;
+using test::Blanks;
+
+constexpr auto kP = CommentKind::Prediction;
+constexpr auto kR = CommentKind::Result;
+
+// Two items stand for an importer: item 0 is columns 11-13 as they stand, item 1 a running-style
+// code in column 14, so that a letter there stops the run whether or not the item is enabled.
+ValueRule TestRule(const Settings& settings) {
+  return [&settings](int item, std::string_view record) {
+    return item == 0 ? Columns(record, 11, 13) : FormatRunningStyle(settings, Columns(record, 14, 14));
+  };
+}
+
+// Settings in which only item 0 is written, into the prediction comment at byte 0 as "P:" + value.
+Settings PredictionOnly(const Bytes& host = "H/") {
+  Settings settings = test::DefaultSettings(host);
+  test::Enable(settings, 0, kP, 0, "P:", "");
+  return settings;
+}
+
+Bytes PathOf(CommentKind kind, std::string_view meetingKey, const Bytes& host = "H/") {
+  return CommentFilePath(host, kind, meetingKey);
+}
+
+// A comment line: key, kind digit, comment padded with blanks to 60 bytes.
+Bytes Line(std::string_view horse, char digit, std::string_view comment) {
+  Bytes line = Bytes(horse) + digit + Bytes(comment);
+  if (line.size() < 71) line += Blanks(71 - line.size());
+  return line;
+}
+
+TEST(ImportCommentsTest, KeepsOtherLinesAndMovesProcessedHorsesToTheEndInInputOrder) {
+  MemoryCommentStore store;
+  store.files[PathOf(kP, "059931")] = JoinLines({
+      Line("0599311201", '0', "old comment one"),
+      Line("0599311202", '0', "untouched"),
+      Line("0599311203", '1', "old comment three"),  // wrong kind digit: rewritten as "0"
+      Line("0599311204", '0', ""),                   // blank but not processed: stays
+  });
+  store.files[PathOf(kR, "059931")] = JoinLines({
+      Line("0599311201", '1', ""),      // processed and still blank: its line goes
+      Line("0599311203", '0', "keep"),  // no result item enabled: same text, moved, digit "1"
+      Line("0599311209", '1', "x"),
+  });
+  const Settings settings = PredictionOnly();
+  ImportComments({test::Record("0599311203", 20, {{11, "333"}}),
+                  test::Record("0599311201", 20, {{11, "111"}}),
+                  test::Record("0599311205", 20, {{11, "555"}})},
+                 settings, 0, 1, TestRule(settings), store);
+
+  EXPECT_EQ(store.files[PathOf(kP, "059931")],
+            JoinLines({Line("0599311202", '0', "untouched"), Line("0599311204", '0', ""),
+                       Line("0599311203", '0', "P:333omment three"),
+                       Line("0599311201", '0', "P:111omment one"), Line("0599311205", '0', "P:555")}));
+  EXPECT_EQ(store.files[PathOf(kR, "059931")],
+            JoinLines({Line("0599311209", '1', "x"), Line("0599311203", '1', "keep")}));
+  EXPECT_EQ(store.saves, (Lines{PathOf(kP, "059931"), PathOf(kR, "059931")}));
+}
+
+TEST(ImportCommentsTest, DuplicateKeysShortAndLongLines) {
+  MemoryCommentStore store;
+  const Bytes sixty(60, 'c');
+  store.files[PathOf(kP, "059931")] = JoinLines({
+      Line("0599311201", '0', "first"),
+      "0599311202" "0" + Bytes(29, 'x'),  // 40 bytes: a 29-byte comment, not padded
+      Line("0599311201", '0', "second"),
+      "0599311203" "0" + sixty + "TAIL",  // bytes after column 71 do not survive a rewrite
+  });
+  const Settings settings = PredictionOnly();
+  ImportComments({test::Record("0599311201", 13, {{11, "AAA"}}),
+                  test::Record("0599311202", 13, {{11, "BBB"}}),
+                  test::Record("0599311203", 13, {{11, "CCC"}})},
+                 settings, 0, 0, TestRule(settings), store);
+  EXPECT_EQ(store.files[PathOf(kP, "059931")],
+            JoinLines({Line("0599311201", '0', "second"), Line("0599311201", '0', "P:AAA"),
+                       "0599311202" "0" "P:BBB" + Bytes(24, 'x'),
+                       "0599311203" "0" "P:CCC" + sixty.substr(5)}));
+}
+
+TEST(ImportCommentsTest, HorseSeenTwiceStartsFromItsFirstResult) {
+  MemoryCommentStore store;
+  Settings settings = PredictionOnly();
+  test::Enable(settings, 0, kR, 4, "R:", "");
+  ImportComments({test::Record("0599311201", 14, {{11, "one"}}),
+                  test::Record("0599311201", 14, {{11, "two"}})},
+                 settings, 0, 1, TestRule(settings), store);
+  EXPECT_EQ(store.files[PathOf(kP, "059931")], JoinLines({Line("0599311201", '0', "P:two")}));
+  EXPECT_EQ(store.files[PathOf(kR, "059931")], JoinLines({Line("0599311201", '1', "    R:two")}));
+}
+
+TEST(ImportCommentsTest, DayChangeSavesAndReloadsTheSameFiles) {
+  MemoryCommentStore store;
+  const Settings settings = PredictionOnly();
+  ImportComments({test::Record("0599311201", 14, {{11, "d1a"}}),
+                  test::Record("0599321201", 14, {{11, "d2a"}}),
+                  test::Record("0599321202", 14, {{11, "d2b"}})},
+                 settings, 0, 1, TestRule(settings), store);
+  const Bytes md = PathOf(kP, "059931");
+  const Bytes ms = PathOf(kR, "059931");
+  EXPECT_EQ(store.saves, (Lines{md, ms, md, ms}));
+  EXPECT_EQ(store.files[md], JoinLines({Line("0599311201", '0', "P:d1a"), Line("0599321201", '0', "P:d2a"),
+                                        Line("0599321202", '0', "P:d2b")}));
+  EXPECT_EQ(store.files[ms], "");
+}
+
+TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
+  MemoryCommentStore store;
+  const Settings settings = PredictionOnly();
+  ImportComments({test::Record("0599311201", 14, {{11, "a1 "}}),
+                  test::Record("0699311201", 14, {{11, "b1 "}}),
+                  test::Record("0599311202", 14, {{11, "a2 "}})},
+                 settings, 0, 1, TestRule(settings), store);
+  const Bytes a = PathOf(kP, "059931");
+  const Bytes b = PathOf(kP, "069931");
+  EXPECT_EQ(store.saves, (Lines{a, PathOf(kR, "059931"), b, PathOf(kR, "069931"), a,
+                                PathOf(kR, "059931")}));
+  EXPECT_EQ(store.files[a], JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
+  EXPECT_EQ(store.files[b], JoinLines({Line("0699311201", '0', "P:b1 ")}));
+}
+
+TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
+  const std::pair<Bytes, Bytes> cases[] = {
+      {"0099311201", "H/MDATA/MD993.DAT"},
+      {"1199311201", "H/MDATA/MD993.DAT"},
+      {"  99311201", "H/MDATA/MD993.DAT"},
+      {" 599311201", B("H/MDATA/MD993東.DAT")},
+  };
+  for (const auto& [record, path] : cases) {
+    MemoryCommentStore store;
+    const Settings settings = PredictionOnly();
+    ImportComments({record}, settings, 0, 0, TestRule(settings), store);
+    EXPECT_EQ(store.saves.front(), path) << record;
+    EXPECT_EQ(store.files[path], JoinLines({Line(record, '0', "P:")}));
+  }
+}
+
+TEST(ImportCommentsTest, EmptyInputWritesNothing) {
+  MemoryCommentStore store;
+  const Settings settings = PredictionOnly();
+  ImportComments({}, settings, 0, 1, TestRule(settings), store);
+  EXPECT_TRUE(store.saves.empty());
+}
+
+// Files of the meeting the error happens in.
+const Lines kMeetingB = {"0699311201" "0" "kept as it was", "0699311202" "0" "this too"};
+
+struct FailureCase {
+  const char* name;
+  Bytes secondMeetingRecord;  // the first record after meeting A
+  Bytes error;                // the error's text
+};
+
+class ImportFailureTest : public testing::TestWithParam<FailureCase> {};
+
+// Meeting A is saved when B is entered; whatever stops the run in B leaves A written and B's
+// files as they were.
+TEST_P(ImportFailureTest, KeepsEarlierMeetingsAndLeavesTheCurrentOneUnsaved) {
+  const FailureCase& c = GetParam();
+  MemoryCommentStore store;
+  const Bytes bPath = PathOf(kP, "069931");
+  store.files[bPath] = JoinLines(kMeetingB);
+  const Settings settings = PredictionOnly();
+  try {
+    ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}), c.secondMeetingRecord,
+                    test::Record("0699311203", 14, {{11, "b3 1"}})},
+                   settings, 0, 1, TestRule(settings), store);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Text(), c.error);
+  }
+  EXPECT_EQ(store.saves, (Lines{PathOf(kP, "059931"), PathOf(kR, "059931")}));
+  EXPECT_EQ(store.files[PathOf(kP, "059931")], JoinLines({Line("0599311201", '0', "P:a1 ")}));
+  EXPECT_EQ(store.files[bPath], JoinLines(kMeetingB));
+  EXPECT_EQ(store.files.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportFailureTest,
+    testing::Values(
+        FailureCase{"CodeInRecordOfMeetingB", test::Record("0699311201", 14, {{11, "b1 A"}}),
+                    B("'A' は数値ではありません")},
+        FailureCase{"CodeBeyondTheEndOfAShortRecord", "0699311201", B("'' は数値ではありません")},
+        FailureCase{"RacecourseCodeNoNumber", "XX99311201", B("'XX' は数値ではありません")},
+        FailureCase{"EmptyLine", "", B("'' は数値ではありません")},
+        FailureCase{"SeparatorInKey", "06/931120101",
+                    msg::Format(msg::UnsafeMeetingKey(), "/93")},
+        FailureCase{"BackslashAsTrailByte", "06\x95\\" "31120101",
+                    msg::Format(msg::UnsafeMeetingKey(), "\x95\\" "3")},
+        FailureCase{"ControlByteInKey", "0699\x01" "1120101",
+                    msg::Format(msg::UnsafeMeetingKey(), "99\\x01")}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+// Through the disk: the same loop with DiskCommentStore, in a fresh folder.
+
+TEST(ImportCommentsOnDisk, RewritesTheFilesWholeWithCrLf) {
+  test::TempDir dir;
+  const Bytes host = test::HostOf(dir.path());
+  std::filesystem::create_directory(dir.path() / "MDATA");
+  const Bytes md = PathOf(kP, "059931", host);
+  WriteFileBytes(md, "0599311209" "0" "other\n" + Line("0599311201", '0', "old") + "\r");
+  const Settings settings = PredictionOnly(host);
+  DiskCommentStore disk;
+  ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1, TestRule(settings),
+                 disk);
+  EXPECT_EQ(ReadFileBytes(md), "0599311209" "0" "other\r\n" + Line("0599311201", '0', "P:new") + "\r\n");
+  EXPECT_EQ(ReadFileBytes(PathOf(kR, "059931", host)), "");
+}
+
+TEST(ImportCommentsOnDisk, MissingMdataStopsAtTheFirstSave) {
+  test::TempDir dir;
+  const Bytes host = test::HostOf(dir.path());
+  const Settings settings = PredictionOnly(host);
+  DiskCommentStore disk;
+  try {
+    ImportComments({test::Record("0599311201", 13)}, settings, 0, 0, TestRule(settings), disk);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Text(), msg::Format(msg::CannotCreate(), PathOf(kP, "059931", host)));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ImportCommentsOnDisk, ErrorInSecondMeetingKeepsTheFirstWritten) {
+  test::TempDir dir;
+  const Bytes host = test::HostOf(dir.path());
+  std::filesystem::create_directory(dir.path() / "MDATA");
+  const Bytes bPath = PathOf(kP, "069931", host);
+  const Bytes bBytes = "0699311201" "0" "kept\n";  // LF only: proof that nobody rewrote it
+  WriteFileBytes(bPath, bBytes);
+  const Settings settings = PredictionOnly(host);
+  DiskCommentStore disk;
+  EXPECT_THROW(ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}),
+                               test::Record("0699311201", 14, {{11, "b1 A"}})},
+                              settings, 0, 1, TestRule(settings), disk),
+               Error);
+  EXPECT_EQ(ReadFileBytes(PathOf(kP, "059931", host)), Line("0599311201", '0', "P:a1 ") + "\r\n");
+  EXPECT_EQ(ReadFileBytes(PathOf(kR, "059931", host)), "");
+  EXPECT_EQ(ReadFileBytes(bPath), bBytes);
+  EXPECT_FALSE(FileExists(PathOf(kR, "069931", host)));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers shared by the convert tests: CP932 literals, settings, records and temporary folders.
-#include <cstdlib>
+// Helpers shared by the convert tests: CP932 literals, settings and records.
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -38,27 +37,9 @@ inline Bytes Record(std::string_view key, std::size_t length,
   return record;
 }
 
-// A fresh empty folder, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-convert-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  // The folder as CP932 bytes with one trailing separator, as HostFolder holds it.
-  Bytes Host() const { return *BytesFromPath(path_) + kPathSeparator; }
-
- private:
-  std::filesystem::path path_;
-};
+// A test folder's path as HostFolder holds it (CP932 bytes, one trailing separator).
+inline Bytes HostOf(const std::filesystem::path& folder) {
+  return *BytesFromPath(folder) + kPathSeparator;
+}
 
 }  // namespace orvane::test
