@@ -39,7 +39,8 @@ class CommentFile {
   CommentFile() = default;
   explicit CommentFile(const Lines& lines);
 
-  // The 0-based index of the first line whose first 10 bytes equal the key, or -1.
+  // The 0-based index of the first line whose first 10 bytes equal the key, or -1. Counting the
+  // lines before it takes linear time; the import only needs TakeComment, which does not count.
   long FindHorseLine(std::string_view horseKey) const;
 
   // The comment of the horse's first line (bytes 12 to 71, what the line holds of them), which

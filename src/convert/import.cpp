@@ -19,6 +19,21 @@ struct Meeting {
   CommentFile files[2];
 };
 
+Error UnsafeMeetingKeyError(std::string_view meetingKey) {
+  Bytes shown;
+  for (const char c : Columns(meetingKey, 3, 5)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return Error(msg::Format(msg::UnsafeMeetingKey(), shown));
+}
+
 void Save(const Meeting& meeting, const Settings& settings, CommentStore& store) {
   for (int k = 0; k < 2; ++k) {
     store.Save(CommentFilePath(settings.hostFolder, kKinds[k], meeting.key),
@@ -36,21 +51,6 @@ void Enter(Meeting& meeting, Bytes key, const Settings& settings, CommentStore& 
 }
 
 }  // namespace
-
-Error UnsafeMeetingKeyError(std::string_view meetingKey) {
-  Bytes shown;
-  for (const char c : Columns(meetingKey, 3, 5)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return Error(msg::Format(msg::UnsafeMeetingKey(), shown));
-}
 
 void ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
                     const ValueRule& value, CommentStore& store) {

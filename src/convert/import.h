@@ -7,7 +7,6 @@
 #include "convert/comment_store.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
-#include "text/error.h"
 
 namespace orvane {
 
@@ -27,11 +26,9 @@ using ValueRule = std::function<Bytes(int item, std::string_view record)>;
 // is saved. A racecourse code that is not a number throws NotANumberError when the files of its
 // meeting are to be loaded, after the meeting left has been saved. A meeting key whose columns
 // 3-5 hold a folder separator or a control byte throws at the same point, before any file of that
-// meeting is named, loaded or saved, so that no record can make the import write elsewhere.
+// meeting is named, loaded or saved, so that no record can make the import write elsewhere; its
+// text (msg::UnsafeMeetingKey) shows columns 3-5, control bytes as \xHH.
 void ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
                     const ValueRule& value, CommentStore& store);
-
-// The refusal of an unsafe meeting key, with the key's columns 3-5 (control bytes as \xHH).
-Error UnsafeMeetingKeyError(std::string_view meetingKey);
 
 }  // namespace orvane

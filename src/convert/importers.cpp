@@ -97,6 +97,7 @@ std::span<const FieldRow> PreRaceDataFields() { return kPreRaceData; }
 
 void ImportFields(const Lines& records, const Settings& settings, std::span<const FieldRow> fields,
                   CommentStore& store) {
+  if (fields.empty()) throw std::logic_error("empty field table");
   const int firstItem = fields.front().item;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].item != firstItem + static_cast<int>(i)) {

@@ -125,6 +125,14 @@ Bytes PredictionLine(Importer import, const Bytes& record, const Settings& setti
   return lines.empty() ? Bytes() : lines.back();
 }
 
+TEST(HorseDataTest, HigherItemWinsWhereTextsOverlap) {
+  Settings settings = test::DefaultSettings();
+  test::Enable(settings, 0, kP, 0, "IDM:", " ");
+  test::Enable(settings, 1, kP, 5, "J:", "");
+  EXPECT_EQ(PredictionLine(ImportHorseData, kHorseRecord, settings),
+            "0599311207" "0" "IDM: J:12.5 " + Blanks(48));
+}
+
 TEST(InformationDataTest, RecordOf87BytesPlacesAnEmptyRating) {
   Settings settings = test::DefaultSettings();
   test::Enable(settings, 36, kP, 0, "LS指:", " ");
