@@ -1,0 +1,56 @@
+#pragma once
+// What the windows share: the title, the fonts, the edges where CP932 bytes meet Qt's text and
+// paths, and the command boundary that keeps errors out of the event loop.
+#include <QFont>
+#include <QString>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "app/platform.h"
+#include "text/bytes.h"
+#include "text/error.h"
+
+class QApplication;
+
+namespace orvane::app {
+
+// "Orvane for ZARNer": the application's title, also the caption of every message box.
+QString AppTitle();
+
+// Titles the application; called once, right after the application object exists.
+void SetUpApplication(QApplication& application);
+
+// "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
+// IPAPGothic, which has the same metrics, stands in for it.
+QFont WindowFont();
+// "ＭＳ ゴシック", bold, 32 pixels (IPAGothic where missing): the name in the about box.
+QFont NameFont();
+
+// CP932 bytes for display.
+QString Shown(const Bytes& cp932);
+// A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
+QString ShownWith(const Bytes& message, const QString& argument);
+
+// The CP932 bytes of a native path, or nothing when no CP932 text names that same path.
+std::optional<Bytes> PathBytes(const std::filesystem::path& path);
+std::optional<Bytes> PathBytes(const QString& path);
+// The native path named by CP932 bytes, as Qt takes it.
+QString NativePath(const Bytes& cp932);
+
+// Runs one command. An error it raises is shown with its own text and ends only that command,
+// so that no exception reaches the event loop. True when the command ran without error.
+template <typename Command>
+bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
+  try {
+    command();
+    return true;
+  } catch (const Error& e) {
+    platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
+  } catch (const std::exception& e) {
+    platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
+  }
+  return false;
+}
+
+}  // namespace orvane::app

@@ -1,0 +1,26 @@
+// Orvane: the main window, the about box and the settings dialog, created in that order, so that
+// the settings are loaded before the dialog that edits them is built.
+#include <QApplication>
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "app/qt_platform.h"
+#include "app/quillon_ver_info.h"
+#include "app/settings_dialog.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  orvane::app::SetUpApplication(application);
+  QtPlatform platform;
+  int status = 1;
+  orvane::app::Guarded(platform, nullptr, [&] {
+    orvane::Settings settings;
+    TForm1 form1(settings, platform);
+    TQuillonVerInfo quillonVerInfo(&form1);
+    const orvane::app::SettingsDialog form2 = orvane::app::CreateSettingsDialog(settings, platform, &form1);
+    form1.Attach(&quillonVerInfo, form2.window.get(), form2.timer);
+    form1.show();
+    status = application.exec();
+  });
+  return status;
+}

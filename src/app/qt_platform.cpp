@@ -1,0 +1,35 @@
+#include "app/qt_platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/application.h"
+
+void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, orvane::app::AppTitle(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& title) {
+  const QString path = QFileDialog::getOpenFileName(parent, title);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> QtPlatform::ChooseFolder(QWidget* parent, const QString& caption) {
+  const QString path = QFileDialog::getExistingDirectory(parent, caption);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+void QtPlatform::OpenDocument(const QString& folder, const QString& name) {
+  // A missing document is not an error to the user: the desktop would only show its own
+  // complaint, so nothing is asked of it.
+  const QString path = QDir(folder).filePath(name);
+  if (!QFileInfo::exists(path)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}

@@ -1,0 +1,446 @@
+// The main window and the about box on real widgets, with the desktop replaced by a scripted
+// double. Every test runs in a fresh current directory, as the program runs from its folder.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "app/quillon_ver_info.h"
+#include "app/settings_dialog.h"
+#include "scripted_platform.h"
+#include "settings/settings.h"
+#include "text/cp932.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace {
+
+using orvane::Bytes;
+using orvane::InputKind;
+using orvane::app::Shown;
+
+// One start of the program: the three windows, created in the order the program creates them.
+struct Session {
+  ScriptedPlatform platform;
+  orvane::Settings settings;
+  TForm1 form1{settings, platform};
+  TQuillonVerInfo about{&form1};
+  orvane::app::SettingsDialog form2 = orvane::app::CreateSettingsDialog(settings, platform, &form1);
+
+  Session() { form1.Attach(&about, form2.window.get(), form2.timer); }
+};
+
+QString Here() { return QDir::currentPath(); }
+Bytes HereBytes() { return Here().toStdString() + "/"; }
+Bytes IniHere() { return orvane::IniPath(HereBytes()); }
+
+void WriteFile(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// The lines of a settings file of this version with the given data folder.
+orvane::Lines SettingsFileLines(const Bytes& hostFolder) {
+  orvane::Settings settings;
+  orvane::SetDefaultSettings(settings, hostFolder);
+  return orvane::SettingsLines(settings);
+}
+
+// The commands and what they are started from: a tool button or a menu item of the window.
+struct CommandCase {
+  const char* name;
+  InputKind kind;
+  std::function<void(TForm1&)> start;
+  QString fixture;  // a file of the kind, one record of meeting 059931 (race 05993112)
+};
+
+const std::vector<CommandCase>& CommandCases() {
+  static const std::vector<CommandCase> cases = {
+      {"SpeedButton1", InputKind::Odds, [](TForm1& f) { f.SpeedButton1->click(); }, "OZ993112.txt"},
+      {"ZARN1", InputKind::Odds, [](TForm1& f) { f.ZARN1->trigger(); }, "OZ993112.txt"},
+      {"SpeedButton2", InputKind::Horse, [](TForm1& f) { f.SpeedButton2->click(); }, "KYA99312.txt"},
+      {"ZARN2", InputKind::Horse, [](TForm1& f) { f.ZARN2->trigger(); }, "KYB99312.txt"},
+      {"SpeedButton8", InputKind::Information, [](TForm1& f) { f.SpeedButton8->click(); }, "JO993112.txt"},
+      {"ZARN3", InputKind::Information, [](TForm1& f) { f.ZARN3->trigger(); }, "JO993112.txt"},
+      {"SpeedButton9", InputKind::Results, [](TForm1& f) { f.SpeedButton9->click(); }, "SEA99312.txt"},
+      {"ZARN4", InputKind::Results, [](TForm1& f) { f.ZARN4->trigger(); }, "ZEA99312.txt"},
+      {"SpeedButton10", InputKind::PreRace, [](TForm1& f) { f.SpeedButton10->click(); }, "TY993112.txt"},
+      {"ZARN5", InputKind::PreRace, [](TForm1& f) { f.ZARN5->trigger(); }, "TY993112.txt"},
+  };
+  return cases;
+}
+
+// One record of race 05993112 (meeting 059931), horse 1: for the odds a race of one runner, for
+// the comment imports a horse whose every field holds the code 1.
+QByteArray Record(InputKind kind) {
+  if (kind == InputKind::Odds) return "0599311201\r\n";
+  return "0599311201" + QByteArray(600, '1') + "\r\n";
+}
+
+// Runs check while the next modal window is up, then closes that window.
+void WhileModal(std::function<void(QWidget*)> check) {
+  QTimer::singleShot(0, [check] {
+    QWidget* modal = QApplication::activeModalWidget();
+    check(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+  });
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    previous_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+  void cleanup() {
+    QDir::setCurrent(previous_);
+    dir_.reset();
+  }
+
+  void firstStartShowsGreetingAndDefaults() {
+    Session s;
+    QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::FirstStart())});
+    QCOMPARE(s.form1.StartFolder(), HereBytes());
+    QCOMPARE(s.settings.hostFolder, HereBytes());
+    QCOMPARE(s.form1.VORTANDataFolder->text(), Here() + "/");
+    for (const auto& layout : s.settings.layouts) {
+      QVERIFY(!layout.enabled);
+      QCOMPARE(layout.frontPos, 0);
+    }
+    QVERIFY(!QFile::exists("Orvane.ini"));
+  }
+
+  // "@" stands for the start folder, which a data function does not know yet.
+  void startFromSettingsFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("hostFolder");
+    QTest::addColumn<QString>("label");
+
+    const orvane::Lines good = SettingsFileLines("/vortan/");
+    QTest::newRow("this version") << QByteArray::fromStdString(orvane::JoinLines(good)) << QStringList{}
+                                  << QByteArray("/vortan/") << "/vortan/";
+
+    orvane::Lines other = good;
+    other[0] = "0.31" + other[0].substr(4);
+    QTest::newRow("other version") << QByteArray::fromStdString(orvane::JoinLines(other))
+                                   << QStringList{Shown(orvane::msg::VersionMismatch())} << QByteArray("@") << "@";
+
+    // A short file stops the load at its first missing line; the label stays empty.
+    const orvane::Lines shortFile(good.begin(), good.begin() + 30);
+    QTest::newRow("short file") << QByteArray::fromStdString(orvane::JoinLines(shortFile))
+                                << QStringList{Shown(orvane::msg::Format(orvane::msg::ListIndexOutOfBounds(), "30"))}
+                                << QByteArray("/vortan/") << QString();
+  }
+  void startFromSettingsFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, hostFolder);
+    QFETCH(QString, label);
+    if (hostFolder == "@") hostFolder = QByteArray::fromStdString(HereBytes());
+    if (label == "@") label = Here() + "/";
+    WriteFile("Orvane.ini", file);
+    Session s;
+    QTEST(s.platform.TakeMessages(), "messages");
+    QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
+    QCOMPARE(s.form1.VORTANDataFolder->text(), label);
+  }
+
+  void startFolderWithoutCp932NameIsUsedRelatively() {
+    QVERIFY(QDir().mkdir("café"));
+    QVERIFY(QDir::setCurrent("café"));
+    Session s;
+    const QStringList messages = s.platform.TakeMessages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages[0].contains(Here()));
+    QCOMPARE(messages[1], Shown(orvane::msg::FirstStart()));
+    QCOMPARE(s.form1.StartFolder(), Bytes("./"));
+    s.form1.show();
+    QVERIFY(s.form1.close());
+    QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
+  }
+
+  void windowLayout() {
+    Session s;
+    s.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
+    QCOMPARE(s.form1.windowTitle(), QString("Orvane for ZARNer"));
+    QCOMPARE(s.form1.centralWidget()->size(), QSize(276, 170));
+    QCOMPARE(s.form1.Panel1->geometry(), QRect(0, 0, 276, 33));
+    QCOMPARE(s.form1.Image1->geometry(), QRect(0, 33, 276, 137));
+    QCOMPARE(s.form1.Label1->pos(), QPoint(8, 56));
+    QCOMPARE(s.form1.VORTANDataFolder->pos(), QPoint(8, 80));
+    QCOMPARE(s.form1.VORTANDataFolder->palette().color(QPalette::WindowText), QColor(Qt::red));
+    const QString family = QFontInfo(s.form1.font()).family();
+    QVERIFY2(family == "ＭＳ Ｐゴシック" || family == "IPAPGothic", qPrintable(family));
+    QCOMPARE(s.form1.font().pixelSize(), 12);
+
+    const struct {
+      QToolButton* button;
+      int left;
+      const char* hint;
+    } buttons[] = {
+        {s.form1.SpeedButton1, 8, "ZARNオッズデータ読み込み変換"},
+        {s.form1.SpeedButton2, 33, "ZARN競走馬データ取り込み"},
+        {s.form1.SpeedButton8, 58, "ZARN情報データ取り込み"},
+        {s.form1.SpeedButton9, 83, "ZARN成績、直前データ取り込み"},
+        {s.form1.SpeedButton10, 108, "ZARN直前データ取り込み"},
+        {s.form1.SpeedButton3, 141, "VORTANデータフォルダの設定"},
+        {s.form1.SpeedButton4, 166, "データ表示項目の設定"},
+        {s.form1.SpeedButton5, 199, "ヘルプの表示"},
+        {s.form1.SpeedButton7, 233, "終了"},
+    };
+    for (const auto& b : buttons) {
+      QCOMPARE(b.button->parentWidget(), s.form1.Panel1);
+      QCOMPARE(b.button->geometry(), QRect(b.left, 4, 25, 25));
+      QCOMPARE(b.button->toolTip(), QString::fromUtf8(b.hint));
+      QVERIFY(!b.button->icon().pixmap(16, 16).isNull());
+    }
+
+    QStringList menus;
+    for (QAction* top : s.form1.MainMenu1->actions()) {
+      menus << top->text();
+      for (QAction* item : top->menu()->actions()) menus << (item->isSeparator() ? "-" : "  " + item->text());
+    }
+    QCOMPARE(menus, (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換", "  ZARN競走馬データ取り込み",
+                                 "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
+                                 "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
+                                 "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
+  }
+
+  void commands_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(CommandCases().size()); ++i) QTest::newRow(CommandCases()[std::size_t(i)].name) << i;
+  }
+  void commands() {
+    QFETCH(int, index);
+    const CommandCase& c = CommandCases()[std::size_t(index)];
+    const orvane::KindInfo& kind = orvane::KindOf(c.kind);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    QVERIFY(QDir().mkdir("HDATA"));
+
+    // Cancelled: nothing shown, nothing written.
+    s.platform.CancelFile();
+    c.start(s.form1);
+    QCOMPARE(s.platform.fileTitles, QStringList{Shown(kind.dialogTitle)});
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+
+    // A file of another kind is refused by its name.
+    WriteFile("XX993112.txt", "0599311201\r\n");
+    s.platform.AnswerFile(Here() + "/XX993112.txt");
+    c.start(s.form1);
+    QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(*kind.refusal)});
+
+    // A file of the right kind that is not there: the error's own text, and the window goes on.
+    const QString missing = Here() + "/" + c.fixture.left(3) + "MISSING.txt";
+    s.platform.AnswerFile(missing);
+    c.start(s.form1);
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
+
+    // A name that no CP932 text can carry.
+    s.platform.AnswerFile(Here() + "/" + c.fixture.left(3) + "é.txt");
+    c.start(s.form1);
+    const QStringList refused = s.platform.TakeMessages();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].contains("é.txt"));
+
+    // The window's settings are what the import reads: the first item of the kind is switched on.
+    const std::map<InputKind, int> firstItem = {
+        {InputKind::Odds, 0}, {InputKind::Horse, 0}, {InputKind::Information, 32}, {InputKind::Results, 38},
+        {InputKind::PreRace, 63}};
+    orvane::ItemLayout& layout = s.settings.Layout(firstItem.at(c.kind), orvane::CommentKind::Prediction);
+    layout.enabled = true;
+    WriteFile(c.fixture, Record(c.kind));
+    s.platform.AnswerFile(Here() + "/" + c.fixture);
+    c.start(s.form1);
+    QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
+    QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
+    if (c.kind == InputKind::Odds) {
+      QVERIFY(ReadFile("HDATA/OD993112.CSV").startsWith("0599311201,"));
+    } else {
+      QVERIFY(ReadFile("MDATA/MD993東.DAT").startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
+      QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
+    }
+    QCOMPARE(s.platform.fileTitles.size(), 5);
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  void chooseFolder_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("hostFolder");
+    QTest::newRow("root") << "/" << QByteArray("/");
+    QTest::newRow("normal") << "/data/vortan" << QByteArray("/data/vortan/");
+    // 表 is 0x95 0x5C in CP932: its second byte is the Windows separator, but it is no separator.
+    QTest::newRow("ends in 表") << "/data/一覧表" << QByteArray("/data/\x88\xEA\x97\x97\x95\x5C/");
+  }
+  void chooseFolder() {
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, hostFolder);
+    Session s;
+    s.platform.TakeMessages();
+    const QString caption = "VORTANデータフォルダの設定";
+
+    s.platform.AnswerFolder(chosen);
+    s.form1.SpeedButton3->click();
+    QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
+    QCOMPARE(s.form1.VORTANDataFolder->text(), Shown(hostFolder.toStdString()));
+
+    // The menu item does the same; cancelling it changes nothing.
+    s.settings.hostFolder = "/elsewhere/";
+    s.platform.AnswerFolder(chosen);
+    s.form1.VORTANDATA1->trigger();
+    QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
+    s.platform.CancelFolder();
+    s.form1.VORTANDATA1->trigger();
+    QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
+    QCOMPARE(s.platform.folderCaptions, QStringList({caption, caption, caption}));
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+
+    // The new folder reaches the settings file when the program ends through its menu.
+    s.form1.show();
+    s.form1.Exit1->trigger();
+    QVERIFY(!s.form1.isVisible());
+    QCOMPARE(QByteArray::fromStdString(orvane::ReadLines(IniHere()).at(1)), hostFolder);
+  }
+
+  void folderWithoutCp932NameIsRefused() {
+    Session s;
+    s.platform.TakeMessages();
+    s.platform.AnswerFolder("/data/café");
+    s.form1.SpeedButton3->click();
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{orvane::app::ShownWith(orvane::msg::NoCp932Folder(), "/data/café")});
+    QCOMPARE(s.settings.hostFolder, HereBytes());
+    QCOMPARE(s.form1.VORTANDataFolder->text(), Here() + "/");
+  }
+
+  void closingWritesTheSettingsFile_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("title bar") << 0;
+    QTest::newRow("終了 menu item") << 1;
+    QTest::newRow("終了 tool button") << 2;
+  }
+  void closingWritesTheSettingsFile() {
+    QFETCH(int, way);
+    Session s;
+    s.form1.show();
+    if (way == 0) s.form1.close();
+    if (way == 1) s.form1.Exit1->trigger();
+    if (way == 2) s.form1.SpeedButton7->click();
+    QVERIFY(!s.form1.isVisible());
+    const QByteArray written = ReadFile("Orvane.ini");
+    QCOMPARE(written.count("\r\n"), orvane::kSettingsLineCount);
+    QVERIFY(written.endsWith("\r\n"));
+    QCOMPARE(written.toStdString(), orvane::JoinLines(SettingsFileLines(HereBytes())));
+  }
+
+  void failedSaveKeepsTheWindowOpen() {
+    Session s;
+    s.platform.TakeMessages();
+    s.form1.show();
+    const Bytes startFolder = HereBytes();
+    // The start folder is gone, so the settings file cannot be created there.
+    QVERIFY(QDir(Here()).removeRecursively());
+    QVERIFY(!s.form1.close());
+    QVERIFY(s.form1.isVisible());
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotCreate(), orvane::IniPath(startFolder)))});
+
+    // Closing again tries again.
+    QVERIFY(QDir().mkpath(QString::fromStdString(startFolder)));
+    QVERIFY(s.form1.close());
+    QVERIFY(!s.form1.isVisible());
+    QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(), std::size_t(orvane::kSettingsLineCount));
+  }
+
+  void helpOpensTheHelpPageOfTheStartFolder() {
+    Session s;
+    s.form1.SpeedButton5->click();
+    s.form1.N2->trigger();
+    const QPair<QString, QString> help{Here() + "/", "Orvane.html"};
+    QCOMPARE(s.platform.documents, (QList<QPair<QString, QString>>{help, help}));
+  }
+
+  void aboutBox() {
+    Session s;
+    QWidget* shown = nullptr;
+    WhileModal([&](QWidget* modal) {
+      shown = modal;
+      s.about.Button1->click();
+    });
+    s.form1.About1->trigger();
+    QCOMPARE(shown, &s.about);
+    QVERIFY(!s.about.isVisible());
+
+    QCOMPARE(s.about.windowTitle(), QString("Orvane for ZARNer"));
+    QCOMPARE(s.about.size(), QSize(242, 213));
+    QCOMPARE(s.about.Label1->text(), QString("Orvane for ZARNer version 0.30"));
+    QCOMPARE(s.about.Label1->pos(), QPoint(32, 24));
+    QCOMPARE(s.about.Image1->geometry(), QRect(39, 78, 32, 32));
+    QCOMPARE(s.about.Label2->text(), QString("Quillon"));
+    QCOMPARE(s.about.Label2->pos(), QPoint(80, 80));
+    QVERIFY(s.about.Label2->font().bold());
+    QCOMPARE(s.about.Label2->font().pixelSize(), 32);
+    QCOMPARE(s.about.Button1->geometry(), QRect(80, 152, 75, 25));
+  }
+
+  void settingsDialogRunsItsTimerOnlyWhileShown_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("SpeedButton4") << false;
+    QTest::newRow("N5") << true;
+  }
+  void settingsDialogRunsItsTimerOnlyWhileShown() {
+    QFETCH(bool, fromMenu);
+    Session s;
+    bool timerRan = false;
+    QWidget* shown = nullptr;
+    WhileModal([&](QWidget* modal) {
+      shown = modal;
+      timerRan = s.form2.timer->isActive();
+    });
+    if (fromMenu) {
+      s.form1.N5->trigger();
+    } else {
+      s.form1.SpeedButton4->click();
+    }
+    QCOMPARE(shown, s.form2.window.get());
+    QVERIFY(timerRan);
+    QVERIFY(!s.form2.timer->isActive());
+  }
+
+ private:
+  QString previous_;
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
