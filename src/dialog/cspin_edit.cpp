@@ -1,0 +1,53 @@
+#include "dialog/cspin_edit.h"
+
+#include <QLineEdit>
+#include <QFocusEvent>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "text/integer.h"
+
+TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  lineEdit()->setText(QStringLiteral("0"));
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::Changed);
+}
+
+void TCSpinEdit::SetRange(int minValue, int maxValue) {
+  minValue_ = minValue;
+  maxValue_ = maxValue;
+}
+
+std::int32_t TCSpinEdit::Value() const {
+  return orvane::TryParseInt(lineEdit()->text().toStdString()).value_or(0);
+}
+
+void TCSpinEdit::SetValue(std::int64_t value) {
+  const QString text = QString::fromStdString(orvane::IntToText(value));
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
+}
+
+QString TCSpinEdit::Text() const { return lineEdit()->text(); }
+
+void TCSpinEdit::stepBy(int steps) {
+  SetValue(std::clamp<std::int64_t>(std::int64_t{Value()} + steps, minValue_, maxValue_));
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const {
+  StepEnabled enabled = StepNone;
+  if (Value() < maxValue_) enabled |= StepUpEnabled;
+  if (Value() > minValue_) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
+  QAbstractSpinBox::focusOutEvent(event);
+  // A message box or a menu taking the focus for a moment is not leaving the field.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+  const auto typed = orvane::TryParseInt(lineEdit()->text().toStdString());
+  if (!typed || *typed < minValue_ || *typed > maxValue_) {
+    SetValue(std::clamp(typed.value_or(0), minValue_, maxValue_));
+  }
+}
+
+void TCSpinEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
