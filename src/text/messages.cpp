@@ -83,6 +83,15 @@ ORVANE_MESSAGE(CliUsage,
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 
+// Main window.
+ORVANE_MESSAGE(NoCp932Folder,
+               "フォルダ %s の名前にはシフトJISで表せない文字が含まれているため、\n"
+               "VORTANデータフォルダに設定できません。\n"
+               "設定は変わっていません。別のフォルダを選んで下さい。")
+ORVANE_MESSAGE(NoCp932StartFolder,
+               "起動したフォルダ %s の名前にはシフトJISで表せない文字が含まれています。\n"
+               "環境ファイル Orvane.ini とヘルプは、このフォルダを「./」として扱います。")
+
 // Display-item settings dialog: its text fields.
 ORVANE_MESSAGE(NoCp932Char,
                "シフトJISで表せない文字は入力できません。\n入力した文字を取り消しました。")

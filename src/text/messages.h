@@ -42,6 +42,10 @@ const Bytes& CliUsage();               // orvane-cli --help, Japanese and Englis
 // Display-item settings dialog.
 const Bytes& TooLong();                // "文字数を６０文字以下にして下さい。"
 
+// Main window.
+const Bytes& NoCp932Folder();          // a chosen VORTAN data folder with no CP932 name ("%s": the path)
+const Bytes& NoCp932StartFolder();     // a start folder with no CP932 name ("%s": the path)
+
 // Display-item settings dialog: its text fields.
 const Bytes& NoCp932Char();            // a typed character that CP932 cannot hold
 
