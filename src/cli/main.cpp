@@ -1,0 +1,15 @@
+#include <exception>
+#include <iostream>
+#include <span>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  try {
+    const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    return orvane::cli::Run(orvane::cli::ParseArguments(args), std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return orvane::cli::kFailed;
+  }
+}
