@@ -1,0 +1,33 @@
+#pragma once
+// LZH archives, read in memory: the member that holds an input's records is decoded into a byte
+// string and never written to disk, so no file of the user's can be overwritten or left behind.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "text/bytes.h"
+
+namespace orvane {
+
+// The largest member that is read. A header may claim any size; nothing is allocated for more.
+inline constexpr std::size_t kMaxMemberSize = std::size_t{256} << 20;
+
+// Whether the file at path (CP932) begins with an LZH member header, whatever its name. A file
+// that does not exist or cannot be read is not an archive.
+bool IsLzhArchive(const Bytes& path);
+
+// The contents of the archive's first regular-file member whose stored name, without any folder
+// part, equals memberName regardless of the case of its single-byte letters. Nothing when the
+// archive cannot be read, holds no such member, or that member's data is damaged or truncated
+// (byte count or CRC wrong), uses a method that cannot be decoded, or is larger than
+// kMaxMemberSize. Stored names are only compared, never used as paths.
+std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName);
+
+// Two CP932 names equal as the file system compares them: letters of single-byte characters
+// without regard to case, double-byte characters byte for byte.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The CRC-16 that LZH headers carry for a member's data (polynomial 0x8005, reflected, start 0).
+std::uint16_t LzhCrc16(std::string_view data);
+
+}  // namespace orvane

@@ -1,0 +1,83 @@
+#include "input/prepare.h"
+
+#include "input/archive.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+bool BeginsWith(const Bytes& name, const Bytes& prefix) { return name.compare(0, prefix.size(), prefix) == 0; }
+
+bool Accepts(const KindInfo& info, const Bytes& name) {
+  for (const auto& prefix : info.prefixes) {
+    if (BeginsWith(name, prefix)) return true;
+  }
+  return false;
+}
+
+// Windows names a file without regard to case, so "X.TXT" is the TextFile of itself there.
+bool HasTextExtension(const Bytes& path) {
+  return path.size() >= 4 && SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");
+}
+
+Lines TextLines(const Bytes& chosenFile, const Bytes& textFile) {
+  if (IsLzhArchive(chosenFile)) {
+    const auto member = ExtractArchive(chosenFile, NamePart(textFile));
+    if (!member) throw CannotOpenError(textFile);
+    return SplitLines(*member);
+  }
+  const Bytes& source = HasTextExtension(chosenFile) ? chosenFile : textFile;
+  try {
+    return ReadLines(source);
+  } catch (const Error&) {
+    throw CannotOpenError(textFile);
+  }
+}
+
+}  // namespace
+
+const std::vector<KindInfo>& Kinds() {
+  static const std::vector<KindInfo> kinds = {
+      {InputKind::Odds, "odds", ToCp932("ZARNオッズデータを開く"), {"OZ"}, &msg::NotOddsData()},
+      {InputKind::Horse, "horse", ToCp932("ZARN競走馬データを開く"), {"KYA", "KYB"}, &msg::NotHorseData()},
+      {InputKind::Information, "info", ToCp932("ZARN情報データを開く"), {"JO"}, &msg::NotInformationData()},
+      {InputKind::Results, "results", ToCp932("ZARN成績、前走データを開く"), {"SEA", "ZEA"},
+       &msg::NotResultsData()},
+      {InputKind::PreRace, "prerace", ToCp932("ZARN直前データを開く"), {"TY"}, &msg::NotPreRaceData()},
+  };
+  return kinds;
+}
+
+const KindInfo& KindOf(InputKind kind) {
+  for (const auto& info : Kinds()) {
+    if (info.kind == kind) return info;
+  }
+  return Kinds().front();
+}
+
+std::optional<InputKind> KindOfName(const Bytes& name) {
+  for (const auto& info : Kinds()) {
+    if (Accepts(info, name)) return info.kind;
+  }
+  return std::nullopt;
+}
+
+Bytes TextFileFor(const Bytes& chosenFile) {
+  return chosenFile.substr(0, chosenFile.size() >= 4 ? chosenFile.size() - 4 : 0) + ".txt";
+}
+
+PreparedInput PrepareInput(const Bytes& chosenFile, InputKind kind) {
+  PreparedInput prepared;
+  prepared.chosenName = NamePart(chosenFile);
+  if (!Accepts(KindOf(kind), prepared.chosenName)) {
+    prepared.refused = true;
+    return prepared;
+  }
+  prepared.lines = TextLines(chosenFile, TextFileFor(chosenFile));
+  return prepared;
+}
+
+}  // namespace orvane
