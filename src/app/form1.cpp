@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,7 +15,9 @@
 
 #include "app/application.h"
 #include "app/pictures.h"
+#include "app/quillon_ver_info.h"
 #include "convert/command.h"
+#include "dialog/form2.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
@@ -177,10 +178,9 @@ void TForm1::ConnectHandlers() {
   both(SpeedButton7, Exit1, &TForm1::Exit1Click);
 }
 
-void TForm1::Attach(QDialog* aboutBox, QDialog* settingsDialog, QTimer* settingsTimer) {
-  aboutBox_ = aboutBox;
-  settingsDialog_ = settingsDialog;
-  settingsTimer_ = settingsTimer;
+void TForm1::Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2) {
+  quillonVerInfo_ = quillonVerInfo;
+  form2_ = form2;
 }
 
 void TForm1::FormCreate() {
@@ -247,15 +247,15 @@ void TForm1::VORTANDATA1Click() {
 }
 
 void TForm1::N5Click() {
-  if (!settingsDialog_) return;
+  if (!form2_) return;
   Guarded(platform_, this, [this] {
     // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-    settingsTimer_->start();
+    form2_->Timer1->start();
     struct StopTimer {
       QTimer* timer;
       ~StopTimer() { timer->stop(); }
-    } stop{settingsTimer_};
-    settingsDialog_->exec();
+    } stop{form2_->Timer1};
+    form2_->exec();
   });
 }
 
@@ -264,7 +264,7 @@ void TForm1::N2Click() {
 }
 
 void TForm1::About1Click() {
-  if (aboutBox_) aboutBox_->exec();
+  if (quillonVerInfo_) quillonVerInfo_->exec();
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -10,13 +10,13 @@
 
 class QAction;
 class QCloseEvent;
-class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QToolButton;
+class TForm2;
+class TQuillonVerInfo;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -27,7 +27,7 @@ class TForm1 : public QMainWindow {
   TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
 
   // The windows created after this one, which the about and settings commands show.
-  void Attach(QDialog* aboutBox, QDialog* settingsDialog, QTimer* settingsTimer);
+  void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
 
   // The folder the program was started from, with one trailing separator (CP932).
   const orvane::Bytes& StartFolder() const { return startFolder_; }
@@ -91,7 +91,6 @@ class TForm1 : public QMainWindow {
   orvane::Settings& settings_;
   Platform& platform_;
   orvane::Bytes startFolder_;
-  QDialog* aboutBox_ = nullptr;
-  QDialog* settingsDialog_ = nullptr;
-  QTimer* settingsTimer_ = nullptr;
+  TQuillonVerInfo* quillonVerInfo_ = nullptr;
+  TForm2* form2_ = nullptr;
 };

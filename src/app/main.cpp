@@ -6,7 +6,7 @@
 #include "app/form1.h"
 #include "app/qt_platform.h"
 #include "app/quillon_ver_info.h"
-#include "app/settings_dialog.h"
+#include "dialog/form2.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     orvane::Settings settings;
     TForm1 form1(settings, platform);
     TQuillonVerInfo quillonVerInfo(&form1);
-    const orvane::app::SettingsDialog form2 = orvane::app::CreateSettingsDialog(settings, platform, &form1);
-    form1.Attach(&quillonVerInfo, form2.window.get(), form2.timer);
+    TForm2 form2(settings, platform, &form1);
+    form1.Attach(&quillonVerInfo, &form2);
     form1.show();
     status = application.exec();
   });

@@ -20,7 +20,7 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/quillon_ver_info.h"
-#include "app/settings_dialog.h"
+#include "dialog/form2.h"
 #include "scripted_platform.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -39,9 +39,9 @@ struct Session {
   orvane::Settings settings;
   TForm1 form1{settings, platform};
   TQuillonVerInfo about{&form1};
-  orvane::app::SettingsDialog form2 = orvane::app::CreateSettingsDialog(settings, platform, &form1);
+  TForm2 form2{settings, platform, &form1};
 
-  Session() { form1.Attach(&about, form2.window.get(), form2.timer); }
+  Session() { form1.Attach(&about, &form2); }
 };
 
 QString Here() { return QDir::currentPath(); }
@@ -425,16 +425,16 @@ class Form1Test : public QObject {
     QWidget* shown = nullptr;
     WhileModal([&](QWidget* modal) {
       shown = modal;
-      timerRan = s.form2.timer->isActive();
+      timerRan = s.form2.Timer1->isActive();
     });
     if (fromMenu) {
       s.form1.N5->trigger();
     } else {
       s.form1.SpeedButton4->click();
     }
-    QCOMPARE(shown, s.form2.window.get());
+    QCOMPARE(shown, &s.form2);
     QVERIFY(timerRan);
-    QVERIFY(!s.form2.timer->isActive());
+    QVERIFY(!s.form2.Timer1->isActive());
   }
 
  private:
