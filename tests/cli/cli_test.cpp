@@ -125,7 +125,7 @@ TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {
     EXPECT_EQ(o.err, "");
     ExpectSameFiles(work_ / "vortan", Expected(command));
   }
-  // The archive's text was extracted beside it and is gone again; the samples are as they were.
+  // Nothing is left beside the archive; the samples are as they were.
   ExpectSameFiles(work_ / "samples", ORVANE_SAMPLES);
 }
 
