@@ -1,0 +1,450 @@
+// orvane-bench: every import and the odds converter against the I/O floor, at three sizes, in one
+// process and one run; then the peak memory of a large import and the start-up of orvane-cli.
+//
+//   orvane-bench [--quick] [--dir DIR] [--cli PATH] [--sizes N,N,...]
+//
+// The floor of a case reads the same input file with the same line code (ReadLines), loads and
+// saves the same comment files in the same order with the same bytes (ReadLinesIfExists,
+// WriteLines), or writes the same odds file; it converts nothing. Every timed run starts from the
+// same files on disk, put back untimed before it.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/generator.h"
+#include "bench/workload.h"
+#include "convert/comment_store.h"
+#include "convert/importers.h"
+#include "convert/odds.h"
+#include "settings/settings.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::bench;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Wall time, and the processor time of this process (user + system), in seconds. The processor
+// time leaves out the waits for the disk, so it is the steadier of the two on a shared machine.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double CpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+Timing Seconds(const std::function<void()>& run) {
+  const double cpu = CpuSeconds();
+  const auto start = Clock::now();
+  run();
+  return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpu};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The comment store of the disk, noting every load and save so that the floor can repeat them.
+class RecordingStore final : public CommentStore {
+ public:
+  struct Op {
+    Bytes path;
+    std::optional<Lines> saved;  // nothing: a load
+  };
+
+  std::optional<Lines> Load(const Bytes& path) override {
+    ops.push_back({path, std::nullopt});
+    return disk_.Load(path);
+  }
+  void Save(const Bytes& path, const Lines& lines) override {
+    ops.push_back({path, lines});
+    disk_.Save(path, lines);
+  }
+
+  std::vector<Op> ops;
+
+ private:
+  DiskCommentStore disk_;
+};
+
+void ImportInto(InputKind kind, const Lines& lines, const Settings& settings, CommentStore& store) {
+  switch (kind) {
+    case InputKind::Horse: ImportHorseData(lines, settings, store); return;
+    case InputKind::Information: ImportInformationData(lines, settings, store); return;
+    case InputKind::Results: ImportResultsData(lines, settings, store); return;
+    case InputKind::PreRace: ImportPreRaceData(lines, settings, store); return;
+    case InputKind::Odds: return;
+  }
+}
+
+struct Row {
+  std::string name;
+  long records = 0;
+  double inputMb = 0;
+  Timing floor;  // medians, seconds
+  Timing time;
+};
+
+// One case: the input and comment files of a shape, timed as floor and as the real operation.
+class Case {
+ public:
+  Case(InputKind kind, const Shape& shape, const Bytes& folder) : kind_(kind), folder_(folder) {
+    const Lines records = GenerateRecords(kind, shape);
+    records_ = static_cast<long>(records.size());
+    const Bytes input = JoinLines(records);
+    inputBytes_ = input.size();
+    if (kind != InputKind::Odds) comments_ = GenerateCommentFiles(shape);
+    settings_ = BenchSettings(folder);
+    WriteTree(folder_, {{InputFileName(kind), input}});
+    Reset();
+    Capture();
+  }
+
+  long Records() const { return records_; }
+  std::size_t InputBytes() const { return inputBytes_; }
+
+  // Puts every comment file back as generated, and lets the disk settle before the clock starts.
+  void Reset() const {
+    ResetHost(folder_);
+    WriteTree(folder_, comments_);
+    ::sync();
+  }
+
+  Timing TimeFloor() const {
+    Reset();
+    return Seconds([&] {
+      const Lines lines = ReadLines(InputPath());
+      if (kind_ == InputKind::Odds) {
+        WriteLines(OddsFilePath(folder_, InputFileName(kind_)), oddsOutput_);
+        return;
+      }
+      for (const auto& op : ops_) {
+        if (op.saved) {
+          WriteLines(op.path, *op.saved);
+        } else {
+          ReadLinesIfExists(op.path);
+        }
+      }
+    });
+  }
+
+  Timing TimeOperation() const {
+    Reset();
+    return Seconds([&] {
+      const Lines lines = ReadLines(InputPath());
+      RunImport(kind_, lines, InputFileName(kind_), settings_);
+    });
+  }
+
+ private:
+  Bytes InputPath() const { return folder_ + InputFileName(kind_); }
+
+  // One untimed run that notes what the floor must read and write.
+  void Capture() {
+    const Lines lines = ReadLines(InputPath());
+    if (kind_ == InputKind::Odds) {
+      ConvertOdds(lines, InputFileName(kind_), settings_);
+      oddsOutput_ = ReadLines(OddsFilePath(folder_, InputFileName(kind_)));
+      return;
+    }
+    RecordingStore store;
+    ImportInto(kind_, lines, settings_, store);
+    ops_ = std::move(store.ops);
+  }
+
+  InputKind kind_;
+  Bytes folder_;
+  std::map<Bytes, Bytes> comments_;
+  long records_ = 0;
+  std::size_t inputBytes_ = 0;
+  Settings settings_;
+  std::vector<RecordingStore::Op> ops_;
+  Lines oddsOutput_;
+};
+
+int Repetitions(long records, bool quick) {
+  if (quick) return 1;
+  if (records >= 500000) return 3;
+  if (records >= 50000) return 5;
+  return 9;
+}
+
+// Floor and operation in turn, so that a slow patch of the machine hits both alike.
+Row Measure(const std::string& name, const Case& c, bool quick) {
+  std::vector<double> floors, times, floorCpus, cpus;
+  c.TimeOperation();  // warms the page cache and the allocator; not counted
+  for (int r = 0; r < Repetitions(c.Records(), quick); ++r) {
+    const Timing floor = c.TimeFloor();
+    const Timing time = c.TimeOperation();
+    floors.push_back(floor.wall);
+    floorCpus.push_back(floor.cpu);
+    times.push_back(time.wall);
+    cpus.push_back(time.cpu);
+  }
+  std::fprintf(stderr, "  %-24s done\n", name.c_str());
+  return {name, c.Records(), static_cast<double>(c.InputBytes()) / 1e6,
+          {Median(floors), Median(floorCpus)}, {Median(times), Median(cpus)}};
+}
+
+std::string SizeName(long n) {
+  int power = 0;
+  long rest = n;
+  while (rest >= 10 && rest % 10 == 0) {
+    rest /= 10;
+    ++power;
+  }
+  return rest == 1 ? "10^" + std::to_string(power) : std::to_string(n);
+}
+
+// Runs a program and waits for it: its status, its wall time in seconds, and (with output, the file
+// its standard output goes to) the peak memory it reported.
+struct Child {
+  int status = -1;
+  long maxRssKb = 0;  // as the child reported it
+  double seconds = 0;
+};
+
+Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::string& output = {}) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (quiet) {
+    if (output.empty()) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  Child child;
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  child.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!output.empty()) {
+    std::FILE* file = std::fopen(output.c_str(), "r");
+    if (file && std::fscanf(file, "peak-kB %ld", &child.maxRssKb) != 1) child.maxRssKb = -1;
+    if (file) std::fclose(file);
+  }
+  return child;
+}
+
+fs::path SelfFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+std::string FileSystemOf(const fs::path& path) {
+  struct statfs info {};
+  if (statfs(path.c_str(), &info) != 0) return "unknown";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994UL: return "tmpfs (memory, not a real disk!)";
+    case 0xEF53UL: return "ext2/3/4";
+    case 0x58465342UL: return "xfs";
+    case 0x9123683EUL: return "btrfs";
+    case 0x794C7630UL: return "overlayfs";
+    default: {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "0x%lx", static_cast<unsigned long>(info.f_type));
+      return buffer;
+    }
+  }
+}
+
+struct Options {
+  bool quick = false;
+  std::string dir;
+  std::string cli;
+  std::vector<long> sizes = {10000, 100000, 1000000};
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--quick") options.quick = true;
+    else if (arg == "--dir") options.dir = value();
+    else if (arg == "--cli") options.cli = value();
+    else if (arg == "--sizes") {
+      options.sizes.clear();
+      const std::string list = value();
+      for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        options.sizes.push_back(std::stol(list.substr(start, end - start)));
+        start = end + 1;
+      }
+    } else {
+      throw std::invalid_argument("unknown option " + arg);
+    }
+  }
+  return options;
+}
+
+constexpr InputKind kKinds[] = {InputKind::Horse, InputKind::Information, InputKind::Results,
+                                InputKind::PreRace, InputKind::Odds};
+
+void PrintRows(const std::vector<Row>& rows) {
+  std::printf("%-24s %8s %8s | %9s %9s %7s %11s %8s | %9s %9s %7s %8s\n", "case", "records",
+              "input MB", "floor ms", "time ms", "x floor", "records/s", "ns/rec", "floor cpu", "cpu ms",
+              "x floor", "cpu ns/r");
+  for (const Row& row : rows) {
+    const auto n = static_cast<double>(row.records);
+    std::printf("%-24s %8ld %8.1f | %9.1f %9.1f %7.2f %11.0f %8.0f | %9.1f %9.1f %7.2f %8.0f\n",
+                row.name.c_str(), row.records, row.inputMb, row.floor.wall * 1e3, row.time.wall * 1e3,
+                row.time.wall / row.floor.wall, n / row.time.wall, row.time.wall * 1e9 / n,
+                row.floor.cpu * 1e3, row.time.cpu * 1e3, row.time.cpu / row.floor.cpu, row.time.cpu * 1e9 / n);
+  }
+}
+
+// Peak memory of the largest horse data import, in a process of its own.
+void PrintPeakMemory(const Bytes& folder, long records) {
+  const std::string tool = (SelfFolder() / "orvane-bench-data").string();
+  const std::string dir = PathFromBytes(folder).string();
+  Shape shape;
+  shape.records = records;
+  if (RunChild({tool, "generate", "horse", dir, "--records", std::to_string(records)}, false).status != 0) {
+    throw std::runtime_error("generator failed");
+  }
+  const auto input = fs::file_size(PathFromBytes(folder + InputFileName(InputKind::Horse)));
+  const std::string report = dir + "/peak.txt";
+  const Child run = RunChild({tool, "import", "horse", dir}, false, report);
+  if (run.status != 0) throw std::runtime_error("import failed");
+  // The same process on an empty input: what the program costs before it holds any data.
+  if (RunChild({tool, "generate", "horse", dir, "--records", "0"}, false).status != 0) {
+    throw std::runtime_error("generator failed");
+  }
+  const Child empty = RunChild({tool, "import", "horse", dir}, false, report);
+  std::printf("\npeak memory, horse import of %s records (input %.1f MB), own process:\n",
+              SizeName(records).c_str(), static_cast<double>(input) / 1e6);
+  std::printf("  peak RSS %.1f MB = %.2f x input; on an empty input %.1f MB; (peak - empty) / input = %.2f\n",
+              static_cast<double>(run.maxRssKb) / 1e3, static_cast<double>(run.maxRssKb) * 1e3 / static_cast<double>(input),
+              static_cast<double>(empty.maxRssKb) / 1e3,
+              static_cast<double>(run.maxRssKb - empty.maxRssKb) * 1e3 / static_cast<double>(input));
+}
+
+// The whole orvane-cli process on a daily file, against a process that does nothing.
+void PrintStartUp(const Bytes& folder, const std::string& cli) {
+  if (cli.empty() || !fs::exists(cli)) {
+    std::printf("\nstart-up: skipped (no orvane-cli given with --cli)\n");
+    return;
+  }
+  constexpr int kRuns = 30;
+  Shape shape;
+  shape.records = 600;
+  WriteTree(folder, {{InputFileName(InputKind::Horse), JoinLines(GenerateRecords(InputKind::Horse, shape))}});
+  ResetHost(folder);
+  WriteTree(folder, GenerateCommentFiles(shape));
+  const Bytes ini = folder + "Orvane.ini";
+  SaveSettings(BenchSettings(folder), ini);
+  const std::string dir = PathFromBytes(folder).string();
+  const std::vector<std::string> command = {cli, "--ini", PathFromBytes(ini).string(), "--host", dir, "horse",
+                                            PathFromBytes(folder + InputFileName(InputKind::Horse)).string()};
+  std::vector<double> runs, nothing;
+  for (int r = 0; r < kRuns; ++r) {
+    const Child child = RunChild(command, true);
+    if (child.status != 0) throw std::runtime_error("orvane-cli failed with status " + std::to_string(child.status));
+    runs.push_back(child.seconds);
+    nothing.push_back(RunChild({"/bin/true"}, true).seconds);
+  }
+  std::printf("\nstart-up: orvane-cli horse on a daily file (600 records, with its comment files), whole process,\n");
+  std::printf("  median of %d runs %.2f ms (min %.2f); /bin/true %.2f ms\n", kRuns, Median(runs) * 1e3,
+              *std::min_element(runs.begin(), runs.end()) * 1e3, Median(nothing) * 1e3);
+}
+
+int Main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  fs::path root;
+  if (!options.dir.empty()) {
+    root = options.dir;
+    fs::create_directories(root);
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvane-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    root = pattern;
+  }
+  root = fs::absolute(root);
+  const auto folder = BytesFromPath(root);
+  if (!folder) throw std::runtime_error("folder name not CP932");
+  const Bytes host = WithTrailingSeparator(*folder);
+  std::printf("orvane-bench: files in %s (%s); every write ends with fsync, as the program's do\n",
+              root.c_str(), FileSystemOf(root).c_str());
+
+  std::vector<Row> rows;
+  for (const long size : options.sizes) {
+    for (const InputKind kind : kKinds) {
+      Shape shape;
+      shape.records = size;
+      const Case c(kind, shape, host);
+      const std::string name = std::string(KindName(kind)) + " " + SizeName(size) +
+                               (kind == InputKind::Odds ? " (races)" : "");
+      rows.push_back(Measure(name, c, options.quick));
+    }
+  }
+  // One meeting, all its days, with 20,000 lines in each of its two comment files.
+  for (const InputKind kind : {InputKind::Horse, InputKind::PreRace}) {
+    Shape shape;
+    shape.oneMeeting = true;
+    shape.records = 8 * 12 * 16;
+    shape.horsesMin = shape.horsesMax = 16;
+    shape.commentLines = 20000;
+    const Case c(kind, shape, host);
+    rows.push_back(Measure(std::string(KindName(kind)) + " 1 meeting 20k", c, options.quick));
+  }
+  std::printf("\n");
+  PrintRows(rows);
+  PrintPeakMemory(host, options.sizes.back());
+  PrintStartUp(host, options.cli);
+  if (options.dir.empty()) fs::remove_all(root);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const Error& e) {
+    std::fprintf(stderr, "orvane-bench: %s\n", e.Utf8().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvane-bench: %s\n", e.what());
+  }
+  return 1;
+}
