@@ -173,11 +173,10 @@ Bytes StoredName(const LHAFileHeader& header) {
   return name.substr(0, name.find('\0'));
 }
 
-// Folder entries and symbolic links are stored with the method "-lhd-"; liblhasa also hands a
-// folder back a second time ("fake") after its contents.
+// Folder entries and symbolic links are both stored with the method "-lhd-"; liblhasa also hands
+// a folder back a second time ("fake") after its contents.
 bool IsRegularFile(LHAReader* reader, const LHAFileHeader& header) {
-  return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 &&
-         header.symlink_target == nullptr && !lha_reader_current_is_fake(reader);
+  return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 && !lha_reader_current_is_fake(reader);
 }
 
 // liblhasa's decoders stop without a word on damaged data and do not compare the CRC, so the

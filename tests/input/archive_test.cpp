@@ -157,24 +157,43 @@ TEST(Archive, DamagedByteNeverReachesTheCaller) {
   }
 }
 
-// A header may claim any size. This one claims a stored member of 256 MiB + 1 zero bytes, and the
-// file holds them (sparse), with their CRC (0): only the bound stops it.
-TEST(Archive, MemberAboveTheBoundIsRefused) {
+// The stored member of h0_lh0 with other sizes (compressed and original alike) and CRC in its
+// level 0 header, and the header checksum to match.
+std::string StoredMemberClaiming(std::uint32_t size, std::uint16_t crc) {
   std::string archive = Contents(kFixtures / "h0_lh0" / "KYA061215.lzh");
   const std::size_t headerSize = static_cast<unsigned char>(archive[0]) + 2u;
-  const auto size = static_cast<std::uint32_t>(kMaxMemberSize + 1);
   for (int i = 0; i < 4; ++i) {
     archive[7 + i] = archive[11 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
   }
   const std::size_t crcAt = 22 + static_cast<unsigned char>(archive[21]);
-  archive[crcAt] = archive[crcAt + 1] = 0;
+  archive[crcAt] = static_cast<char>(crc & 0xFF);
+  archive[crcAt + 1] = static_cast<char>(crc >> 8);
   unsigned checksum = 0;
   for (std::size_t i = 2; i < headerSize; ++i) checksum += static_cast<unsigned char>(archive[i]);
   archive[1] = static_cast<char>(checksum & 0xFF);
+  return archive;
+}
 
+// A header may claim any size. This one claims a stored member of 256 MiB + 1 zero bytes, and the
+// file holds them (sparse), with their CRC (0): only the bound stops it.
+TEST(Archive, MemberAboveTheBoundIsRefused) {
+  const auto size = static_cast<std::uint32_t>(kMaxMemberSize + 1);
+  const std::string archive = StoredMemberClaiming(size, 0);
+  const std::size_t headerSize = static_cast<unsigned char>(archive[0]) + 2u;
   Sandbox sandbox;
   const auto chosen = sandbox.Write("KYA061215.lzh", archive.substr(0, headerSize));
   std::filesystem::resize_file(chosen, headerSize + size + 1);
+  EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
+            CannotOpenText(sandbox.folder() / "KYA061215.txt"));
+}
+
+// The file ends right after the stored data, which matches the CRC, but the header claims one
+// byte more: the count alone shows that the member is cut short.
+TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
+  const std::string member = Contents(kFixtures / "KYA061215.txt");
+  const std::string archive = StoredMemberClaiming(static_cast<std::uint32_t>(member.size() + 1), LzhCrc16(member));
+  Sandbox sandbox;
+  const auto chosen = sandbox.Write("KYA061215.lzh", archive.substr(0, archive.size() - 1));
   EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
             CannotOpenText(sandbox.folder() / "KYA061215.txt"));
 }
