@@ -294,6 +294,43 @@ class Form1Test : public QObject {
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }
 
+  // The samples, imported through the window in the order orvane-cli auto takes them, leave the
+  // VORTAN data folder exactly as that run does.
+  void samplesThroughTheWindow() {
+    const QDir samples(ORVANE_SOURCE_DIR "/samples");
+    const QDir expected(ORVANE_SOURCE_DIR "/tests/cli/sample-run/all");
+    for (const char* sub : {"VORTAN/MDATA", "VORTAN/HDATA", "samples"}) QVERIFY(QDir().mkpath(sub));
+    for (const QString& name : samples.entryList(QDir::Files)) QVERIFY(QFile::copy(samples.filePath(name), "samples/" + name));
+    orvane::Lines ini = orvane::ReadLines("samples/Orvane.ini");
+    ini.at(1) = HereBytes() + "VORTAN/";
+    orvane::WriteLines("Orvane.ini", ini);
+
+    Session s;
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+    const std::pair<QToolButton*, const char*> runs[] = {
+        {s.form1.SpeedButton8, "JO061217.txt"},  {s.form1.SpeedButton2, "KYA061217.txt"},
+        {s.form1.SpeedButton1, "OZ061217.lzh"},  {s.form1.SpeedButton9, "SEA061217.txt"},
+        {s.form1.SpeedButton10, "TY061217.txt"},
+    };
+    for (const auto& [button, name] : runs) {
+      s.platform.AnswerFile(Here() + "/samples/" + name);
+      button->click();
+      QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
+    }
+    QCOMPARE(QDir("samples").entryList(QDir::Files), samples.entryList(QDir::Files));
+
+    int compared = 0;
+    for (const QString sub : {"MDATA", "HDATA"}) {
+      const QDir want(expected.filePath(sub));
+      QCOMPARE(QDir("VORTAN/" + sub).entryList(QDir::Files), want.entryList(QDir::Files));
+      for (const QString& name : want.entryList(QDir::Files)) {
+        QVERIFY2(ReadFile("VORTAN/" + sub + "/" + name) == ReadFile(want.filePath(name)), qPrintable(name));
+        ++compared;
+      }
+    }
+    QVERIFY(compared > 0);
+  }
+
   void chooseFolder_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QByteArray>("hostFolder");
