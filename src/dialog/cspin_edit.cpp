@@ -1,14 +1,46 @@
 #include "dialog/cspin_edit.h"
 
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "text/integer.h"
 
+namespace {
+
+// At 35 pixels the usual spin buttons leave no room for two digits; these are a few pixels
+// narrower and give them to the text.
+class NarrowButtons final : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_SpinBox) return rect;
+    constexpr int kGiven = 5;
+    if (part == SC_SpinBoxUp || part == SC_SpinBoxDown) rect.setLeft(rect.left() + kGiven);
+    if (part == SC_SpinBoxEditField) rect.setRight(rect.right() + kGiven);
+    return rect;
+  }
+};
+
+QStyle* NarrowButtonsStyle() {
+  // One for all fields, living as long as the application.
+  static QStyle* const style = [] {
+    auto* created = new NarrowButtons;
+    created->setParent(QCoreApplication::instance());
+    return created;
+  }();
+  return style;
+}
+
+}  // namespace
+
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   lineEdit()->setText(QStringLiteral("0"));
+  setStyle(NarrowButtonsStyle());
   connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::Changed);
 }
 

@@ -41,6 +41,11 @@ constexpr int kScrollHeight = 1150;
 constexpr int kOpeningScroll = 736;
 constexpr int kRowPitch = 16;
 constexpr int kMaxPosition = 60;
+// The refresh runs every millisecond while there is something to refresh; with nothing changed
+// a tick changes nothing, so the timer slows down until the next change instead of waking the
+// program a thousand times a second for nothing.
+constexpr int kRefreshInterval = 1;
+constexpr int kIdleInterval = 1000;
 
 const QColor kAqua(0, 255, 255);
 const QColor kSeparator(128, 255, 255);
@@ -150,14 +155,14 @@ void TForm2::BuildDesign() {
   connect(ShowExam, &QPushButton::clicked, this, &TForm2::ShowExamClick);
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1);
+  Timer1->setInterval(kRefreshInterval);
   connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
   connect(WritePos, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
 }
 
 void TForm2::FormCreate() {
-  const auto markDirty = [this] { dirty_ = true; };
+  const auto markDirty = [this] { MarkDirty(); };
   for (int i = 0; i < kItemCount; ++i) {
     Check[i] = AtRow(new QCheckBox(content_), CheckTemp, i);
     FrontPos[i] = AtRow(new TCSpinEdit(content_), FrontPosTemp, i);
@@ -226,8 +231,16 @@ void TForm2::FormShow() {
   BuildPreview();
 }
 
+void TForm2::MarkDirty() {
+  dirty_ = true;
+  if (Timer1->interval() != kRefreshInterval) Timer1->setInterval(kRefreshInterval);
+}
+
 void TForm2::Timer1Timer() {
-  if (!dirty_) return;
+  if (!dirty_) {
+    if (Timer1->interval() != kIdleInterval) Timer1->setInterval(kIdleInterval);
+    return;
+  }
   dirty_ = false;
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& example = examples_[i];
@@ -290,7 +303,7 @@ void TForm2::LoadRows(CommentKind kind) {
     const std::int64_t pos = layout.frontPos;
     SetEnd(i, layout.enabled ? pos + static_cast<std::int64_t>(text.size()) - 1 : pos);
   }
-  dirty_ = true;
+  MarkDirty();
 }
 
 void TForm2::StoreRows(CommentKind kind) {

@@ -71,6 +71,7 @@ class TForm2 : public QDialog {
   void BuildDesign();
   void FormCreate();
 
+  void MarkDirty();
   void LoadRows(orvane::CommentKind kind);
   void StoreRows(orvane::CommentKind kind);
   bool CheckEndColumns();

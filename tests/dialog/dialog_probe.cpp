@@ -1,5 +1,6 @@
 // Opens the settings dialog as the program does, for a look or a measurement:
-//   dialog_probe screenshot FILE.png   the dialog with a few items enabled, grabbed to a PNG
+//   dialog_probe screenshot FILE.png   the dialog with a few items enabled, grabbed to a PNG as
+//                                      it opens, and scrolled to the top to FILE.png-top.png
 //   dialog_probe idle SECONDS          the processor time the open, idle dialog takes, as a
 //                                      percentage of one core over that many seconds
 #include <sys/resource.h>
@@ -8,6 +9,8 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
     const QString file = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(500, &dialog, [&] {
       dialog.grab().save(file);
+      dialog.ScrollArea->verticalScrollBar()->setValue(0);
+      dialog.grab().save(file + QStringLiteral("-top.png"));
       dialog.FormClose();
       app.quit();
     });
@@ -62,8 +67,8 @@ int main(int argc, char** argv) {
     const double start = CpuSeconds();
     QTimer::singleShot(static_cast<int>(seconds * 1000), &dialog, [&, start] {
       const double used = CpuSeconds() - start;
-      std::printf("idle dialog: %.3f s of processor time in %.1f s = %.2f%% of one core\n", used,
-                  seconds, 100.0 * used / seconds);
+      std::printf("idle dialog, Timer1 %s: %.3f s of processor time in %.1f s = %.2f%% of one core\n",
+                  dialog.Timer1->isActive() ? "on" : "off", used, seconds, 100.0 * used / seconds);
       app.quit();
     });
   });

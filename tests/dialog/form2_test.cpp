@@ -93,6 +93,7 @@ class Form2Test : public QObject {
   void CharacterWithoutCp932FormIsRefused();
   void UntouchedFieldsKeepTheirBytes();
   void ImportWritesWhatThePreviewShowed();
+  void RunningRefreshFollowsEditsAfterIdling();
 };
 
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
@@ -383,6 +384,19 @@ void Form2Test::ImportWritesWhatThePreviewShowed() {
   for (const char* value : {" 52.3", " 48.0"}) expected.replace(expected.find("ZZ9.9"), 5, value);
   const Bytes path = orvane::CommentFilePath("/host/", CommentKind::Prediction, record.substr(0, 6));
   QCOMPARE(store.files.at(path), "0526101011" "0" + expected + "\r\n");
+}
+
+void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
+  Fixture f;
+  TForm2& d = f.Open();
+  d.Timer1->start();
+  QTest::qWait(50);
+  f.Type(d.BackText[4], "!");
+  QTRY_COMPARE_WITH_TIMEOUT(d.Example[4]->text(), QStringLiteral("脚:逃 !"), 500);
+  QTest::qWait(50);
+  d.Check[4]->click();
+  QTRY_COMPARE_WITH_TIMEOUT(d.EndPos[4]->text(), QStringLiteral("6"), 500);
+  QVERIFY(d.Timer1->isActive());
 }
 
 QTEST_MAIN(Form2Test)
