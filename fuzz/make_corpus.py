@@ -113,3 +113,7 @@ put("formatters", "table_race", bytes([7]) + b"21\0" + b"x" * 120)
 put("formatters", "junk", bytes([8]) + b"4x")
 put("formatters", "big", bytes([9]) + b"2147483647")
 put("formatters", "overflow", bytes([10]) + b"-2147483649")
+
+# The archive target's seeds are not made here: they are copies of small archives of the input
+# tests' fixtures (tests/input/fixtures, made by an independent archiver) and of the shared
+# corpus of archives made by real LHA archivers.
