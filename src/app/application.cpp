@@ -29,8 +29,9 @@ void InstallFontSubstitutes() {
 QString AppTitle() { return Shown(msg::AppTitle()); }
 
 void SetUpApplication(QApplication& application) {
+  // The title is given to each window and message box itself: as Qt's display name it would be
+  // appended to the captions of the other windows.
   application.setApplicationName(QStringLiteral("Orvane"));
-  application.setApplicationDisplayName(AppTitle());
   application.setFont(WindowFont());
 }
 

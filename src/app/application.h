@@ -18,7 +18,7 @@ namespace orvane::app {
 // "Orvane for ZARNer": the application's title, also the caption of every message box.
 QString AppTitle();
 
-// Titles the application; called once, right after the application object exists.
+// Names the application and sets its font; called once, right after the application object exists.
 void SetUpApplication(QApplication& application);
 
 // "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,

@@ -89,7 +89,7 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   FormCreate();
 }
 
-QToolButton* TForm1::SpeedButton(int left, const QIcon& glyph, const QString& hint) {
+QToolButton* TForm1::MakeSpeedButton(int left, const QIcon& glyph, const QString& hint) {
   auto* button = new QToolButton(Panel1);
   button->setGeometry(left, 4, 25, 25);
   button->setIcon(glyph);
@@ -117,15 +117,15 @@ void TForm1::BuildPanel() {
   Panel1->setPalette(face);
   client->panel = Panel1;
 
-  SpeedButton1 = SpeedButton(8, OddsGlyph(), QStringLiteral("ZARNオッズデータ読み込み変換"));
-  SpeedButton2 = SpeedButton(33, HorseGlyph(), QStringLiteral("ZARN競走馬データ取り込み"));
-  SpeedButton8 = SpeedButton(58, InformationGlyph(), QStringLiteral("ZARN情報データ取り込み"));
-  SpeedButton9 = SpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
-  SpeedButton10 = SpeedButton(108, PreRaceGlyph(), QStringLiteral("ZARN直前データ取り込み"));
-  SpeedButton3 = SpeedButton(141, FolderGlyph(), QStringLiteral("VORTANデータフォルダの設定"));
-  SpeedButton4 = SpeedButton(166, ItemsGlyph(), QStringLiteral("データ表示項目の設定"));
-  SpeedButton5 = SpeedButton(199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
-  SpeedButton7 = SpeedButton(233, ExitGlyph(), QStringLiteral("終了"));
+  SpeedButton1 = MakeSpeedButton(8, OddsGlyph(), QStringLiteral("ZARNオッズデータ読み込み変換"));
+  SpeedButton2 = MakeSpeedButton(33, HorseGlyph(), QStringLiteral("ZARN競走馬データ取り込み"));
+  SpeedButton8 = MakeSpeedButton(58, InformationGlyph(), QStringLiteral("ZARN情報データ取り込み"));
+  SpeedButton9 = MakeSpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
+  SpeedButton10 = MakeSpeedButton(108, PreRaceGlyph(), QStringLiteral("ZARN直前データ取り込み"));
+  SpeedButton3 = MakeSpeedButton(141, FolderGlyph(), QStringLiteral("VORTANデータフォルダの設定"));
+  SpeedButton4 = MakeSpeedButton(166, ItemsGlyph(), QStringLiteral("データ表示項目の設定"));
+  SpeedButton5 = MakeSpeedButton(199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
+  SpeedButton7 = MakeSpeedButton(233, ExitGlyph(), QStringLiteral("終了"));
 
   Label1 = new QLabel(QStringLiteral("現在設定されているVORTANデータフォルダ"), client);
   Label1->move(8, 56);

@@ -71,7 +71,7 @@ class TForm1 : public QMainWindow {
   void BuildPanel();
   void BuildMenu();
   void ConnectHandlers();
-  QToolButton* SpeedButton(int left, const QIcon& glyph, const QString& hint);
+  QToolButton* MakeSpeedButton(int left, const QIcon& glyph, const QString& hint);
 
   void FormCreate();
   void ZARN1Click();
