@@ -70,7 +70,10 @@ bool BeginsWithMemberHeader(const ReadOnlyFile& file) {
 }
 
 // liblhasa's view of the archive. It counts what it hands over, so that as soon as a member's
-// header has been read, position is where that member's data begins.
+// header has been read, position is where that member's data begins: liblhasa reads ahead only
+// the 24 bytes in which it looks for the first header, and every header is at least that long.
+// The data is then decoded from the file directly, not through liblhasa's reader, which would
+// strip a MacBinary prefix from some members and so fail their CRC.
 struct ArchiveStream {
   const ReadOnlyFile* file;
   std::uint64_t position;
