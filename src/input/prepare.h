@@ -36,8 +36,11 @@ struct PreparedInput {
 Bytes TextFileFor(const Bytes& chosenFile);
 
 // The preamble of every import command for the file chosen in the open-file dialog (full path,
-// CP932). Nothing is written or deleted. Throws Error (CannotOpenError with the TextFile path when
-// the text cannot be had).
+// CP932). The kind is checked first, on the name alone: a refused file is not even opened. An LZH
+// archive (known by its content) gives its member read in memory (ExtractArchive, archive.h); any
+// other file stands for TextFile, and a chosen ".txt" file (any case) for itself. Nothing is
+// written or deleted. Throws Error (CannotOpenError with the TextFile path when the text cannot
+// be had, also when the archive is damaged or lacks the member).
 PreparedInput PrepareInput(const Bytes& chosenFile, InputKind kind);
 
 }  // namespace orvane
