@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/cp932.h"
+#include "text/messages.h"
 
 namespace orvane {
 namespace {
@@ -84,9 +85,12 @@ void TByteEdit::CheckEdit() {
   // Read the text itself: an input method may report one change twice, the second time after
   // it has been undone.
   const QString edited = text();
-  if (edited == acceptedText_ || orvane::BytesFromText(edited)) return;
+  if (edited == acceptedText_) return;
+  const bool lineBreak = edited.contains(QLatin1Char('\n')) || edited.contains(QLatin1Char('\r'));
+  if (!lineBreak && orvane::BytesFromText(edited)) return;
   const int cursor = cursorPosition() - static_cast<int>(edited.size() - acceptedText_.size());
   setText(acceptedText_);
   setCursorPosition(std::clamp(cursor, 0, static_cast<int>(acceptedText_.size())));
-  emit Refused();
+  const orvane::Bytes& message = lineBreak ? orvane::msg::NoLineBreak() : orvane::msg::NoCp932Char();
+  emit Refused(QString::fromStdString(orvane::FromCp932(message)));
 }

@@ -22,8 +22,9 @@ std::optional<Bytes> BytesFromText(const QString& text);
 
 }  // namespace orvane
 
-// A line edit holding a CP932 byte string. An edit that brings in a character CP932 cannot hold
-// is undone at once and reported by Refused.
+// A line edit holding a CP932 byte string. An edit that brings in a character CP932 cannot hold,
+// or a line break (pasted; it would split the line of the settings or comment file that the text
+// goes into), is undone at once and reported by Refused with the message to show.
 class TByteEdit : public QLineEdit {
   Q_OBJECT
 
@@ -35,7 +36,7 @@ class TByteEdit : public QLineEdit {
   orvane::Bytes GetBytes() const;
 
  signals:
-  void Refused();
+  void Refused(const QString& message);
 
  private:
   void CheckEdit();

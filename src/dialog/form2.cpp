@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -181,8 +183,8 @@ void TForm2::FormCreate() {
     for (TByteEdit* text : {FrontText[i], BackText[i]}) {
       connect(text, &QLineEdit::textChanged, this, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(text, &TByteEdit::Refused, this, [this] { ShowMessage(orvane::msg::NoCp932Char()); },
-              Qt::QueuedConnection);
+      connect(text, &TByteEdit::Refused, this,
+              [this](const QString& message) { platform_.ShowMessage(this, message); }, Qt::QueuedConnection);
     }
   }
   for (QWidget* templ : std::initializer_list<QWidget*>{CheckTemp, FrontPosTemp, EndPosTemp,
@@ -195,6 +197,14 @@ void TForm2::FormCreate() {
   FrontTextTemp = nullptr;
   BackTextTemp = nullptr;
   ExampleTemp = nullptr;
+}
+
+void TForm2::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->availableGeometry().center() - rect().center());
+  }
+  QDialog::setVisible(visible);
 }
 
 void TForm2::showEvent(QShowEvent* event) {

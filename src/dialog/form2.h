@@ -41,6 +41,9 @@ class TForm2 : public QDialog {
   void FormCloseQuery(bool& CanClose);
   void FormClose();
 
+  // Every opening is centred on the screen.
+  void setVisible(bool visible) override;
+
   // The kind whose layouts the rows hold.
   orvane::CommentKind ShownKind() const { return shownKind_; }
 

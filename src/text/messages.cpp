@@ -95,6 +95,7 @@ ORVANE_MESSAGE(NoCp932StartFolder,
 // Display-item settings dialog: its text fields.
 ORVANE_MESSAGE(NoCp932Char,
                "シフトJISで表せない文字は入力できません。\n入力した文字を取り消しました。")
+ORVANE_MESSAGE(NoLineBreak, "改行は入力できません。\n入力した文字を取り消しました。")
 
 #undef ORVANE_MESSAGE
 

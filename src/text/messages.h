@@ -48,5 +48,6 @@ const Bytes& NoCp932StartFolder();     // a start folder with no CP932 name ("%s
 
 // Display-item settings dialog: its text fields.
 const Bytes& NoCp932Char();            // a typed character that CP932 cannot hold
+const Bytes& NoLineBreak();            // a pasted line break
 
 }  // namespace orvane::msg

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +91,8 @@ class Form2Test : public QObject {
   void PositionField_data();
   void PositionField();
   void PositionFieldStepsWithinBounds();
-  void CharacterWithoutCp932FormIsRefused();
+  void RefusedInputIsUndone_data();
+  void RefusedInputIsUndone();
   void UntouchedFieldsKeepTheirBytes();
   void ImportWritesWhatThePreviewShowed();
   void RunningRefreshFollowsEditsAfterIdling();
@@ -262,11 +264,19 @@ void Form2Test::OtherSelectorTextReadsAndStoresNothing() {
   d.WritePos->setEditText(QStringLiteral("予想コメン"));
   QVERIFY(f.settings == before);
   QVERIFY(d.Check[0]->isChecked());
-
-  // Closing stores under the kind shown and names it again.
-  QVERIFY(f.Close());
+  d.WritePos->setEditText(QStringLiteral("結果コメント"));
+  QCOMPARE(d.ShownKind(), CommentKind::Result);
   QVERIFY(f.settings.Layout(0, CommentKind::Prediction).enabled);
-  QCOMPARE(d.WritePos->currentText(), QStringLiteral("予想コメント"));
+  d.WritePos->setEditText(QStringLiteral("予想"));
+
+  // With no cancel button, Esc closes nothing.
+  QTest::keyClick(d.FrontText[3], Qt::Key_Escape);
+  QVERIFY(d.isVisible());
+  // Closing stores under the kind shown and names it again.
+  d.Check[1]->click();
+  QVERIFY(f.Close());
+  QVERIFY(f.settings.Layout(1, CommentKind::Result).enabled);
+  QCOMPARE(d.WritePos->currentText(), QStringLiteral("結果コメント"));
 }
 
 void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
@@ -330,18 +340,36 @@ void Form2Test::PositionFieldStepsWithinBounds() {
   QCOMPARE(field->Text(), QStringLiteral("60"));
 }
 
-void Form2Test::CharacterWithoutCp932FormIsRefused() {
+void Form2Test::RefusedInputIsUndone_data() {
+  QTest::addColumn<bool>("paste");
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("message");
+  const auto text = [](const Bytes& message) { return QString::fromStdString(orvane::FromCp932(message)); };
+  QTest::newRow("no CP932 form") << false << QStringLiteral("한") << text(orvane::msg::NoCp932Char());
+  QTest::newRow("pasted emoji") << true << QStringLiteral("x😀") << text(orvane::msg::NoCp932Char());
+  QTest::newRow("pasted LF") << true << QStringLiteral("a\nb") << text(orvane::msg::NoLineBreak());
+  QTest::newRow("pasted CR") << true << QStringLiteral("a\rb") << text(orvane::msg::NoLineBreak());
+}
+
+void Form2Test::RefusedInputIsUndone() {
+  QFETCH(bool, paste);
+  QFETCH(QString, input);
+  QFETCH(QString, message);
   Fixture f;
   TForm2& d = f.Open();
   TByteEdit* field = d.FrontText[0];
   field->setFocus();
   field->end(false);
   Commit(field, QStringLiteral("予"));
-  Commit(field, QStringLiteral("한"));
+  if (paste) {
+    QGuiApplication::clipboard()->setText(input);
+    field->paste();
+  } else {
+    Commit(field, input);
+  }
   QCoreApplication::processEvents();
   QCOMPARE(field->text(), QStringLiteral("IDM:予"));
-  QCOMPARE(f.platform.messages,
-           QStringList({QString::fromStdString(orvane::FromCp932(orvane::msg::NoCp932Char()))}));
+  QCOMPARE(f.platform.messages, QStringList({message}));
   QVERIFY(f.Close());
   QCOMPARE(f.settings.Layout(0, CommentKind::Prediction).frontText, ToCp932("IDM:予"));
 }
