@@ -3,14 +3,15 @@
 //
 //   orvane-bench [--quick] [--dir DIR] [--cli PATH] [--sizes N,N,...]
 //
-// The floor of a case reads the same input file with the same line code (ReadLines), loads and
-// saves the same comment files in the same order with the same bytes (ReadLinesIfExists,
-// WriteLines), or writes the same odds file; it converts nothing. Every timed run starts from the
-// same files on disk, put back untimed before it.
+// Each case times the whole command (RunCommand: the preamble, then the importer or the odds
+// converter) on the disk. Its floor reads the same input file with the same line code
+// (ReadLines), loads and saves the same comment files in the same order with the same bytes
+// (ReadLinesIfExists, WriteLines), or writes the same odds file; it converts nothing. Every timed
+// run starts from the same files on disk, put back untimed before it.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 
 #include "bench/generator.h"
 #include "bench/workload.h"
+#include "convert/command.h"
 #include "convert/comment_store.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
@@ -135,7 +137,6 @@ class Case {
   void Reset() const {
     ResetHost(folder_);
     WriteTree(folder_, comments_);
-    ::sync();
   }
 
   Timing TimeFloor() const {
@@ -156,11 +157,13 @@ class Case {
     });
   }
 
+  // The whole command as the window and orvane-cli run it: the preamble, then the conversion.
   Timing TimeOperation() const {
     Reset();
     return Seconds([&] {
-      const Lines lines = ReadLines(InputPath());
-      RunImport(kind_, lines, InputFileName(kind_), settings_);
+      if (RunCommand(kind_, InputPath(), settings_).outcome != CommandOutcome::Completed) {
+        throw std::runtime_error("the command refused its input");
+      }
     });
   }
 
@@ -192,16 +195,17 @@ class Case {
 
 int Repetitions(long records, bool quick) {
   if (quick) return 1;
-  if (records >= 500000) return 3;
-  if (records >= 50000) return 5;
-  return 9;
+  if (records >= 500000) return 1;
+  if (records >= 50000) return 3;
+  return 7;
 }
 
 // Floor and operation in turn, so that a slow patch of the machine hits both alike.
 Row Measure(const std::string& name, const Case& c, bool quick) {
   std::vector<double> floors, times, floorCpus, cpus;
-  c.TimeOperation();  // warms the page cache and the allocator; not counted
-  for (int r = 0; r < Repetitions(c.Records(), quick); ++r) {
+  const int repetitions = Repetitions(c.Records(), quick);
+  if (repetitions > 1) c.TimeOperation();  // warms the allocator; not counted
+  for (int r = 0; r < repetitions; ++r) {
     const Timing floor = c.TimeFloor();
     const Timing time = c.TimeOperation();
     floors.push_back(floor.wall);
@@ -413,7 +417,7 @@ int Main(int argc, char** argv) {
       Shape shape;
       shape.records = size;
       const Case c(kind, shape, host);
-      const std::string name = std::string(KindName(kind)) + " " + SizeName(size) +
+      const std::string name = std::string(KindOf(kind).command) + " " + SizeName(size) +
                                (kind == InputKind::Odds ? " (races)" : "");
       rows.push_back(Measure(name, c, options.quick));
     }
@@ -426,7 +430,7 @@ int Main(int argc, char** argv) {
     shape.horsesMin = shape.horsesMax = 16;
     shape.commentLines = 20000;
     const Case c(kind, shape, host);
-    rows.push_back(Measure(std::string(KindName(kind)) + " 1 meeting 20k", c, options.quick));
+    rows.push_back(Measure(std::string(KindOf(kind).command) + " 1 meeting 20k", c, options.quick));
   }
   std::printf("\n");
   PrintRows(rows);

@@ -16,6 +16,7 @@
 
 #include "bench/generator.h"
 #include "bench/workload.h"
+#include "convert/command.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -39,7 +40,7 @@ std::vector<InputKind> ParseKinds(const std::string& name) {
   std::vector<InputKind> kinds;
   for (const InputKind kind : {InputKind::Horse, InputKind::Information, InputKind::Results,
                                InputKind::PreRace, InputKind::Odds}) {
-    if (name == "all" || name == KindName(kind)) kinds.push_back(kind);
+    if (name == "all" || name == KindOf(kind).command) kinds.push_back(kind);
   }
   return kinds;
 }
@@ -89,8 +90,10 @@ long PeakKb() {
 
 // Prints "peak-kB N" when done, for the benchmark to read.
 int Import(InputKind kind, const Bytes& folder) {
-  const Lines lines = ReadLines(folder + InputFileName(kind));
-  RunImport(kind, lines, InputFileName(kind), BenchSettings(folder));
+  if (RunCommand(kind, folder + InputFileName(kind), BenchSettings(folder)).outcome != CommandOutcome::Completed) {
+    std::fputs("orvane-bench-data: the command refused its input\n", stderr);
+    return 1;
+  }
   std::printf("peak-kB %ld\n", PeakKb());
   return 0;
 }

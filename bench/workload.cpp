@@ -1,11 +1,11 @@
 #include "bench/workload.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#include "convert/importers.h"
-#include "convert/odds.h"
 #include "text/cp932.h"
 
 namespace orvane::bench {
@@ -40,23 +40,21 @@ Settings BenchSettings(const Bytes& hostFolder) {
   return settings;
 }
 
-void RunImport(InputKind kind, const Lines& lines, const Bytes& chosenName, const Settings& settings) {
-  switch (kind) {
-    case InputKind::Odds: ConvertOdds(lines, chosenName, settings); return;
-    case InputKind::Horse: ImportHorseData(lines, settings); return;
-    case InputKind::Information: ImportInformationData(lines, settings); return;
-    case InputKind::Results: ImportResultsData(lines, settings); return;
-    case InputKind::PreRace: ImportPreRaceData(lines, settings); return;
-  }
-}
-
 void WriteTree(const Bytes& folder, const std::map<Bytes, Bytes>& files) {
   for (const auto& [name, contents] : files) {
     const auto path = PathFromBytes(folder + name);
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (std::size_t done = 0; ok && done < contents.size();) {
+      const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+      ok = n > 0;
+      done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    // On the disk before any clock starts, so that no write-back of the stage runs into a timing.
+    ok = ok && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
   }
 }
 
@@ -66,17 +64,6 @@ void ResetHost(const Bytes& folder) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
-}
-
-const char* KindName(InputKind kind) {
-  switch (kind) {
-    case InputKind::Odds: return "odds";
-    case InputKind::Horse: return "horse";
-    case InputKind::Information: return "info";
-    case InputKind::Results: return "results";
-    case InputKind::PreRace: return "prerace";
-  }
-  return "?";
 }
 
 }  // namespace orvane::bench
