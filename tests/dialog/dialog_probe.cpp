@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "dialog/form2.h"
-#include "dialog/recording_platform.h"
+#include "app/scripted_platform.h"
 #include "text/cp932.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   settings.Layout(23, CommentKind::Prediction) = {true, 10, orvane::ToCp932("調指:"), " "};
   settings.Layout(63, CommentKind::Prediction) = {true, 21, orvane::ToCp932("オ指:"), " "};
   settings.Layout(66, CommentKind::Prediction) = {true, 32, orvane::ToCp932("馬具:"), "\xFF"};
-  RecordingPlatform platform;
+  ScriptedPlatform platform;
   TForm2 dialog(settings, platform);
   dialog.Timer1->start();
 

@@ -15,7 +15,7 @@
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
 #include "dialog/form2.h"
-#include "dialog/recording_platform.h"
+#include "app/scripted_platform.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -59,7 +59,7 @@ struct Fixture {
   QString Preview() const { return dialog->AllExam->text(); }
 
   orvane::Settings settings;
-  RecordingPlatform platform;
+  ScriptedPlatform platform;
   std::unique_ptr<TForm2> dialog;
 };
 
