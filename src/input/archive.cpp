@@ -110,17 +110,21 @@ class MemberData {
       next_ += n;
       done += n;
     }
+    if (done < size) ++requestsPastEnd_;
     return done;
   }
+
+  // Whether decoding has to stop because the decoder keeps asking for data after it has had all
+  // there is (the header's compressed size, or less where the file ends first). Some decoders
+  // given nothing more make up output until the header's size is reached; on sound members the
+  // decoders of every method ask at most twice past the end.
+  bool Exhausted() const { return requestsPastEnd_ > 8; }
 
  private:
   bool Refill() {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), remaining_));
     const ssize_t n = size == 0 ? 0 : file_.ReadAt(block_.data(), size, position_);
-    if (n <= 0) {
-      remaining_ = 0;
-      return false;
-    }
+    if (n <= 0) return false;
     position_ += static_cast<std::uint64_t>(n);
     remaining_ -= static_cast<std::uint64_t>(n);
     next_ = 0;
@@ -133,6 +137,7 @@ class MemberData {
   std::uint64_t remaining_;
   std::array<std::uint8_t, 65536> block_;
   std::size_t next_ = 0, end_ = 0;
+  int requestsPastEnd_ = 0;
 };
 
 std::size_t ReadMemberData(void* buffer, std::size_t size, void* handle) {
@@ -195,7 +200,7 @@ std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataSt
   Bytes member;
   std::array<std::uint8_t, 65536> buffer;
   while (const std::size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size())) {
-    if (n > header.length - member.size()) return std::nullopt;
+    if (data->Exhausted() || n > header.length - member.size()) return std::nullopt;
     member.append(reinterpret_cast<const char*>(buffer.data()), n);
   }
   if (member.size() != header.length || LzhCrc16(member) != header.crc) return std::nullopt;

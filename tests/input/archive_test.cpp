@@ -1,6 +1,9 @@
 #include "input/archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -196,6 +199,33 @@ TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
   const auto chosen = sandbox.Write("KYA061215.lzh", archive.substr(0, archive.size() - 1));
   EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
             CannotOpenText(sandbox.folder() / "KYA061215.txt"));
+}
+
+// 58 bytes found by fuzzing, with the compressed size set to the 20 data bytes the file holds: a
+// -pm1- member claiming 256 MiB. Given nothing after its data, that decoder makes up output until
+// the claimed size; the reader has to stop it. A child process runs the read with a CPU budget
+// far above what a refusal takes, so running out of it shows the hang, not a speed.
+TEST(Archive, DecoderAskingPastItsDataIsStopped) {
+  const std::string hex =
+      "236e2d706d312d14000000000000100004010220000d4b59413036313231352e747874ca421fe00011b0506ef0d2"
+      "428cf613f24aa41547b39800";
+  std::string archive;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    archive += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  Sandbox sandbox;
+  const auto chosen = sandbox.Write("KYA061215.lzh", archive);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit budget{5, 5};
+    ::setrlimit(RLIMIT_CPU, &budget);
+    ::_exit(ExtractArchive(test::PathBytes(chosen), "KYA061215.txt") ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Archive, SameNameIgnoringCase) {
