@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/archive.h"
 #include "input/sandbox.h"
-#include "text/lines.h"
 #include "text/messages.h"
 
 namespace orvane {
