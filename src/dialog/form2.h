@@ -47,7 +47,9 @@ class TForm2 : public QDialog {
   // The kind whose layouts the rows hold.
   orvane::CommentKind ShownKind() const { return shownKind_; }
 
-  // The main window switches the refresh on before it shows the dialog and off after it closed.
+  // The refresh: the main window starts it before it shows the dialog and stops it after the
+  // dialog has closed. It ticks every millisecond after a change; with nothing changed it slows
+  // to once a second (its interval then reads 1000) until the next change.
   QTimer* Timer1 = nullptr;
   QComboBox* WritePos = nullptr;
   QLabel* AllExam = nullptr;
