@@ -26,13 +26,17 @@ std::optional<Bytes> PathBytes(const fs::path& path, std::ostream& err) {
   return bytes;
 }
 
-// Nothing for an unknown command; for auto, a command without a kind of its own.
-std::optional<std::optional<InputKind>> CommandKind(std::string_view command) {
-  if (command == "auto") return std::optional<InputKind>();
+// Sets kind for a known command (nothing for auto, which has no kind of its own); false for an
+// unknown one.
+bool ReadCommand(std::string_view command, std::optional<InputKind>& kind) {
+  kind.reset();
+  if (command == "auto") return true;
   for (const KindInfo& info : Kinds()) {
-    if (command == info.command) return std::optional<InputKind>(info.kind);
+    if (command != info.command) continue;
+    kind = info.kind;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
@@ -54,9 +58,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
     (arg == "--ini" ? invocation.ini : invocation.host) = args[++i];
   }
   if (i == args.size()) return {};
-  const auto kind = CommandKind(args[i]);
-  if (!kind) return {};
-  invocation.kind = *kind;
+  if (!ReadCommand(args[i], invocation.kind)) return {};
   invocation.files.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   if (invocation.files.empty()) return {};
   invocation.action = Invocation::Action::Run;
