@@ -47,27 +47,6 @@ using namespace orvane::bench;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Wall time, and the processor time of this process (user + system), in seconds. The processor
-// time leaves out the waits for the disk, so it is the steadier of the two on a shared machine.
-struct Timing {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-Timing Seconds(const std::function<void()>& run) {
-  const double cpu = CpuSeconds();
-  const auto start = Clock::now();
-  run();
-  return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpu};
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -77,21 +56,16 @@ double Median(std::vector<double> values) {
 // The comment store of the disk, noting every load and save so that the floor can repeat them.
 class RecordingStore final : public CommentStore {
  public:
-  struct Op {
-    Bytes path;
-    std::optional<Lines> saved;  // nothing: a load
-  };
-
   std::optional<Lines> Load(const Bytes& path) override {
     ops.push_back({path, std::nullopt});
     return disk_.Load(path);
   }
   void Save(const Bytes& path, const Lines& lines) override {
-    ops.push_back({path, lines});
+    ops.push_back({path, JoinLines(lines)});
     disk_.Save(path, lines);
   }
 
-  std::vector<Op> ops;
+  std::vector<FileOp> ops;
 
  private:
   DiskCommentStore disk_;
@@ -107,133 +81,13 @@ void ImportInto(InputKind kind, const Lines& lines, const Settings& settings, Co
   }
 }
 
-struct Row {
-  std::string name;
-  long records = 0;
-  double inputMb = 0;
-  Timing floor;  // medians, seconds
-  Timing time;
-};
-
-// One case: the input and comment files of a shape, timed as floor and as the real operation.
-class Case {
- public:
-  Case(InputKind kind, const Shape& shape, const Bytes& folder) : kind_(kind), folder_(folder) {
-    const Lines records = GenerateRecords(kind, shape);
-    records_ = static_cast<long>(records.size());
-    const Bytes input = JoinLines(records);
-    inputBytes_ = input.size();
-    if (kind != InputKind::Odds) comments_ = GenerateCommentFiles(shape);
-    settings_ = BenchSettings(folder);
-    WriteTree(folder_, {{InputFileName(kind), input}});
-    Reset();
-    Capture();
-  }
-
-  long Records() const { return records_; }
-  std::size_t InputBytes() const { return inputBytes_; }
-
-  // Puts every comment file back as generated, and lets the disk settle before the clock starts.
-  void Reset() const {
-    ResetHost(folder_);
-    WriteTree(folder_, comments_);
-  }
-
-  Timing TimeFloor() const {
-    Reset();
-    return Seconds([&] {
-      const Lines lines = ReadLines(InputPath());
-      if (kind_ == InputKind::Odds) {
-        WriteLines(OddsFilePath(folder_, InputFileName(kind_)), oddsOutput_);
-        return;
-      }
-      for (const auto& op : ops_) {
-        if (op.saved) {
-          WriteLines(op.path, *op.saved);
-        } else {
-          ReadLinesIfExists(op.path);
-        }
-      }
-    });
-  }
-
-  // The whole command as the window and orvane-cli run it: the preamble, then the conversion.
-  Timing TimeOperation() const {
-    Reset();
-    return Seconds([&] {
-      if (RunCommand(kind_, InputPath(), settings_).outcome != CommandOutcome::Completed) {
-        throw std::runtime_error("the command refused its input");
-      }
-    });
-  }
-
- private:
-  Bytes InputPath() const { return folder_ + InputFileName(kind_); }
-
-  // One untimed run that notes what the floor must read and write.
-  void Capture() {
-    const Lines lines = ReadLines(InputPath());
-    if (kind_ == InputKind::Odds) {
-      ConvertOdds(lines, InputFileName(kind_), settings_);
-      oddsOutput_ = ReadLines(OddsFilePath(folder_, InputFileName(kind_)));
-      return;
-    }
-    RecordingStore store;
-    ImportInto(kind_, lines, settings_, store);
-    ops_ = std::move(store.ops);
-  }
-
-  InputKind kind_;
-  Bytes folder_;
-  std::map<Bytes, Bytes> comments_;
-  long records_ = 0;
-  std::size_t inputBytes_ = 0;
-  Settings settings_;
-  std::vector<RecordingStore::Op> ops_;
-  Lines oddsOutput_;
-};
-
-int Repetitions(long records, bool quick) {
-  if (quick) return 1;
-  if (records >= 500000) return 1;
-  if (records >= 50000) return 3;
-  return 7;
-}
-
-// Floor and operation in turn, so that a slow patch of the machine hits both alike.
-Row Measure(const std::string& name, const Case& c, bool quick) {
-  std::vector<double> floors, times, floorCpus, cpus;
-  const int repetitions = Repetitions(c.Records(), quick);
-  if (repetitions > 1) c.TimeOperation();  // warms the allocator; not counted
-  for (int r = 0; r < repetitions; ++r) {
-    const Timing floor = c.TimeFloor();
-    const Timing time = c.TimeOperation();
-    floors.push_back(floor.wall);
-    floorCpus.push_back(floor.cpu);
-    times.push_back(time.wall);
-    cpus.push_back(time.cpu);
-  }
-  std::fprintf(stderr, "  %-24s done\n", name.c_str());
-  return {name, c.Records(), static_cast<double>(c.InputBytes()) / 1e6,
-          {Median(floors), Median(floorCpus)}, {Median(times), Median(cpus)}};
-}
-
-std::string SizeName(long n) {
-  int power = 0;
-  long rest = n;
-  while (rest >= 10 && rest % 10 == 0) {
-    rest /= 10;
-    ++power;
-  }
-  return rest == 1 ? "10^" + std::to_string(power) : std::to_string(n);
-}
-
-// Runs a program and waits for it: its status, its wall time in seconds, and (with output, the file
-// its standard output goes to) the peak memory it reported.
+// Runs a program and waits for it: its status, its wall time, and (with output, the file its
+// standard output goes to) the timing and peak memory it reported.
 struct Child {
   int status = -1;
-  long maxRssKb = 0;  // as the child reported it
-  double seconds = 0;
+  double seconds = 0;  // the whole process, start to end
+  Timing timing;       // as the child reported it
+  long peakKb = 0;     // as the child reported it
 };
 
 Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::string& output = {}) {
@@ -263,13 +117,125 @@ Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::stri
   child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!output.empty()) {
     std::FILE* file = std::fopen(output.c_str(), "r");
-    if (file && std::fscanf(file, "peak-kB %ld", &child.maxRssKb) != 1) child.maxRssKb = -1;
+    if (file && std::fscanf(file, "wall %lf cpu %lf peak-kB %ld", &child.timing.wall, &child.timing.cpu,
+                            &child.peakKb) != 3) {
+      child.peakKb = -1;
+    }
     if (file) std::fclose(file);
   }
   return child;
 }
 
 fs::path SelfFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+struct Row {
+  std::string name;
+  long records = 0;
+  double inputMb = 0;
+  Timing floor;  // medians, seconds
+  Timing time;
+  long peakKb = 0;  // the command's, largest of its runs
+};
+
+// One case: the input and comment files of a shape, timed as floor and as the real command, each
+// run in a process of its own (orvane-bench-data) that starts from the files as generated.
+class Case {
+ public:
+  Case(InputKind kind, const Shape& shape, const Bytes& folder) : kind_(kind), folder_(folder) {
+    const Lines records = GenerateRecords(kind, shape);
+    records_ = static_cast<long>(records.size());
+    const Bytes input = JoinLines(records);
+    inputBytes_ = input.size();
+    if (kind != InputKind::Odds) comments_ = GenerateCommentFiles(shape);
+    WriteTree(folder_, {{InputFileName(kind), input}});
+    Capture(records);
+  }
+
+  long Records() const { return records_; }
+  std::size_t InputBytes() const { return inputBytes_; }
+
+  Child TimeFloor() const { return Run("floor"); }
+  Child TimeOperation() const { return Run("command"); }
+
+ private:
+  // Puts every comment file back as generated, flushed to the disk.
+  void Reset() const {
+    ResetHost(folder_);
+    WriteTree(folder_, comments_);
+  }
+
+  Child Run(const char* what) const {
+    Reset();
+    const std::string dir = PathFromBytes(folder_).string();
+    const Child child = RunChild({(SelfFolder() / "orvane-bench-data").string(), what, KindOf(kind_).command, dir},
+                                 false, dir + "/report.txt");
+    if (child.status != 0 || child.timing.wall <= 0) throw std::runtime_error(std::string(what) + " run failed");
+    return child;
+  }
+
+  // One untimed run that notes what the floor must read and write.
+  void Capture(const Lines& records) {
+    Reset();
+    const Settings settings = BenchSettings(folder_);
+    std::vector<FileOp> ops;
+    if (kind_ == InputKind::Odds) {
+      ConvertOdds(records, InputFileName(kind_), settings);
+      const Bytes path = OddsFilePath(folder_, InputFileName(kind_));
+      ops.push_back({path, ReadFileBytes(path)});
+    } else {
+      RecordingStore store;
+      ImportInto(kind_, records, settings, store);
+      ops = std::move(store.ops);
+    }
+    WriteOps(OpsPath(folder_), ops);
+  }
+
+  InputKind kind_;
+  Bytes folder_;
+  std::map<Bytes, Bytes> comments_;
+  long records_ = 0;
+  std::size_t inputBytes_ = 0;
+};
+
+int Repetitions(long records, bool quick) {
+  if (quick) return 1;
+  if (records >= 500000) return 1;
+  if (records >= 50000) return 3;
+  return 7;
+}
+
+// Floor and operation in turn, so that a slow patch of the machine hits both alike.
+Row Measure(const std::string& name, const Case& c, bool quick) {
+  std::vector<double> floors, times, floorCpus, cpus;
+  long peakKb = 0;
+  const int repetitions = Repetitions(c.Records(), quick);
+  if (repetitions > 1) c.TimeOperation();  // warms the page cache; not counted
+  for (int r = 0; r < repetitions; ++r) {
+    const Timing floor = c.TimeFloor().timing;
+    const Child run = c.TimeOperation();
+    const Timing time = run.timing;
+    peakKb = std::max(peakKb, run.peakKb);
+    floors.push_back(floor.wall);
+    floorCpus.push_back(floor.cpu);
+    times.push_back(time.wall);
+    cpus.push_back(time.cpu);
+  }
+  const Row row = {name, c.Records(), static_cast<double>(c.InputBytes()) / 1e6,
+                   {Median(floors), Median(floorCpus)}, {Median(times), Median(cpus)}, peakKb};
+  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x floor cpu\n", name.c_str(), row.time.wall / row.floor.wall,
+               row.time.cpu / row.floor.cpu);
+  return row;
+}
+
+std::string SizeName(long n) {
+  int power = 0;
+  long rest = n;
+  while (rest >= 10 && rest % 10 == 0) {
+    rest /= 10;
+    ++power;
+  }
+  return rest == 1 ? "10^" + std::to_string(power) : std::to_string(n);
+}
 
 std::string FileSystemOf(const fs::path& path) {
   struct statfs info {};
@@ -337,30 +303,22 @@ void PrintRows(const std::vector<Row>& rows) {
   }
 }
 
-// Peak memory of the largest horse data import, in a process of its own.
-void PrintPeakMemory(const Bytes& folder, long records) {
+// Peak memory of the largest horse data import (its own process), against the same process on
+// an empty input: what the program costs before it holds any data.
+void PrintPeakMemory(const Bytes& folder, const Row& row) {
   const std::string tool = (SelfFolder() / "orvane-bench-data").string();
   const std::string dir = PathFromBytes(folder).string();
-  Shape shape;
-  shape.records = records;
-  if (RunChild({tool, "generate", "horse", dir, "--records", std::to_string(records)}, false).status != 0) {
-    throw std::runtime_error("generator failed");
-  }
-  const auto input = fs::file_size(PathFromBytes(folder + InputFileName(InputKind::Horse)));
-  const std::string report = dir + "/peak.txt";
-  const Child run = RunChild({tool, "import", "horse", dir}, false, report);
-  if (run.status != 0) throw std::runtime_error("import failed");
-  // The same process on an empty input: what the program costs before it holds any data.
   if (RunChild({tool, "generate", "horse", dir, "--records", "0"}, false).status != 0) {
     throw std::runtime_error("generator failed");
   }
-  const Child empty = RunChild({tool, "import", "horse", dir}, false, report);
-  std::printf("\npeak memory, horse import of %s records (input %.1f MB), own process:\n",
-              SizeName(records).c_str(), static_cast<double>(input) / 1e6);
+  const Child empty = RunChild({tool, "command", "horse", dir}, false, dir + "/report.txt");
+  if (empty.status != 0) throw std::runtime_error("empty run failed");
+  const double input = row.inputMb * 1e6;
+  const auto mb = [](long kb) { return static_cast<double>(kb) / 1e3; };
+  std::printf("\npeak memory, %s (input %.1f MB), own process:\n", row.name.c_str(), row.inputMb);
   std::printf("  peak RSS %.1f MB = %.2f x input; on an empty input %.1f MB; (peak - empty) / input = %.2f\n",
-              static_cast<double>(run.maxRssKb) / 1e3, static_cast<double>(run.maxRssKb) * 1e3 / static_cast<double>(input),
-              static_cast<double>(empty.maxRssKb) / 1e3,
-              static_cast<double>(run.maxRssKb - empty.maxRssKb) * 1e3 / static_cast<double>(input));
+              mb(row.peakKb), mb(row.peakKb) * 1e6 / input, mb(empty.peakKb),
+              (mb(row.peakKb) - mb(empty.peakKb)) * 1e6 / input);
 }
 
 // The whole orvane-cli process on a daily file, against a process that does nothing.
@@ -434,7 +392,10 @@ int Main(int argc, char** argv) {
   }
   std::printf("\n");
   PrintRows(rows);
-  PrintPeakMemory(host, options.sizes.back());
+  const auto largestHorse = std::find_if(rows.rbegin(), rows.rend(), [](const Row& row) {
+    return row.name.rfind("horse 1", 0) == 0 && row.name.find("meeting") == std::string::npos;
+  });
+  if (largestHorse != rows.rend()) PrintPeakMemory(host, *largestHorse);
   PrintStartUp(host, options.cli);
   if (options.dir.empty()) fs::remove_all(root);
   return 0;

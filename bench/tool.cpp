@@ -1,10 +1,12 @@
-// orvane-bench-data: writes synthetic input and comment files, and runs one import on them (the
-// process whose peak memory the benchmark measures).
+// orvane-bench-data: writes synthetic input and comment files, and runs one timed command or its
+// floor on them, each in a process of its own, so that no run inherits another's heap.
 //
 //   orvane-bench-data generate KIND|all DIR [--records N] [--seed S] [--comment-lines L]
 //                     [--one-meeting]
-//   orvane-bench-data import KIND DIR     (prints its peak memory: peak-kB N)
+//   orvane-bench-data command KIND DIR   the command on DIR/<input file>, the host folder DIR
+//   orvane-bench-data floor KIND DIR     the same reads and writes, as DIR/floor.ops lists them
 //
+// The last two print "wall SECONDS cpu SECONDS peak-kB N".
 // KIND is odds, horse, info, results or prerace. DIR gets the input file (named with the kind's
 // prefix) and, for the comment kinds, MDATA/ with the comment files the input meets; HDATA/ is
 // made for the odds file.
@@ -30,7 +32,7 @@ int Usage() {
   std::fputs(
       "usage: orvane-bench-data generate KIND|all DIR [--records N] [--seed S] [--comment-lines L] "
       "[--one-meeting]\n"
-      "       orvane-bench-data import KIND DIR\n"
+      "       orvane-bench-data command|floor KIND DIR\n"
       "KIND: odds horse info results prerace\n",
       stderr);
   return 2;
@@ -74,27 +76,44 @@ int Generate(const std::vector<InputKind>& kinds, const Bytes& folder, const std
   return 0;
 }
 
-// The peak resident set of this process since its exec, in kB (VmHWM; unlike ru_maxrss it does not
-// inherit the size of the process that started it).
-long PeakKb() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status)) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
+void Report(const Timing& timing) {
+  std::printf("wall %.6f cpu %.6f peak-kB %ld\n", timing.wall, timing.cpu, PeakKb());
 }
 
-// Prints "peak-kB N" when done, for the benchmark to read.
-int Import(InputKind kind, const Bytes& folder) {
-  if (RunCommand(kind, folder + InputFileName(kind), BenchSettings(folder)).outcome != CommandOutcome::Completed) {
+// The whole command, as the window and orvane-cli run it.
+int Command(InputKind kind, const Bytes& folder) {
+  const Settings settings = BenchSettings(folder);
+  bool completed = false;
+  const Timing timing = Time([&] {
+    completed = RunCommand(kind, folder + InputFileName(kind), settings).outcome == CommandOutcome::Completed;
+  });
+  if (!completed) {
     std::fputs("orvane-bench-data: the command refused its input\n", stderr);
     return 1;
   }
-  std::printf("peak-kB %ld\n", PeakKb());
+  Report(timing);
+  return 0;
+}
+
+// The floor: the input read and the file operations of folder/floor.ops repeated, with the same
+// line code and the same bytes, converting nothing. What is to be saved is split into lines
+// before the clock starts, as the command holds it before it saves.
+int Floor(InputKind kind, const Bytes& folder) {
+  std::vector<std::pair<Bytes, std::optional<Lines>>> ops;
+  for (FileOp& op : ReadOps(OpsPath(folder))) {
+    ops.emplace_back(std::move(op.path), op.saved ? std::optional<Lines>(SplitLines(*op.saved)) : std::nullopt);
+  }
+  const Timing timing = Time([&] {
+    const Lines lines = ReadLines(folder + InputFileName(kind));
+    for (const auto& [path, saved] : ops) {
+      if (saved) {
+        WriteLines(path, *saved);
+      } else {
+        ReadLinesIfExists(path);
+      }
+    }
+  });
+  Report(timing);
   return 0;
 }
 
@@ -109,7 +128,8 @@ int main(int argc, char** argv) {
   if (kinds.empty()) return Usage();
   try {
     if (command == "generate") return Generate(kinds, folder, options);
-    if (command == "import" && kinds.size() == 1 && options.empty()) return Import(kinds[0], folder);
+    if (command == "command" && kinds.size() == 1 && options.empty()) return Command(kinds[0], folder);
+    if (command == "floor" && kinds.size() == 1 && options.empty()) return Floor(kinds[0], folder);
     return Usage();
   } catch (const Error& e) {
     std::fprintf(stderr, "orvane-bench-data: %s\n", e.Utf8().c_str());

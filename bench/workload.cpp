@@ -1,12 +1,17 @@
 #include "bench/workload.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "text/cp932.h"
+#include "text/lines.h"
 
 namespace orvane::bench {
 namespace {
@@ -64,6 +69,81 @@ void ResetHost(const Bytes& folder) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
+}
+
+Bytes OpsPath(const Bytes& folder) { return folder + "floor.ops"; }
+
+// Each operation: 'L' or 'S', the path's length and bytes, and for a save the length and bytes of
+// what was written. Lengths are 8 bytes in the machine's order: the file never leaves it.
+void WriteOps(const Bytes& path, const std::vector<FileOp>& ops) {
+  Bytes data;
+  const auto put = [&data](std::string_view bytes) {
+    const std::uint64_t size = bytes.size();
+    data.append(reinterpret_cast<const char*>(&size), sizeof size);
+    data += bytes;
+  };
+  for (const FileOp& op : ops) {
+    data += op.saved ? 'S' : 'L';
+    put(op.path);
+    if (op.saved) put(*op.saved);
+  }
+  WriteTree("", {{path, data}});
+}
+
+std::vector<FileOp> ReadOps(const Bytes& path) {
+  const Bytes data = ReadFileBytes(path);
+  std::size_t at = 0;
+  const auto take = [&]() {
+    std::uint64_t size = 0;
+    if (data.size() - at < sizeof size) throw std::runtime_error("damaged " + path);
+    data.copy(reinterpret_cast<char*>(&size), sizeof size, at);
+    at += sizeof size;
+    if (data.size() - at < size) throw std::runtime_error("damaged " + path);
+    Bytes bytes = data.substr(at, size);
+    at += size;
+    return bytes;
+  };
+  std::vector<FileOp> ops;
+  while (at < data.size()) {
+    const char kind = data[at++];
+    FileOp op{take(), std::nullopt};
+    if (kind == 'S') op.saved = take();
+    ops.push_back(std::move(op));
+  }
+  return ops;
+}
+
+namespace {
+
+double CpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+Timing Time(const std::function<void()>& run) {
+  using Clock = std::chrono::steady_clock;
+  const double cpu = CpuSeconds();
+  const auto start = Clock::now();
+  run();
+  return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpu};
+}
+
+long PeakKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
 }
 
 }  // namespace orvane::bench
