@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,24 +97,29 @@ int Command(InputKind kind, const Bytes& folder) {
 }
 
 // The floor: the input read and the file operations of folder/floor.ops repeated, with the same
-// line code and the same bytes, converting nothing. What is to be saved is split into lines
-// before the clock starts, as the command holds it before it saves.
+// line code and the same bytes, converting nothing. Each save's lines are split from the noted
+// bytes off the clock, just before the save, so that the process holds no more than the command
+// would; their freeing is timed, as the command's is.
 int Floor(InputKind kind, const Bytes& folder) {
-  std::vector<std::pair<Bytes, std::optional<Lines>>> ops;
-  for (FileOp& op : ReadOps(OpsPath(folder))) {
-    ops.emplace_back(std::move(op.path), op.saved ? std::optional<Lines>(SplitLines(*op.saved)) : std::nullopt);
-  }
-  const Timing timing = Time([&] {
-    const Lines lines = ReadLines(folder + InputFileName(kind));
-    for (const auto& [path, saved] : ops) {
-      if (saved) {
-        WriteLines(path, *saved);
-      } else {
-        ReadLinesIfExists(path);
-      }
+  std::vector<FileOp> ops = ReadOps(OpsPath(folder));
+  Timing total = Time([&] { const Lines lines = ReadLines(folder + InputFileName(kind)); });
+  const auto add = [&total](const Timing& timing) {
+    total.wall += timing.wall;
+    total.cpu += timing.cpu;
+  };
+  for (FileOp& op : ops) {
+    if (!op.saved) {
+      add(Time([&] { ReadLinesIfExists(op.path); }));
+      continue;
     }
-  });
-  Report(timing);
+    auto lines = std::make_unique<Lines>(SplitLines(*op.saved));
+    op.saved.reset();
+    add(Time([&] {
+      WriteLines(op.path, *lines);
+      lines.reset();
+    }));
+  }
+  Report(total);
   return 0;
 }
 
