@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -44,17 +45,24 @@ inline std::string_view SectionOr(const std::vector<std::string_view>& parts, st
   return i < parts.size() ? parts[i] : std::string_view{};
 }
 
-// A folder of this process in memory (/dev/shm), emptied before each use; it ends with '/'.
+// A folder of this process in memory (/dev/shm), removed at exit.
+struct OwnedFolder {
+  std::filesystem::path path;
+  ~OwnedFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 inline const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
+  static const OwnedFolder folder{[] {
     const auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                           : std::filesystem::temp_directory_path();
     auto path = base / ("orvane-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
-    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
     return path;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 inline void EmptyScratchFolder() {
