@@ -46,33 +46,38 @@ bool IsSafeMeetingKey(std::string_view meetingKey) {
   return true;
 }
 
-CommentFile::CommentFile(const Lines& lines) {
-  lines_.reserve(lines.size());
-  present_.reserve(lines.size());
-  for (const auto& line : lines) Append(line);
+CommentFile::CommentFile(Lines lines) : lines_(std::move(lines)) {
+  present_.assign(lines_.size(), true);
+  next_.reserve(lines_.size());
+  index_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
 }
 
-void CommentFile::Append(Bytes line) {
-  index_[KeyOf(line)].positions.push_back(lines_.size());
-  lines_.push_back(std::move(line));
-  present_.push_back(true);
+void CommentFile::Index(std::size_t position) {
+  next_.push_back(kNone);
+  const auto [slots, added] = index_.try_emplace(KeyOf(lines_[position]), Slots{position, position});
+  if (added) return;
+  if (slots->second.head == kNone) {
+    slots->second.head = position;
+  } else {
+    next_[slots->second.tail] = position;
+  }
+  slots->second.tail = position;
 }
 
 long CommentFile::FindHorseLine(std::string_view horseKey) const {
   const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == found->second.positions.size()) return -1;
-  const std::size_t position = found->second.positions[found->second.head];
+  if (found == index_.end() || found->second.head == kNone) return -1;
   long index = 0;
-  for (std::size_t i = 0; i < position; ++i) index += present_[i] ? 1 : 0;
+  for (std::size_t i = 0; i < found->second.head; ++i) index += present_[i] ? 1 : 0;
   return index;
 }
 
 Bytes CommentFile::TakeComment(std::string_view horseKey) {
   const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == found->second.positions.size()) {
-    return BlankComment();
-  }
-  const std::size_t position = found->second.positions[found->second.head++];
+  if (found == index_.end() || found->second.head == kNone) return BlankComment();
+  const std::size_t position = found->second.head;
+  found->second.head = next_[position];
   present_[position] = false;
   Bytes comment = Columns(lines_[position], kHorseKeyBytes + 2, kHorseKeyBytes + 1 + kCommentWidth);
   lines_[position].clear();
@@ -87,15 +92,27 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   line += horseKey;
   line += kindDigit;
   line += comment;
-  Append(std::move(line));
+  lines_.push_back(std::move(line));
+  present_.push_back(true);
+  Index(lines_.size() - 1);
 }
 
-Lines CommentFile::ToLines() const {
+Lines CommentFile::ToLines() const& {
   Lines lines;
   lines.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (present_[i]) lines.push_back(lines_[i]);
   }
+  return lines;
+}
+
+Lines CommentFile::ToLines() && {
+  Lines lines;
+  lines.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (present_[i]) lines.push_back(std::move(lines_[i]));
+  }
+  *this = CommentFile();
   return lines;
 }
 

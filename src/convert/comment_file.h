@@ -37,7 +37,7 @@ bool IsSafeMeetingKey(std::string_view meetingKey);
 class CommentFile {
  public:
   CommentFile() = default;
-  explicit CommentFile(const Lines& lines);
+  explicit CommentFile(Lines lines);
 
   // The 0-based index of the first line whose first 10 bytes equal the key, or -1. Counting the
   // lines before it takes linear time; the import only needs TakeComment, which does not count.
@@ -51,20 +51,26 @@ class CommentFile {
   void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
 
   // The lines, in order.
-  Lines ToLines() const;
+  Lines ToLines() const&;
+  // The same, moved out: the file is left empty.
+  Lines ToLines() &&;
 
  private:
-  void Append(Bytes line);
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // Positions of the lines with one key, ascending; those before `head` have been taken out.
+  void Index(std::size_t position);
+
+  // The lines with one key form a chain through next_, in file order: head is the first one not
+  // yet taken out (kNone when all are), tail the last one.
   struct Slots {
-    std::vector<std::size_t> positions;
-    std::size_t head = 0;
+    std::size_t head;
+    std::size_t tail;
   };
 
   std::vector<Bytes> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
-  std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its positions
+  std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone
+  std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its chain
 };
 
 }  // namespace orvane

@@ -34,18 +34,19 @@ Error UnsafeMeetingKeyError(std::string_view meetingKey) {
   return Error(msg::Format(msg::UnsafeMeetingKey(), shown));
 }
 
-void Save(const Meeting& meeting, const Settings& settings, CommentStore& store) {
+// The files are moved out: a meeting that has been saved is always entered again or left.
+void Save(Meeting& meeting, const Settings& settings, CommentStore& store) {
   for (int k = 0; k < 2; ++k) {
     store.Save(CommentFilePath(settings.hostFolder, kKinds[k], meeting.key),
-               meeting.files[k].ToLines());
+               std::move(meeting.files[k]).ToLines());
   }
 }
 
 void Enter(Meeting& meeting, Bytes key, const Settings& settings, CommentStore& store) {
   if (!IsSafeMeetingKey(key)) throw UnsafeMeetingKeyError(key);
   for (int k = 0; k < 2; ++k) {
-    const auto lines = store.Load(CommentFilePath(settings.hostFolder, kKinds[k], key));
-    meeting.files[k] = lines ? CommentFile(*lines) : CommentFile();
+    auto lines = store.Load(CommentFilePath(settings.hostFolder, kKinds[k], key));
+    meeting.files[k] = lines ? CommentFile(std::move(*lines)) : CommentFile();
   }
   meeting.key = std::move(key);
 }

@@ -20,6 +20,7 @@ constexpr int kOddsWidth = 5;
 constexpr int kFieldWidth = 7;
 constexpr std::string_view kNoOdds = "    0.0";
 constexpr int kTrailingNoOdds = 8;
+constexpr std::size_t kFullLineBytes = 284;
 
 Bytes Repeat(char c, int count) { return Bytes(static_cast<std::size_t>(count), c); }
 
@@ -67,23 +68,38 @@ Bytes PairField(std::string_view record, int i, int j) {
   const int x = std::min(i, j);
   const int y = std::max(i, j);
   const int k = 17 * x + y - x * (x + 1) / 2 - 1;
-  const Bytes field = "  " + Field(record, kPairBlock + kOddsWidth * k, kOddsWidth);
-  return field == Repeat(' ', kFieldWidth) ? Bytes(kNoOdds) : field;
+  const auto first = static_cast<std::size_t>(kPairBlock + kOddsWidth * k - 1);
+  const std::string_view odds = first < record.size() ? record.substr(first, kOddsWidth) : std::string_view();
+  if (odds == "     ") return Bytes(kNoOdds);
+  Bytes field = "  ";
+  field += odds;
+  return field;
 }
 
 Bytes OddsLine(std::string_view record, int h, int n) {
   const Bytes hText = IntToText(h);
   const Bytes secondOdds = HorseOdds(record, kSecondBlock, h);
-  Bytes line = Columns(record, 1, 8) + PadWithZeros(hText, 2);
-  for (const Bytes& field : {PadWithBlanks(Columns(record, 9, 10), 3), Bytes(" 5"), Repeat(' ', 4),
-                             PadWithBlanks(hText, 2), PadWithBlanks(IntToText(BracketNumber(h, n)), 2),
-                             Repeat(' ', 18), HorseOdds(record, kFirstBlock, h), secondOdds,
-                             secondOdds}) {
-    line += ',' + field;
-  }
-  for (int j = 1; j <= kMaxRunners; ++j) line += ',' + PairField(record, h - 1, j - 1);
-  for (int f = 0; f < kTrailingNoOdds; ++f) line += ',' + Bytes(kNoOdds);
-  return line + ",0900";
+  Bytes line;
+  line.reserve(kFullLineBytes);
+  const auto add = [&line](std::string_view field) {
+    line += ',';
+    line += field;
+  };
+  line += Columns(record, 1, 8);
+  line += PadWithZeros(hText, 2);
+  add(PadWithBlanks(Columns(record, 9, 10), 3));
+  add(" 5");
+  add("    ");
+  add(PadWithBlanks(hText, 2));
+  add(PadWithBlanks(IntToText(BracketNumber(h, n)), 2));
+  add("                  ");
+  add(HorseOdds(record, kFirstBlock, h));
+  add(secondOdds);
+  add(secondOdds);
+  for (int j = 1; j <= kMaxRunners; ++j) add(PairField(record, h - 1, j - 1));
+  for (int f = 0; f < kTrailingNoOdds; ++f) add(kNoOdds);
+  add("0900");
+  return line;
 }
 
 Lines OddsLines(std::string_view record) {
