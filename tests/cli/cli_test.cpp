@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,12 +23,8 @@ const std::string kFirstStart =
     "ダウンロード、誠にありがとうございます。\nm(..)m\nまず最初にヘルプをお読みになって下さい。\n"
     "それから、各環境を設定して、その後にデータの\n取り込みを行って下さい。\n";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+using orvane::test::ReadAll;
+using orvane::test::WriteAll;
 
 // Every regular file under a folder, by its path relative to the folder.
 std::map<std::string, std::string> Files(const fs::path& folder) {
@@ -58,17 +55,10 @@ struct Outcome {
 class CliTest : public testing::Test {
  protected:
   CliTest() {
-    std::random_device rd;
-    work_ = fs::temp_directory_path() / ("orvane-cli-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(work_ / "vortan" / "MDATA");
     fs::create_directories(work_ / "vortan" / "HDATA");
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
-  ~CliTest() override {
-    std::error_code ec;
-    fs::remove_all(work_, ec);
-  }
-
   // Runs orvane-cli in the working folder.
   Outcome Run(std::vector<std::string> args) const {
     args.insert(args.begin(), ORVANE_CLI);
@@ -106,7 +96,8 @@ class CliTest : public testing::Test {
 
   fs::path Expected(const std::string& run) const { return fs::path(ORVANE_TEST_DATA) / "sample-run" / run; }
 
-  fs::path work_;
+  orvane::test::TempDir temp_;
+  const fs::path& work_ = temp_.path();
 };
 
 TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -40,34 +40,17 @@ class Record {
   std::string bytes_;
 };
 
-class TempFolder {
+using test::ReadAll;
+
+// A host folder of its own for one test.
+class TempFolder : public test::TempDir {
  public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("orvane-odds-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
   Settings HostSettings() const {
     Settings settings;
-    settings.hostFolder = path_.native() + "/";
+    settings.hostFolder = folder();
     return settings;
   }
-
- private:
-  fs::path path_;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(OddsPadding, WidthsAndRefusals) {
   struct Case {
