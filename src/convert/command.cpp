@@ -1,5 +1,6 @@
 #include "convert/command.h"
 
+#include "convert/comment_store.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "text/messages.h"
@@ -8,12 +9,13 @@ namespace orvane {
 namespace {
 
 void Process(InputKind kind, const PreparedInput& input, const Settings& settings) {
+  DiskCommentStore disk;
   switch (kind) {
     case InputKind::Odds: return ConvertOdds(input.lines, input.chosenName, settings);
-    case InputKind::Horse: return ImportHorseData(input.lines, settings);
-    case InputKind::Information: return ImportInformationData(input.lines, settings);
-    case InputKind::Results: return ImportResultsData(input.lines, settings);
-    case InputKind::PreRace: return ImportPreRaceData(input.lines, settings);
+    case InputKind::Horse: return ImportHorseData(input.lines, settings, disk);
+    case InputKind::Information: return ImportInformationData(input.lines, settings, disk);
+    case InputKind::Results: return ImportResultsData(input.lines, settings, disk);
+    case InputKind::PreRace: return ImportPreRaceData(input.lines, settings, disk);
   }
 }
 

@@ -125,21 +125,4 @@ void ImportPreRaceData(const Lines& records, const Settings& settings, CommentSt
   ImportFields(records, settings, PreRaceDataFields(), store);
 }
 
-void ImportHorseData(const Lines& records, const Settings& settings) {
-  DiskCommentStore disk;
-  ImportHorseData(records, settings, disk);
-}
-void ImportInformationData(const Lines& records, const Settings& settings) {
-  DiskCommentStore disk;
-  ImportInformationData(records, settings, disk);
-}
-void ImportResultsData(const Lines& records, const Settings& settings) {
-  DiskCommentStore disk;
-  ImportResultsData(records, settings, disk);
-}
-void ImportPreRaceData(const Lines& records, const Settings& settings) {
-  DiskCommentStore disk;
-  ImportPreRaceData(records, settings, disk);
-}
-
 }  // namespace orvane

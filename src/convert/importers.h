@@ -38,9 +38,4 @@ void ImportInformationData(const Lines& records, const Settings& settings, Comme
 void ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store);
 void ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store);
 
-void ImportHorseData(const Lines& records, const Settings& settings);
-void ImportInformationData(const Lines& records, const Settings& settings);
-void ImportResultsData(const Lines& records, const Settings& settings);
-void ImportPreRaceData(const Lines& records, const Settings& settings);
-
 }  // namespace orvane
