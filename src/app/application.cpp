@@ -59,15 +59,9 @@ QString ShownWith(const Bytes& message, const QString& argument) {
   return text;
 }
 
-std::optional<Bytes> PathBytes(const std::filesystem::path& path) {
-  auto bytes = BytesFromPath(path);
-  if (!bytes || PathFromBytes(*bytes) != path) return std::nullopt;
-  return bytes;
-}
-
 std::optional<Bytes> PathBytes(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
-  return PathBytes(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  return BytesFromPath(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 
 QString NativePath(const Bytes& cp932) { return QFile::decodeName(QByteArray::fromStdString(PathFromBytes(cp932).native())); }

@@ -32,8 +32,7 @@ QString Shown(const Bytes& cp932);
 // A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
 QString ShownWith(const Bytes& message, const QString& argument);
 
-// The CP932 bytes of a native path, or nothing when no CP932 text names that same path.
-std::optional<Bytes> PathBytes(const std::filesystem::path& path);
+// The CP932 bytes of a path as Qt gives it (BytesFromPath), or nothing.
 std::optional<Bytes> PathBytes(const QString& path);
 // The native path named by CP932 bytes, as Qt takes it.
 QString NativePath(const Bytes& cp932);

@@ -61,7 +61,7 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   if (!error) {
-    if (auto bytes = orvane::app::PathBytes(current)) return orvane::WithTrailingSeparator(*bytes);
+    if (auto bytes = orvane::BytesFromPath(current)) return orvane::WithTrailingSeparator(*bytes);
   }
   platform.ShowMessage(parent, ShownWith(orvane::msg::NoCp932StartFolder(),
                                          QString::fromStdString(current.native())));

@@ -107,7 +107,11 @@ std::filesystem::path PathFromBytes(std::string_view cp932) {
 }
 
 std::optional<Bytes> BytesFromPath(const std::filesystem::path& path) {
-  return TryToCp932(path.native());
+  // Some characters share a CP932 form with another; such a name would come back as a
+  // different path, so it counts as having no CP932 form.
+  auto bytes = TryToCp932(path.native());
+  if (!bytes || PathFromBytes(*bytes) != path) return std::nullopt;
+  return bytes;
 }
 
 Bytes WithTrailingSeparator(std::string_view folder) {

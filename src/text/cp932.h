@@ -26,7 +26,8 @@ std::optional<std::string> TryFromCp932(std::string_view cp932);
 // The native path named by CP932 bytes. Bytes that are not valid CP932 are used as they are.
 std::filesystem::path PathFromBytes(std::string_view cp932);
 
-// The CP932 bytes of a native path, or nothing when its name cannot be written in CP932.
+// The CP932 bytes of a native path, or nothing when its name cannot be written in CP932 (or
+// would not name the same path again).
 std::optional<Bytes> BytesFromPath(const std::filesystem::path& path);
 
 // The folder separator of this platform, as paths built from settings use it.
