@@ -90,7 +90,7 @@ TEST(Cp932, PathsRoundTrip) {
   EXPECT_EQ(BytesFromPath(PathFromBytes(name)), name);
   EXPECT_FALSE(BytesFromPath("/tmp/\xF0\x9F\x90\x8E"));
   // U+2016 is written as the CP932 code that reads back as U+2225: another file's name.
-  EXPECT_FALSE(BytesFromPath("/tmp/a\xE2\x80\x96b"));
+  EXPECT_FALSE(BytesFromPath("/tmp/a\xE2\x80\x96" "b"));
 }
 
 TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
