@@ -97,7 +97,8 @@ Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   }
   if (quiet) {
     if (output.empty()) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -117,8 +118,8 @@ Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::stri
   child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!output.empty()) {
     std::FILE* file = std::fopen(output.c_str(), "r");
-    if (file && std::fscanf(file, "wall %lf cpu %lf peak-kB %ld", &child.timing.wall, &child.timing.cpu,
-                            &child.peakKb) != 3) {
+    if (file && std::fscanf(file, "wall %lf cpu %lf peak-kB %ld", &child.timing.wall,
+                            &child.timing.cpu, &child.peakKb) != 3) {
       child.peakKb = -1;
     }
     if (file) std::fclose(file);
@@ -167,9 +168,11 @@ class Case {
   Child Run(const char* what) const {
     Reset();
     const std::string dir = PathFromBytes(folder_).string();
-    const Child child = RunChild({(SelfFolder() / "orvane-bench-data").string(), what, KindOf(kind_).command, dir},
-                                 false, dir + "/report.txt");
-    if (child.status != 0 || child.timing.wall <= 0) throw std::runtime_error(std::string(what) + " run failed");
+    const Child child =
+        RunChild({(SelfFolder() / "orvane-bench-data").string(), what, KindOf(kind_).command, dir},
+                 false, dir + "/report.txt");
+    if (child.status != 0 || child.timing.wall <= 0)
+      throw std::runtime_error(std::string(what) + " run failed");
     return child;
   }
 
@@ -220,10 +223,14 @@ Row Measure(const std::string& name, const Case& c, bool quick) {
     times.push_back(time.wall);
     cpus.push_back(time.cpu);
   }
-  const Row row = {name, c.Records(), static_cast<double>(c.InputBytes()) / 1e6,
-                   {Median(floors), Median(floorCpus)}, {Median(times), Median(cpus)}, peakKb};
-  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x floor cpu\n", name.c_str(), row.time.wall / row.floor.wall,
-               row.time.cpu / row.floor.cpu);
+  const Row row = {name,
+                   c.Records(),
+                   static_cast<double>(c.InputBytes()) / 1e6,
+                   {Median(floors), Median(floorCpus)},
+                   {Median(times), Median(cpus)},
+                   peakKb};
+  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x floor cpu\n", name.c_str(),
+               row.time.wall / row.floor.wall, row.time.cpu / row.floor.cpu);
   return row;
 }
 
@@ -269,9 +276,12 @@ Options ParseOptions(int argc, char** argv) {
       if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--quick") options.quick = true;
-    else if (arg == "--dir") options.dir = value();
-    else if (arg == "--cli") options.cli = value();
+    if (arg == "--quick")
+      options.quick = true;
+    else if (arg == "--dir")
+      options.dir = value();
+    else if (arg == "--cli")
+      options.cli = value();
     else if (arg == "--sizes") {
       options.sizes.clear();
       const std::string list = value();
@@ -292,14 +302,15 @@ constexpr InputKind kKinds[] = {InputKind::Horse, InputKind::Information, InputK
 
 void PrintRows(const std::vector<Row>& rows) {
   std::printf("%-24s %8s %8s | %9s %9s %7s %11s %8s | %9s %9s %7s %8s\n", "case", "records",
-              "input MB", "floor ms", "time ms", "x floor", "records/s", "ns/rec", "floor cpu", "cpu ms",
-              "x floor", "cpu ns/r");
+              "input MB", "floor ms", "time ms", "x floor", "records/s", "ns/rec", "floor cpu",
+              "cpu ms", "x floor", "cpu ns/r");
   for (const Row& row : rows) {
     const auto n = static_cast<double>(row.records);
     std::printf("%-24s %8ld %8.1f | %9.1f %9.1f %7.2f %11.0f %8.0f | %9.1f %9.1f %7.2f %8.0f\n",
-                row.name.c_str(), row.records, row.inputMb, row.floor.wall * 1e3, row.time.wall * 1e3,
-                row.time.wall / row.floor.wall, n / row.time.wall, row.time.wall * 1e9 / n,
-                row.floor.cpu * 1e3, row.time.cpu * 1e3, row.time.cpu / row.floor.cpu, row.time.cpu * 1e9 / n);
+                row.name.c_str(), row.records, row.inputMb, row.floor.wall * 1e3,
+                row.time.wall * 1e3, row.time.wall / row.floor.wall, n / row.time.wall,
+                row.time.wall * 1e9 / n, row.floor.cpu * 1e3, row.time.cpu * 1e3,
+                row.time.cpu / row.floor.cpu, row.time.cpu * 1e9 / n);
   }
 }
 
@@ -316,9 +327,11 @@ void PrintPeakMemory(const Bytes& folder, const Row& row) {
   const double input = row.inputMb * 1e6;
   const auto mb = [](long kb) { return static_cast<double>(kb) / 1e3; };
   std::printf("\npeak memory, %s (input %.1f MB), own process:\n", row.name.c_str(), row.inputMb);
-  std::printf("  peak RSS %.1f MB = %.2f x input; on an empty input %.1f MB; (peak - empty) / input = %.2f\n",
-              mb(row.peakKb), mb(row.peakKb) * 1e6 / input, mb(empty.peakKb),
-              (mb(row.peakKb) - mb(empty.peakKb)) * 1e6 / input);
+  std::printf(
+      "  peak RSS %.1f MB = %.2f x input; on an empty input %.1f MB; (peak - empty) / input = "
+      "%.2f\n",
+      mb(row.peakKb), mb(row.peakKb) * 1e6 / input, mb(empty.peakKb),
+      (mb(row.peakKb) - mb(empty.peakKb)) * 1e6 / input);
 }
 
 // The whole orvane-cli process on a daily file, against a process that does nothing.
@@ -330,24 +343,35 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
   constexpr int kRuns = 30;
   Shape shape;
   shape.records = 600;
-  WriteTree(folder, {{InputFileName(InputKind::Horse), JoinLines(GenerateRecords(InputKind::Horse, shape))}});
+  WriteTree(folder, {{InputFileName(InputKind::Horse),
+                      JoinLines(GenerateRecords(InputKind::Horse, shape))}});
   ResetHost(folder);
   WriteTree(folder, GenerateCommentFiles(shape));
   const Bytes ini = folder + "Orvane.ini";
   SaveSettings(BenchSettings(folder), ini);
   const std::string dir = PathFromBytes(folder).string();
-  const std::vector<std::string> command = {cli, "--ini", PathFromBytes(ini).string(), "--host", dir, "horse",
-                                            PathFromBytes(folder + InputFileName(InputKind::Horse)).string()};
+  const std::vector<std::string> command = {
+      cli,
+      "--ini",
+      PathFromBytes(ini).string(),
+      "--host",
+      dir,
+      "horse",
+      PathFromBytes(folder + InputFileName(InputKind::Horse)).string()};
   std::vector<double> runs, nothing;
   for (int r = 0; r < kRuns; ++r) {
     const Child child = RunChild(command, true);
-    if (child.status != 0) throw std::runtime_error("orvane-cli failed with status " + std::to_string(child.status));
+    if (child.status != 0)
+      throw std::runtime_error("orvane-cli failed with status " + std::to_string(child.status));
     runs.push_back(child.seconds);
     nothing.push_back(RunChild({"/bin/true"}, true).seconds);
   }
-  std::printf("\nstart-up: orvane-cli horse on a daily file (600 records, with its comment files), whole process,\n");
-  std::printf("  median of %d runs %.2f ms (min %.2f); /bin/true %.2f ms\n", kRuns, Median(runs) * 1e3,
-              *std::min_element(runs.begin(), runs.end()) * 1e3, Median(nothing) * 1e3);
+  std::printf(
+      "\nstart-up: orvane-cli horse on a daily file (600 records, with its comment files), whole "
+      "process,\n");
+  std::printf("  median of %d runs %.2f ms (min %.2f); /bin/true %.2f ms\n", kRuns,
+              Median(runs) * 1e3, *std::min_element(runs.begin(), runs.end()) * 1e3,
+              Median(nothing) * 1e3);
 }
 
 int Main(int argc, char** argv) {

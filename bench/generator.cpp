@@ -70,9 +70,11 @@ const std::vector<Bytes>& Names() {
 const std::vector<Bytes>& Fragments() {
   static const std::vector<Bytes> fragments = [] {
     std::vector<Bytes> out;
-    for (const char* text : {"I 52.0", "逃", "先", "差", "AA", "B ", "芝G3 ", "ダ16A", "◎", "○",
-                             "調 48.5", "厩 51.2", "速良", "不良", "前３Ｆ355", "メモ:叩き二走目",
-                             "外枠", "休み明け", "*", "L 60.1"}) {
+    for (const char* text : {"I 52.0", "逃",       "先",        "差",
+                             "AA",     "B ",       "芝G3 ",     "ダ16A",
+                             "◎",      "○",        "調 48.5",   "厩 51.2",
+                             "速良",   "不良",     "前３Ｆ355", "メモ:叩き二走目",
+                             "外枠",   "休み明け", "*",         "L 60.1"}) {
       out.push_back(ToCp932(text));
     }
     return out;
@@ -102,7 +104,9 @@ Bytes HorseName(Random& random) {
 }
 
 // A one-digit code: mostly within 1..last, now and then the blank code "0".
-Bytes Code(Random& random, int last) { return Digit(random.Chance(5) ? 0 : random.Uniform(1, last)); }
+Bytes Code(Random& random, int last) {
+  return Digit(random.Chance(5) ? 0 : random.Uniform(1, last));
+}
 
 Bytes HorseRecord(Random& random, std::string_view horseKey) {
   Bytes r(static_cast<std::size_t>(RecordLength(InputKind::Horse)), ' ');
@@ -118,7 +122,8 @@ Bytes HorseRecord(Random& random, std::string_view horseKey) {
   Put(r, 101, Number(random.Uniform(1, 18), 2));
   Put(r, 103, Tenths(random.Uniform(10, 999), 5));
   Put(r, 108, Number(random.Uniform(1, 18), 2));
-  for (int column = 110; column <= 137; column += 3) Put(r, column, Number(random.Uniform(0, 12), 3));
+  for (int column = 110; column <= 137; column += 3)
+    Put(r, column, Number(random.Uniform(0, 12), 3));
   Put(r, 140, Number(random.Uniform(0, 99999), 5));
   Put(r, 145, Tenths(random.Uniform(0, 999), 5));
   Put(r, 150, Tenths(random.Uniform(0, 999), 5));
@@ -151,7 +156,8 @@ Bytes ResultsRecord(Random& random, std::string_view horseKey) {
   Put(r, 11, Number(random.Uniform(1000000, 2999999), 8));
   Put(r, 19, HorseName(random));
   Put(r, 70, TwoDigits(kTrackCodes[random.Uniform(0, 11)]));
-  for (int column = 183; column <= 213; column += 3) Put(r, column, Number(random.Uniform(-30, 80), 3));
+  for (int column = 183; column <= 213; column += 3)
+    Put(r, column, Number(random.Uniform(-30, 80), 3));
   Put(r, 216, Code(random, 5));
   Put(r, 217, Code(random, 5));
   Put(r, 218, TwoDigits(random.Chance(5) ? 0 : random.Uniform(1, 62)));
@@ -159,7 +165,8 @@ Bytes ResultsRecord(Random& random, std::string_view horseKey) {
   Put(r, 221, Code(random, 6));
   Put(r, 222, Bytes(1, "HMS"[random.Uniform(0, 2)]));
   Put(r, 223, Bytes(1, "HMS"[random.Uniform(0, 2)]));
-  for (int column = 224; column <= 239; column += 5) Put(r, column, Tenths(random.Uniform(-200, 600), 5));
+  for (int column = 224; column <= 239; column += 5)
+    Put(r, column, Tenths(random.Uniform(-200, 600), 5));
   Put(r, 259, Number(random.Uniform(330, 390), 3));
   Put(r, 262, Number(random.Uniform(330, 400), 3));
   return r;
@@ -196,7 +203,9 @@ Bytes HorseKey(const Race& race, int horse) { return race.key + TwoDigits(horse)
 // The three racecourses of a meeting slot, distinct, from 01-10.
 std::vector<int> Courses(Random& random, int count) {
   std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  for (int i = 0; i < count; ++i) std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(random.Uniform(i, 9))]);
+  for (int i = 0; i < count; ++i)
+    std::swap(all[static_cast<std::size_t>(i)],
+              all[static_cast<std::size_t>(random.Uniform(i, 9))]);
   all.resize(static_cast<std::size_t>(count));
   return all;
 }
@@ -228,15 +237,17 @@ std::vector<Race> Schedule(const Shape& shape) {
   long records = 0;
   for (int year = 0; records < shape.records; ++year) {
     for (int meeting = 1; meeting <= 5 && records < shape.records; ++meeting) {
-      if (shape.oneMeeting && (year > 0 || meeting > 1)) throw std::invalid_argument("too many records for one meeting");
-      const std::vector<int> courses = shape.oneMeeting ? std::vector<int>{5} : Courses(random, shape.coursesPerDay);
+      if (shape.oneMeeting && (year > 0 || meeting > 1))
+        throw std::invalid_argument("too many records for one meeting");
+      const std::vector<int> courses =
+          shape.oneMeeting ? std::vector<int>{5} : Courses(random, shape.coursesPerDay);
       for (int day = 1; day <= shape.days && records < shape.records; ++day) {
         for (const int course : courses) {
           for (int race = 1; race <= shape.races && records < shape.records; ++race) {
             const Bytes key = TwoDigits(course) + TwoDigits((26 + year) % 100) + Digit(meeting) +
                               Bytes(1, DayDigit(day)) + TwoDigits(race);
-            const int runners = static_cast<int>(std::min<long>(random.Uniform(shape.horsesMin, shape.horsesMax),
-                                                                shape.records - records));
+            const int runners = static_cast<int>(std::min<long>(
+                random.Uniform(shape.horsesMin, shape.horsesMax), shape.records - records));
             races.push_back({key, runners});
             records += runners;
           }
@@ -285,11 +296,13 @@ Bytes InputFileName(InputKind kind) {
 Bytes CommentFileNameFor(bool result, std::string_view meetingKey) {
   static const std::vector<Bytes> shortNames = [] {
     std::vector<Bytes> out;
-    for (const char* name : {"札", "函", "福", "新", "東", "中", "名", "京", "阪", "小"}) out.push_back(ToCp932(name));
+    for (const char* name : {"札", "函", "福", "新", "東", "中", "名", "京", "阪", "小"})
+      out.push_back(ToCp932(name));
     return out;
   }();
   const int course = std::stoi(Bytes(meetingKey.substr(0, 2)));
-  const Bytes shortName = course >= 1 && course <= 10 ? shortNames[static_cast<std::size_t>(course - 1)] : Bytes();
+  const Bytes shortName =
+      course >= 1 && course <= 10 ? shortNames[static_cast<std::size_t>(course - 1)] : Bytes();
   return Bytes(result ? "MS" : "MD") + Bytes(meetingKey.substr(2, 3)) + shortName + ".DAT";
 }
 
@@ -306,9 +319,11 @@ std::map<Bytes, Bytes> GenerateCommentFiles(const Shape& shape) {
     if (shape.commentLines >= 0) {
       keys.resize(std::min(keys.size(), static_cast<std::size_t>(shape.commentLines)));
       // Horses the input does not mention: race numbers its schedule never reaches.
-      for (int race = 99; race > shape.races && static_cast<long>(keys.size()) < shape.commentLines; --race) {
+      for (int race = 99; race > shape.races && static_cast<long>(keys.size()) < shape.commentLines;
+           --race) {
         for (int day = 1; day <= 9 && static_cast<long>(keys.size()) < shape.commentLines; ++day) {
-          for (int horse = 1; horse <= 99 && static_cast<long>(keys.size()) < shape.commentLines; ++horse) {
+          for (int horse = 1; horse <= 99 && static_cast<long>(keys.size()) < shape.commentLines;
+               ++horse) {
             keys.push_back(meeting + Bytes(1, DayDigit(day)) + TwoDigits(race) + TwoDigits(horse));
           }
         }
@@ -316,7 +331,8 @@ std::map<Bytes, Bytes> GenerateCommentFiles(const Shape& shape) {
     }
     for (const bool result : {false, true}) {
       Bytes contents;
-      for (const Bytes& key : keys) contents += key + (result ? "1" : "0") + Comment(random) + "\r\n";
+      for (const Bytes& key : keys)
+        contents += key + (result ? "1" : "0") + Comment(random) + "\r\n";
       files["MDATA/" + CommentFileNameFor(result, meeting + "1")] = std::move(contents);
     }
   }

@@ -15,15 +15,15 @@ namespace orvane::bench {
 // day three racecourses run. Records follow in date order, racecourse by racecourse within a day,
 // as a year of daily files put end to end would.
 struct Shape {
-  long records = 10000;        // horse records (the odds file gets one record per race of them)
+  long records = 10000;  // horse records (the odds file gets one record per race of them)
   std::uint64_t seed = 1;
   int races = 12;
   int horsesMin = 14;
   int horsesMax = 18;
   int days = 8;
   int coursesPerDay = 3;
-  bool oneMeeting = false;     // every record in one meeting at one racecourse (days still change)
-  long commentLines = -1;      // lines per existing comment file; -1: one per horse of the meeting
+  bool oneMeeting = false;  // every record in one meeting at one racecourse (days still change)
+  long commentLines = -1;   // lines per existing comment file; -1: one per horse of the meeting
 };
 
 // Small deterministic generator (splitmix64), the same on every platform and library.

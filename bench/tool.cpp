@@ -50,7 +50,8 @@ std::vector<InputKind> ParseKinds(const std::string& name) {
 
 Bytes Folder(const std::string& dir) { return WithTrailingSeparator(dir); }
 
-int Generate(const std::vector<InputKind>& kinds, const Bytes& folder, const std::vector<std::string>& options) {
+int Generate(const std::vector<InputKind>& kinds, const Bytes& folder,
+             const std::vector<std::string>& options) {
   Shape shape;
   for (std::size_t i = 0; i < options.size(); ++i) {
     const std::string& option = options[i];
@@ -60,10 +61,14 @@ int Generate(const std::vector<InputKind>& kinds, const Bytes& folder, const std
     }
     if (i + 1 >= options.size()) return Usage();
     const std::string& value = options[++i];
-    if (option == "--records") shape.records = std::stol(value);
-    else if (option == "--seed") shape.seed = std::stoull(value);
-    else if (option == "--comment-lines") shape.commentLines = std::stol(value);
-    else return Usage();
+    if (option == "--records")
+      shape.records = std::stol(value);
+    else if (option == "--seed")
+      shape.seed = std::stoull(value);
+    else if (option == "--comment-lines")
+      shape.commentLines = std::stol(value);
+    else
+      return Usage();
   }
   std::map<Bytes, Bytes> files;
   bool comments = false;
@@ -86,7 +91,8 @@ int Command(InputKind kind, const Bytes& folder) {
   const Settings settings = BenchSettings(folder);
   bool completed = false;
   const Timing timing = Time([&] {
-    completed = RunCommand(kind, folder + InputFileName(kind), settings).outcome == CommandOutcome::Completed;
+    completed = RunCommand(kind, folder + InputFileName(kind), settings).outcome ==
+                CommandOutcome::Completed;
   });
   if (!completed) {
     std::fputs("orvane-bench-data: the command refused its input\n", stderr);
@@ -134,7 +140,8 @@ int main(int argc, char** argv) {
   if (kinds.empty()) return Usage();
   try {
     if (command == "generate") return Generate(kinds, folder, options);
-    if (command == "command" && kinds.size() == 1 && options.empty()) return Command(kinds[0], folder);
+    if (command == "command" && kinds.size() == 1 && options.empty())
+      return Command(kinds[0], folder);
     if (command == "floor" && kinds.size() == 1 && options.empty()) return Floor(kinds[0], folder);
     return Usage();
   } catch (const Error& e) {

@@ -26,8 +26,10 @@ void Lay(Settings& settings, CommentKind kind, const int (&items)[N]) {
   int position = 0;
   for (const int item : items) {
     ItemLayout& layout = settings.Layout(item, kind);
-    const int width = static_cast<int>(layout.frontText.size() + Picture(item).size() + layout.backText.size());
-    if (position + width > kCommentWidth) throw std::logic_error("bench layout runs past the comment");
+    const int width =
+        static_cast<int>(layout.frontText.size() + Picture(item).size() + layout.backText.size());
+    if (position + width > kCommentWidth)
+      throw std::logic_error("bench layout runs past the comment");
     layout.enabled = true;
     layout.frontPos = position;
     position += width;

@@ -15,13 +15,16 @@ namespace {
 constexpr std::size_t kWidestValue = 5;  // race classes and their marker
 
 const std::array<Formatter, 13> kTableFormatters = {
-    FormatRunningStyle, FormatDistanceAptitude, FormatImprovement, FormatTrainingArrow,
-    FormatStableRating, FormatHoof,             FormatHeavyTrackAptitude, FormatRaceClass,
-    FormatTrackCondition, FormatCoursePath,     FormatBodyCondition,      FormatDemeanour,
+    FormatRunningStyle,       FormatDistanceAptitude, FormatImprovement,
+    FormatTrainingArrow,      FormatStableRating,     FormatHoof,
+    FormatHeavyTrackAptitude, FormatRaceClass,        FormatTrackCondition,
+    FormatCoursePath,         FormatBodyCondition,    FormatDemeanour,
     FormatGearChange,
 };
 
-bool IsBlank(std::string_view code) { return !code.empty() && code.find_first_not_of(' ') == code.npos; }
+bool IsBlank(std::string_view code) {
+  return !code.empty() && code.find_first_not_of(' ') == code.npos;
+}
 
 }  // namespace
 }  // namespace orvane

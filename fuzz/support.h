@@ -2,16 +2,16 @@
 // Helpers of the fuzz targets. A target checks what must hold for every input and aborts with a
 // message when it does not, so that libFuzzer keeps the input; an orvane::Error is an answer the
 // program gives the user, never a finding, and any other exception escapes as one.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "text/bytes.h"
 

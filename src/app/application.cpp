@@ -17,8 +17,10 @@ const QString kNameFamily = QStringLiteral("ＭＳ ゴシック");
 // widths, so the layout holds where they stand in.
 void InstallFontSubstitutes() {
   static const bool installed = [] {
-    if (!QFontDatabase::hasFamily(kWindowFamily)) QFont::insertSubstitution(kWindowFamily, QStringLiteral("IPAPGothic"));
-    if (!QFontDatabase::hasFamily(kNameFamily)) QFont::insertSubstitution(kNameFamily, QStringLiteral("IPAGothic"));
+    if (!QFontDatabase::hasFamily(kWindowFamily))
+      QFont::insertSubstitution(kWindowFamily, QStringLiteral("IPAPGothic"));
+    if (!QFontDatabase::hasFamily(kNameFamily))
+      QFont::insertSubstitution(kNameFamily, QStringLiteral("IPAGothic"));
     return true;
   }();
   (void)installed;
@@ -64,6 +66,8 @@ std::optional<Bytes> PathBytes(const QString& path) {
   return BytesFromPath(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 
-QString NativePath(const Bytes& cp932) { return QFile::decodeName(QByteArray::fromStdString(PathFromBytes(cp932).native())); }
+QString NativePath(const Bytes& cp932) {
+  return QFile::decodeName(QByteArray::fromStdString(PathFromBytes(cp932).native()));
+}
 
 }  // namespace orvane::app

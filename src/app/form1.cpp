@@ -84,7 +84,8 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
 
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
   FormCreate();
 }
@@ -120,7 +121,8 @@ void TForm1::BuildPanel() {
   SpeedButton1 = MakeSpeedButton(8, OddsGlyph(), QStringLiteral("ZARNオッズデータ読み込み変換"));
   SpeedButton2 = MakeSpeedButton(33, HorseGlyph(), QStringLiteral("ZARN競走馬データ取り込み"));
   SpeedButton8 = MakeSpeedButton(58, InformationGlyph(), QStringLiteral("ZARN情報データ取り込み"));
-  SpeedButton9 = MakeSpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
+  SpeedButton9 =
+      MakeSpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
   SpeedButton10 = MakeSpeedButton(108, PreRaceGlyph(), QStringLiteral("ZARN直前データ取り込み"));
   SpeedButton3 = MakeSpeedButton(141, FolderGlyph(), QStringLiteral("VORTANデータフォルダの設定"));
   SpeedButton4 = MakeSpeedButton(166, ItemsGlyph(), QStringLiteral("データ表示項目の設定"));
@@ -194,8 +196,7 @@ void TForm1::FormCreate() {
       case orvane::LoadMessage::VersionMismatch:
         platform_.ShowMessage(this, Shown(orvane::msg::VersionMismatch()));
         break;
-      case orvane::LoadMessage::None:
-        break;
+      case orvane::LoadMessage::None: break;
     }
     ShowHostFolder();
   });
@@ -232,7 +233,8 @@ void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
 
 void TForm1::VORTANDATA1Click() {
   Guarded(platform_, this, [this] {
-    const std::optional<QString> chosen = platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
+    const std::optional<QString> chosen =
+        platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
     if (!chosen) return;
     // A name with no CP932 form could only be stored garbled, and the imports would then write
     // somewhere else; the folder is refused instead.
@@ -272,7 +274,8 @@ void TForm1::Exit1Click() { close(); }
 void TForm1::closeEvent(QCloseEvent* event) {
   // A failed save keeps the window open, so that the settings are not lost with it; closing
   // again tries again.
-  const bool saved = Guarded(platform_, this, [this] { orvane::SaveSettings(settings_, orvane::IniPath(startFolder_)); });
+  const bool saved = Guarded(
+      platform_, this, [this] { orvane::SaveSettings(settings_, orvane::IniPath(startFolder_)); });
   if (saved) {
     event->accept();
   } else {

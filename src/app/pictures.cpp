@@ -29,7 +29,9 @@ QIcon Glyph(Draw draw) {
   return QIcon(Drawn(16, draw));
 }
 
-QPen Outline(qreal width = 1.0) { return QPen(kOutline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Outline(qreal width = 1.0) {
+  return QPen(kOutline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 // A horseshoe opening downwards inside rect, with nail holes along its arc.
 void DrawHorseshoe(QPainter& p, const QRectF& rect, qreal thickness, const QColor& steel) {
@@ -46,7 +48,8 @@ void DrawHorseshoe(QPainter& p, const QRectF& rect, qreal thickness, const QColo
   const qreal hole = thickness / 4;
   for (const qreal degrees : {-40.0, 10.0, 60.0, 120.0, 170.0, 220.0}) {
     const qreal a = qDegreesToRadians(degrees);
-    p.drawEllipse(QPointF(centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a)), hole, hole);
+    p.drawEllipse(QPointF(centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a)), hole,
+                  hole);
   }
 }
 
@@ -76,7 +79,8 @@ QIcon OddsGlyph() {
 }
 
 QIcon HorseGlyph() {
-  return Glyph([](QPainter& p) { DrawHorseshoe(p, QRectF(3.5, 2.5, 9, 10.5), 3, QColor(112, 120, 136)); });
+  return Glyph(
+      [](QPainter& p) { DrawHorseshoe(p, QRectF(3.5, 2.5, 9, 10.5), 3, QColor(112, 120, 136)); });
 }
 
 QIcon InformationGlyph() {
@@ -126,7 +130,8 @@ QIcon FolderGlyph() {
   return Glyph([](QPainter& p) {
     p.setPen(QPen(QColor(154, 116, 20), 1));
     p.setBrush(QColor(242, 201, 76));
-    p.drawPolygon(QPolygonF({{1.5, 2.5}, {6, 2.5}, {7.5, 4.5}, {14.5, 4.5}, {14.5, 13.5}, {1.5, 13.5}}));
+    p.drawPolygon(
+        QPolygonF({{1.5, 2.5}, {6, 2.5}, {7.5, 4.5}, {14.5, 4.5}, {14.5, 13.5}, {1.5, 13.5}}));
     p.setBrush(QColor(250, 221, 122));
     p.drawPolygon(QPolygonF({{1.5, 13.5}, {3, 6.5}, {15.5, 6.5}, {14.5, 13.5}}));
   });
@@ -187,7 +192,8 @@ QPixmap BackgroundPicture() {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 28));
   for (int x = -240; x < 320; x += 48) {
-    p.drawPolygon(QPolygonF({{qreal(x), 240}, {qreal(x + 24), 240}, {qreal(x + 24 + 90), 150}, {qreal(x + 90), 150}}));
+    p.drawPolygon(QPolygonF(
+        {{qreal(x), 240}, {qreal(x + 24), 240}, {qreal(x + 24 + 90), 150}, {qreal(x + 90), 150}}));
   }
   // The inner and outer rails of the course, sweeping across the lower part.
   p.setBrush(Qt::NoBrush);

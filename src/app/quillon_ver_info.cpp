@@ -22,7 +22,8 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
   setFont(orvane::app::WindowFont());
   setFixedSize(242, 213);
 
-  Label1->setText(AppTitle() + QStringLiteral(" version ") + QString::fromLatin1(orvane::kProgramVersion));
+  Label1->setText(AppTitle() + QStringLiteral(" version ") +
+                  QString::fromLatin1(orvane::kProgramVersion));
   Label1->move(32, 24);
   Label1->adjustSize();
 
@@ -41,7 +42,8 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 }
 

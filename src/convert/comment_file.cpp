@@ -55,7 +55,8 @@ CommentFile::CommentFile(Lines lines) : lines_(std::move(lines)) {
 
 void CommentFile::Index(std::size_t position) {
   next_.push_back(kNone);
-  const auto [slots, added] = index_.try_emplace(KeyOf(lines_[position]), Slots{position, position});
+  const auto [slots, added] =
+      index_.try_emplace(KeyOf(lines_[position]), Slots{position, position});
   if (added) return;
   if (slots->second.head == kNone) {
     slots->second.head = position;

@@ -69,7 +69,7 @@ class CommentFile {
 
   std::vector<Bytes> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
-  std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone
+  std::vector<std::size_t> next_;           // per line, the next line with the same key, or kNone
   std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its chain
 };
 

@@ -30,8 +30,8 @@ Bytes FormatHeavyTrackAptitude(const Settings& settings, std::string_view code);
 Bytes FormatRaceClass(const Settings& settings, std::string_view code);
 // Tens digit the condition, units digit its variant (10-42); "？？".
 Bytes FormatTrackCondition(const Settings& settings, std::string_view code);
-Bytes FormatCoursePath(const Settings& settings, std::string_view code);          // 1-5, "？"
-Bytes FormatBodyCondition(const Settings& settings, std::string_view code);       // 1-6, "？"
+Bytes FormatCoursePath(const Settings& settings, std::string_view code);     // 1-5, "？"
+Bytes FormatBodyCondition(const Settings& settings, std::string_view code);  // 1-6, "？"
 // 1-6 select entries of 4 bytes; the marker "？" is only 2.
 Bytes FormatDemeanour(const Settings& settings, std::string_view code);
 // "0" is a code like any other (the first entry, a blank); only " " and codes above 2 give "?".

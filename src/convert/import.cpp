@@ -67,7 +67,8 @@ void ImportComments(const Lines& records, const Settings& settings, int firstIte
     for (int k = 0; k < 2; ++k) comments[k] = meeting.files[k].TakeComment(horse);
     for (int item = firstItem; item <= lastItem; ++item) {
       const Bytes itemValue = value(item, record);
-      for (int k = 0; k < 2; ++k) PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
+      for (int k = 0; k < 2; ++k)
+        PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
     }
     for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
   }

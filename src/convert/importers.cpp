@@ -10,35 +10,35 @@ namespace {
 Bytes LsRating(const Settings&, std::string_view code) { return FormatLsRating(code); }
 
 constexpr FieldRow kHorseData[] = {
-    {0, 55, 5, nullptr},                          // IDM
-    {1, 60, 5, nullptr},                          // jockey index
-    {2, 65, 5, nullptr},                          // information index
-    {3, 85, 5, nullptr},                          // overall index
+    {0, 55, 5, nullptr},  // IDM
+    {1, 60, 5, nullptr},  // jockey index
+    {2, 65, 5, nullptr},  // information index
+    {3, 85, 5, nullptr},  // overall index
     {4, 90, 1, FormatRunningStyle},
     {5, 91, 1, FormatDistanceAptitude},
     {6, 92, 1, FormatImprovement},
-    {7, 93, 3, nullptr},                          // rotation
-    {8, 96, 5, nullptr},                          // base win odds
-    {9, 101, 2, nullptr},                         // base win popularity
-    {10, 103, 5, nullptr},                        // base place odds
-    {11, 108, 2, nullptr},                        // base place popularity
-    {12, 110, 3, nullptr},                        // specific information marks ◎ ○ ▲ △ ×
+    {7, 93, 3, nullptr},    // rotation
+    {8, 96, 5, nullptr},    // base win odds
+    {9, 101, 2, nullptr},   // base win popularity
+    {10, 103, 5, nullptr},  // base place odds
+    {11, 108, 2, nullptr},  // base place popularity
+    {12, 110, 3, nullptr},  // specific information marks ◎ ○ ▲ △ ×
     {13, 113, 3, nullptr},
     {14, 116, 3, nullptr},
     {15, 119, 3, nullptr},
     {16, 122, 3, nullptr},
-    {17, 125, 3, nullptr},                        // overall information marks ◎ ○ ▲ △ ×
+    {17, 125, 3, nullptr},  // overall information marks ◎ ○ ▲ △ ×
     {18, 128, 3, nullptr},
     {19, 131, 3, nullptr},
     {20, 134, 3, nullptr},
     {21, 137, 3, nullptr},
-    {22, 140, 5, nullptr},                        // popularity index
-    {23, 145, 5, nullptr},                        // training index
-    {24, 150, 5, nullptr},                        // stable index
+    {22, 140, 5, nullptr},  // popularity index
+    {23, 145, 5, nullptr},  // training index
+    {24, 150, 5, nullptr},  // stable index
     {25, 155, 1, FormatTrainingArrow},
     {26, 156, 1, FormatStableRating},
-    {27, 157, 4, nullptr},                        // jockey's expected top-two rate
-    {28, 161, 3, nullptr},                        // upset index
+    {27, 157, 4, nullptr},  // jockey's expected top-two rate
+    {28, 161, 3, nullptr},  // upset index
     {29, 164, 2, FormatHoof},
     {30, 166, 1, FormatHeavyTrackAptitude},
     {31, 167, 2, FormatRaceClass},

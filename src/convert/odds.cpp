@@ -69,7 +69,8 @@ Bytes PairField(std::string_view record, int i, int j) {
   const int y = std::max(i, j);
   const int k = 17 * x + y - x * (x + 1) / 2 - 1;
   const auto first = static_cast<std::size_t>(kPairBlock + kOddsWidth * k - 1);
-  const std::string_view odds = first < record.size() ? record.substr(first, kOddsWidth) : std::string_view();
+  const std::string_view odds =
+      first < record.size() ? record.substr(first, kOddsWidth) : std::string_view();
   if (odds == "     ") return Bytes(kNoOdds);
   Bytes field = "  ";
   field += odds;

@@ -91,6 +91,7 @@ void TByteEdit::CheckEdit() {
   const int cursor = cursorPosition() - static_cast<int>(edited.size() - acceptedText_.size());
   setText(acceptedText_);
   setCursorPosition(std::clamp(cursor, 0, static_cast<int>(acceptedText_.size())));
-  const orvane::Bytes& message = lineBreak ? orvane::msg::NoLineBreak() : orvane::msg::NoCp932Char();
+  const orvane::Bytes& message =
+      lineBreak ? orvane::msg::NoLineBreak() : orvane::msg::NoCp932Char();
   emit Refused(QString::fromStdString(orvane::FromCp932(message)));
 }

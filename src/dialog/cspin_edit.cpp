@@ -1,9 +1,9 @@
 #include "dialog/cspin_edit.h"
 
-#include <QLineEdit>
-#include <QProxyStyle>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QProxyStyle>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -75,7 +75,8 @@ QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const {
 void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractSpinBox::focusOutEvent(event);
   // A message box or a menu taking the focus for a moment is not leaving the field.
-  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    return;
   const auto typed = orvane::TryParseInt(lineEdit()->text().toStdString());
   if (!typed || *typed < minValue_ || *typed > maxValue_) {
     SetValue(std::clamp(typed.value_or(0), minValue_, maxValue_));

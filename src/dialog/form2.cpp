@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -183,12 +183,14 @@ void TForm2::FormCreate() {
     for (TByteEdit* text : {FrontText[i], BackText[i]}) {
       connect(text, &QLineEdit::textChanged, this, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(text, &TByteEdit::Refused, this,
-              [this](const QString& message) { platform_.ShowMessage(this, message); }, Qt::QueuedConnection);
+      connect(
+          text, &TByteEdit::Refused, this,
+          [this](const QString& message) { platform_.ShowMessage(this, message); },
+          Qt::QueuedConnection);
     }
   }
   for (QWidget* templ : std::initializer_list<QWidget*>{CheckTemp, FrontPosTemp, EndPosTemp,
-                                                       FrontTextTemp, BackTextTemp, ExampleTemp}) {
+                                                        FrontTextTemp, BackTextTemp, ExampleTemp}) {
     delete templ;
   }
   CheckTemp = nullptr;

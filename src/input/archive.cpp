@@ -24,7 +24,8 @@ unsigned char AsciiLower(unsigned char c) {
 
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const Bytes& path) : fd_(::open(PathFromBytes(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit ReadOnlyFile(const Bytes& path)
+      : fd_(::open(PathFromBytes(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
   ~ReadOnlyFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -81,7 +82,8 @@ struct ArchiveStream {
 
 int ReadArchiveStream(void* handle, void* buffer, std::size_t size) {
   auto& stream = *static_cast<ArchiveStream*>(handle);
-  const ssize_t n = stream.file->ReadAt(buffer, std::min<std::size_t>(size, INT_MAX), stream.position);
+  const ssize_t n =
+      stream.file->ReadAt(buffer, std::min<std::size_t>(size, INT_MAX), stream.position);
   if (n < 0) return -1;
   stream.position += static_cast<std::uint64_t>(n);
   return static_cast<int>(n);
@@ -184,12 +186,14 @@ Bytes StoredName(const LHAFileHeader& header) {
 // Folder entries and symbolic links are both stored with the method "-lhd-"; liblhasa also hands
 // a folder back a second time ("fake") after its contents.
 bool IsRegularFile(LHAReader* reader, const LHAFileHeader& header) {
-  return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 && !lha_reader_current_is_fake(reader);
+  return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 &&
+         !lha_reader_current_is_fake(reader);
 }
 
 // liblhasa's decoders stop without a word on damaged data and do not compare the CRC, so the
 // byte count and the CRC are checked here; data that fails either is never returned.
-std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataStart, LHAFileHeader& header) {
+std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataStart,
+                                  LHAFileHeader& header) {
   if (header.length > kMaxMemberSize) return std::nullopt;
   LHADecoderType* type = lha_decoder_for_name(header.compress_method);
   if (type == nullptr) return std::nullopt;
@@ -223,7 +227,8 @@ std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& membe
                                                                       lha_reader_free);
   if (!reader) return std::nullopt;
   while (LHAFileHeader* header = lha_reader_next_file(reader.get())) {
-    if (IsRegularFile(reader.get(), *header) && SameNameIgnoringCase(NamePart(StoredName(*header)), memberName)) {
+    if (IsRegularFile(reader.get(), *header) &&
+        SameNameIgnoringCase(NamePart(StoredName(*header)), memberName)) {
       return DecodeMember(file, stream.position, *header);
     }
   }
@@ -257,7 +262,8 @@ std::uint16_t LzhCrc16(std::string_view data) {
   }();
   const std::uint16_t* entries = table.data();
   unsigned crc = 0;
-  for (const char c : data) crc = (crc >> 8) ^ entries[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
+  for (const char c : data)
+    crc = (crc >> 8) ^ entries[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
   return static_cast<std::uint16_t>(crc);
 }
 

@@ -9,7 +9,9 @@
 namespace orvane {
 namespace {
 
-bool BeginsWith(const Bytes& name, const Bytes& prefix) { return name.compare(0, prefix.size(), prefix) == 0; }
+bool BeginsWith(const Bytes& name, const Bytes& prefix) {
+  return name.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool Accepts(const KindInfo& info, const Bytes& name) {
   for (const auto& prefix : info.prefixes) {
@@ -20,7 +22,8 @@ bool Accepts(const KindInfo& info, const Bytes& name) {
 
 // Windows names a file without regard to case, so "X.TXT" is the TextFile of itself there.
 bool HasTextExtension(const Bytes& path) {
-  return path.size() >= 4 && SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");
+  return path.size() >= 4 &&
+         SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");
 }
 
 Lines TextLines(const Bytes& chosenFile, const Bytes& textFile) {
@@ -42,11 +45,26 @@ Lines TextLines(const Bytes& chosenFile, const Bytes& textFile) {
 const std::vector<KindInfo>& Kinds() {
   static const std::vector<KindInfo> kinds = {
       {InputKind::Odds, "odds", ToCp932("ZARNオッズデータを開く"), {"OZ"}, &msg::NotOddsData()},
-      {InputKind::Horse, "horse", ToCp932("ZARN競走馬データを開く"), {"KYA", "KYB"}, &msg::NotHorseData()},
-      {InputKind::Information, "info", ToCp932("ZARN情報データを開く"), {"JO"}, &msg::NotInformationData()},
-      {InputKind::Results, "results", ToCp932("ZARN成績、前走データを開く"), {"SEA", "ZEA"},
+      {InputKind::Horse,
+       "horse",
+       ToCp932("ZARN競走馬データを開く"),
+       {"KYA", "KYB"},
+       &msg::NotHorseData()},
+      {InputKind::Information,
+       "info",
+       ToCp932("ZARN情報データを開く"),
+       {"JO"},
+       &msg::NotInformationData()},
+      {InputKind::Results,
+       "results",
+       ToCp932("ZARN成績、前走データを開く"),
+       {"SEA", "ZEA"},
        &msg::NotResultsData()},
-      {InputKind::PreRace, "prerace", ToCp932("ZARN直前データを開く"), {"TY"}, &msg::NotPreRaceData()},
+      {InputKind::PreRace,
+       "prerace",
+       ToCp932("ZARN直前データを開く"),
+       {"TY"},
+       &msg::NotPreRaceData()},
   };
   return kinds;
 }

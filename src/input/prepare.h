@@ -12,10 +12,10 @@ enum class InputKind { Odds, Horse, Information, Results, PreRace };
 
 struct KindInfo {
   InputKind kind;
-  const char* command;       // orvane-cli command name: odds, horse, info, results, prerace
-  Bytes dialogTitle;         // title of the open-file dialog (CP932)
+  const char* command;          // orvane-cli command name: odds, horse, info, results, prerace
+  Bytes dialogTitle;            // title of the open-file dialog (CP932)
   std::vector<Bytes> prefixes;  // accepted name prefixes, compared byte for byte
-  const Bytes* refusal;      // refusal message (CP932), from messages.h
+  const Bytes* refusal;         // refusal message (CP932), from messages.h
 };
 
 // The table of the five kinds.

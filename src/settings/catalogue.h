@@ -15,7 +15,9 @@ inline constexpr int kCommentWidth = 60;
 enum class CommentKind { Prediction = 0, Result = 1 };
 
 // Index of the layout of an item for a comment kind.
-constexpr int LayoutIndex(int item, CommentKind kind) { return item + kItemCount * static_cast<int>(kind); }
+constexpr int LayoutIndex(int item, CommentKind kind) {
+  return item + kItemCount * static_cast<int>(kind);
+}
 
 // The code tables, in the order of their lines 3 to 19 of the settings file.
 enum class TableId {

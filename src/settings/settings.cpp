@@ -17,8 +17,8 @@ const Bytes& DefaultVersionLine() {
 
 void SetDefaultLayouts(Settings& settings) {
   for (int k = 0; k < kLayoutCount; ++k) {
-    settings.layouts[static_cast<std::size_t>(k)] = {false, 0, CatalogueItem(k % kItemCount).defaultFrontText,
-                                                     " "};
+    settings.layouts[static_cast<std::size_t>(k)] = {
+        false, 0, CatalogueItem(k % kItemCount).defaultFrontText, " "};
   }
 }
 

@@ -72,9 +72,7 @@ std::size_t LastCharStart(std::string_view s) {
   return last;
 }
 
-bool IsSeparatorChar(std::string_view s, std::size_t i) {
-  return s[i] == '/' || s[i] == '\\';
-}
+bool IsSeparatorChar(std::string_view s, std::size_t i) { return s[i] == '/' || s[i] == '\\'; }
 
 // Index just past the last separator that is a character of its own, or 0.
 std::size_t AfterLastSeparator(std::string_view s) {
@@ -99,7 +97,9 @@ Bytes ToCp932(std::string_view utf8) {
 
 std::string FromCp932(std::string_view cp932) { return *Decoder().Run(cp932, "\xEF\xBF\xBD"); }
 
-std::optional<std::string> TryFromCp932(std::string_view cp932) { return Decoder().Run(cp932, nullptr); }
+std::optional<std::string> TryFromCp932(std::string_view cp932) {
+  return Decoder().Run(cp932, nullptr);
+}
 
 std::filesystem::path PathFromBytes(std::string_view cp932) {
   if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(*utf8);

@@ -10,7 +10,9 @@ Error::Error(Bytes text) : std::runtime_error(FromCp932(text)), text_(std::move(
 std::string Error::Utf8() const { return what(); }
 
 Error NotANumberError(std::string_view text) { return Error(msg::Format(msg::NotANumber(), text)); }
-Error CannotCreateError(std::string_view path) { return Error(msg::Format(msg::CannotCreate(), path)); }
+Error CannotCreateError(std::string_view path) {
+  return Error(msg::Format(msg::CannotCreate(), path));
+}
 Error CannotOpenError(std::string_view path) { return Error(msg::Format(msg::CannotOpen(), path)); }
 Error ListIndexError(long index) {
   return Error(msg::Format(msg::ListIndexOutOfBounds(), std::to_string(index)));

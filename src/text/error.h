@@ -20,9 +20,9 @@ class Error : public std::runtime_error {
 };
 
 // The platform errors, with their texts from messages.h.
-Error NotANumberError(std::string_view text);     // "'%s' は数値ではありません"
-Error CannotCreateError(std::string_view path);   // "ﾌｧｲﾙ %s を作成できません"
-Error CannotOpenError(std::string_view path);     // "ﾌｧｲﾙ %s は開けません"
-Error ListIndexError(long index);                 // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
+Error NotANumberError(std::string_view text);    // "'%s' は数値ではありません"
+Error CannotCreateError(std::string_view path);  // "ﾌｧｲﾙ %s を作成できません"
+Error CannotOpenError(std::string_view path);    // "ﾌｧｲﾙ %s は開けません"
+Error ListIndexError(long index);  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
 
 }  // namespace orvane

@@ -13,10 +13,10 @@ Bytes Format(const Bytes& message, std::string_view argument) {
   return message;
 }
 
-#define ORVANE_MESSAGE(name, text)         \
-  const Bytes& name() {                    \
+#define ORVANE_MESSAGE(name, text)            \
+  const Bytes& name() {                       \
     static const Bytes bytes = ToCp932(text); \
-    return bytes;                          \
+    return bytes;                             \
   }
 
 ORVANE_MESSAGE(AppTitle, "Orvane for ZARNer")
@@ -54,32 +54,33 @@ ORVANE_MESSAGE(UnsafeOddsName,
                "ファイル名 '%s' の3～8バイト目はファイル名に使えない文字を含んでいます。"
                "変換を中止しました。")
 ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。")
-ORVANE_MESSAGE(CliUsage,
-               "使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-               "ZARNのファイルを一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
-               "  odds     ZARNオッズデータ (OZ) を変換\n"
-               "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
-               "  info     ZARN情報データ (JO) を取り込み\n"
-               "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
-               "  prerace  ZARN直前データ (TY) を取り込み\n"
-               "  auto     ファイル名の先頭で種類を選ぶ\n"
-               "  --ini FILE  環境ファイル (既定はカレントフォルダの Orvane.ini。書き込みません)\n"
-               "  --host DIR  VORTANデータフォルダ (既定は環境ファイルの設定)\n"
-               "  --help      この説明     --version  バージョン\n"
-               "終了コード: 0 完了、1 種類が違う、2 エラー (ファイルが複数なら最大のもの)\n"
-               "\n"
-               "Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-               "Imports ZARN files one by one into the VORTAN data folder.\n"
-               "  odds     convert ZARN odds data (OZ)\n"
-               "  horse    import ZARN horse data (KYA, KYB)\n"
-               "  info     import ZARN information data (JO)\n"
-               "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
-               "  prerace  import ZARN pre-race data (TY)\n"
-               "  auto     choose the kind by the start of each file name\n"
-               "  --ini FILE  settings file (default Orvane.ini in the current folder; never written)\n"
-               "  --host DIR  VORTAN data folder (default: the one in the settings)\n"
-               "  --help      this text    --version  the version\n"
-               "Exit status: 0 completed, 1 wrong kind, 2 error (the highest over all FILEs)")
+ORVANE_MESSAGE(
+    CliUsage,
+    "使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
+    "ZARNのファイルを一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "  odds     ZARNオッズデータ (OZ) を変換\n"
+    "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
+    "  info     ZARN情報データ (JO) を取り込み\n"
+    "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
+    "  prerace  ZARN直前データ (TY) を取り込み\n"
+    "  auto     ファイル名の先頭で種類を選ぶ\n"
+    "  --ini FILE  環境ファイル (既定はカレントフォルダの Orvane.ini。書き込みません)\n"
+    "  --host DIR  VORTANデータフォルダ (既定は環境ファイルの設定)\n"
+    "  --help      この説明     --version  バージョン\n"
+    "終了コード: 0 完了、1 種類が違う、2 エラー (ファイルが複数なら最大のもの)\n"
+    "\n"
+    "Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
+    "Imports ZARN files one by one into the VORTAN data folder.\n"
+    "  odds     convert ZARN odds data (OZ)\n"
+    "  horse    import ZARN horse data (KYA, KYB)\n"
+    "  info     import ZARN information data (JO)\n"
+    "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
+    "  prerace  import ZARN pre-race data (TY)\n"
+    "  auto     choose the kind by the start of each file name\n"
+    "  --ini FILE  settings file (default Orvane.ini in the current folder; never written)\n"
+    "  --host DIR  VORTAN data folder (default: the one in the settings)\n"
+    "  --help      this text    --version  the version\n"
+    "Exit status: 0 completed, 1 wrong kind, 2 error (the highest over all FILEs)")
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 

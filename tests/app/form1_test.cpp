@@ -1,5 +1,7 @@
 // The main window and the about box on real widgets, with the desktop replaced by a scripted
 // double. Every test runs in a fresh current directory, as the program runs from its folder.
+#include "app/form1.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/form1.h"
 #include "app/quillon_ver_info.h"
 #include "dialog/form2.h"
 #include "scripted_platform.h"
@@ -79,13 +80,17 @@ const std::vector<CommandCase>& CommandCases() {
   static const std::vector<CommandCase> cases = {
       {"SpeedButton1", InputKind::Odds, [](TForm1& f) { f.SpeedButton1->click(); }, "OZ993112.txt"},
       {"ZARN1", InputKind::Odds, [](TForm1& f) { f.ZARN1->trigger(); }, "OZ993112.txt"},
-      {"SpeedButton2", InputKind::Horse, [](TForm1& f) { f.SpeedButton2->click(); }, "KYA99312.txt"},
+      {"SpeedButton2", InputKind::Horse, [](TForm1& f) { f.SpeedButton2->click(); },
+       "KYA99312.txt"},
       {"ZARN2", InputKind::Horse, [](TForm1& f) { f.ZARN2->trigger(); }, "KYB99312.txt"},
-      {"SpeedButton8", InputKind::Information, [](TForm1& f) { f.SpeedButton8->click(); }, "JO993112.txt"},
+      {"SpeedButton8", InputKind::Information, [](TForm1& f) { f.SpeedButton8->click(); },
+       "JO993112.txt"},
       {"ZARN3", InputKind::Information, [](TForm1& f) { f.ZARN3->trigger(); }, "JO993112.txt"},
-      {"SpeedButton9", InputKind::Results, [](TForm1& f) { f.SpeedButton9->click(); }, "SEA99312.txt"},
+      {"SpeedButton9", InputKind::Results, [](TForm1& f) { f.SpeedButton9->click(); },
+       "SEA99312.txt"},
       {"ZARN4", InputKind::Results, [](TForm1& f) { f.ZARN4->trigger(); }, "ZEA99312.txt"},
-      {"SpeedButton10", InputKind::PreRace, [](TForm1& f) { f.SpeedButton10->click(); }, "TY993112.txt"},
+      {"SpeedButton10", InputKind::PreRace, [](TForm1& f) { f.SpeedButton10->click(); },
+       "TY993112.txt"},
       {"ZARN5", InputKind::PreRace, [](TForm1& f) { f.ZARN5->trigger(); }, "TY993112.txt"},
   };
   return cases;
@@ -145,18 +150,20 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("label");
 
     const orvane::Lines good = SettingsFileLines("/vortan/");
-    QTest::newRow("this version") << QByteArray::fromStdString(orvane::JoinLines(good)) << QStringList{}
-                                  << QByteArray("/vortan/") << "/vortan/";
+    QTest::newRow("this version") << QByteArray::fromStdString(orvane::JoinLines(good))
+                                  << QStringList{} << QByteArray("/vortan/") << "/vortan/";
 
     orvane::Lines other = good;
     other[0] = "0.31" + other[0].substr(4);
-    QTest::newRow("other version") << QByteArray::fromStdString(orvane::JoinLines(other))
-                                   << QStringList{Shown(orvane::msg::VersionMismatch())} << QByteArray("@") << "@";
+    QTest::newRow("other version")
+        << QByteArray::fromStdString(orvane::JoinLines(other))
+        << QStringList{Shown(orvane::msg::VersionMismatch())} << QByteArray("@") << "@";
 
     // A short file stops the load at its first missing line; the label stays empty.
     const orvane::Lines shortFile(good.begin(), good.begin() + 30);
     QTest::newRow("short file") << QByteArray::fromStdString(orvane::JoinLines(shortFile))
-                                << QStringList{Shown(orvane::msg::Format(orvane::msg::ListIndexOutOfBounds(), "30"))}
+                                << QStringList{Shown(orvane::msg::Format(
+                                       orvane::msg::ListIndexOutOfBounds(), "30"))}
                                 << QByteArray("/vortan/") << QString();
   }
   void startFromSettingsFile() {
@@ -226,17 +233,21 @@ class Form1Test : public QObject {
     QStringList menus;
     for (QAction* top : s.form1.MainMenu1->actions()) {
       menus << top->text();
-      for (QAction* item : top->menu()->actions()) menus << (item->isSeparator() ? "-" : "  " + item->text());
+      for (QAction* item : top->menu()->actions())
+        menus << (item->isSeparator() ? "-" : "  " + item->text());
     }
-    QCOMPARE(menus, (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換", "  ZARN競走馬データ取り込み",
-                                 "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
-                                 "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
-                                 "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
+    QCOMPARE(menus,
+             (QStringList{
+                 "ファイル", "  ZARNオッズデータ読み込み変換", "  ZARN競走馬データ取り込み",
+                 "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
+                 "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
+                 "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
   }
 
   void commands_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(CommandCases().size()); ++i) QTest::newRow(CommandCases()[std::size_t(i)].name) << i;
+    for (int i = 0; i < int(CommandCases().size()); ++i)
+      QTest::newRow(CommandCases()[std::size_t(i)].name) << i;
   }
   void commands() {
     QFETCH(int, index);
@@ -263,8 +274,9 @@ class Form1Test : public QObject {
     const QString missing = Here() + "/" + c.fixture.left(3) + "MISSING.txt";
     s.platform.AnswerFile(missing);
     c.start(s.form1);
-    QCOMPARE(s.platform.TakeMessages(),
-             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
+    QCOMPARE(
+        s.platform.TakeMessages(),
+        QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
 
     // A name that no CP932 text can carry.
     s.platform.AnswerFile(Here() + "/" + c.fixture.left(3) + "é.txt");
@@ -274,10 +286,13 @@ class Form1Test : public QObject {
     QVERIFY(refused[0].contains("é.txt"));
 
     // The window's settings are what the import reads: the first item of the kind is switched on.
-    const std::map<InputKind, int> firstItem = {
-        {InputKind::Odds, 0}, {InputKind::Horse, 0}, {InputKind::Information, 32}, {InputKind::Results, 38},
-        {InputKind::PreRace, 63}};
-    orvane::ItemLayout& layout = s.settings.Layout(firstItem.at(c.kind), orvane::CommentKind::Prediction);
+    const std::map<InputKind, int> firstItem = {{InputKind::Odds, 0},
+                                                {InputKind::Horse, 0},
+                                                {InputKind::Information, 32},
+                                                {InputKind::Results, 38},
+                                                {InputKind::PreRace, 63}};
+    orvane::ItemLayout& layout =
+        s.settings.Layout(firstItem.at(c.kind), orvane::CommentKind::Prediction);
     layout.enabled = true;
     WriteFile(c.fixture, Record(c.kind));
     s.platform.AnswerFile(Here() + "/" + c.fixture);
@@ -287,7 +302,8 @@ class Form1Test : public QObject {
     if (c.kind == InputKind::Odds) {
       QVERIFY(ReadFile("HDATA/OD993112.CSV").startsWith("0599311201,"));
     } else {
-      QVERIFY(ReadFile("MDATA/MD993東.DAT").startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
+      QVERIFY(ReadFile("MDATA/MD993東.DAT")
+                  .startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
       QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
     }
     QCOMPARE(s.platform.fileTitles.size(), 5);
@@ -300,7 +316,8 @@ class Form1Test : public QObject {
     const QDir samples(ORVANE_SOURCE_DIR "/samples");
     const QDir expected(ORVANE_SOURCE_DIR "/tests/cli/sample-run/all");
     for (const char* sub : {"VORTAN/MDATA", "VORTAN/HDATA", "samples"}) QVERIFY(QDir().mkpath(sub));
-    for (const QString& name : samples.entryList(QDir::Files)) QVERIFY(QFile::copy(samples.filePath(name), "samples/" + name));
+    for (const QString& name : samples.entryList(QDir::Files))
+      QVERIFY(QFile::copy(samples.filePath(name), "samples/" + name));
     orvane::Lines ini = orvane::ReadLines("samples/Orvane.ini");
     ini.at(1) = HereBytes() + "VORTAN/";
     orvane::WriteLines("Orvane.ini", ini);
@@ -324,7 +341,8 @@ class Form1Test : public QObject {
       const QDir want(expected.filePath(sub));
       QCOMPARE(QDir("VORTAN/" + sub).entryList(QDir::Files), want.entryList(QDir::Files));
       for (const QString& name : want.entryList(QDir::Files)) {
-        QVERIFY2(ReadFile("VORTAN/" + sub + "/" + name) == ReadFile(want.filePath(name)), qPrintable(name));
+        QVERIFY2(ReadFile("VORTAN/" + sub + "/" + name) == ReadFile(want.filePath(name)),
+                 qPrintable(name));
         ++compared;
       }
     }
@@ -410,13 +428,15 @@ class Form1Test : public QObject {
     QVERIFY(!s.form1.close());
     QVERIFY(s.form1.isVisible());
     QCOMPARE(s.platform.TakeMessages(),
-             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotCreate(), orvane::IniPath(startFolder)))});
+             QStringList{Shown(
+                 orvane::msg::Format(orvane::msg::CannotCreate(), orvane::IniPath(startFolder)))});
 
     // Closing again tries again.
     QVERIFY(QDir().mkpath(QString::fromStdString(startFolder)));
     QVERIFY(s.form1.close());
     QVERIFY(!s.form1.isVisible());
-    QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(), std::size_t(orvane::kSettingsLineCount));
+    QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(),
+             std::size_t(orvane::kSettingsLineCount));
   }
 
   void helpOpensTheHelpPageOfTheStartFolder() {

@@ -43,7 +43,9 @@ class ScriptedPlatform : public Platform {
     return Next(folders_);
   }
 
-  void OpenDocument(const QString& folder, const QString& name) override { documents.append({folder, name}); }
+  void OpenDocument(const QString& folder, const QString& name) override {
+    documents.append({folder, name});
+  }
 
  private:
   static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {

@@ -1,8 +1,7 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -94,7 +93,9 @@ class CliTest : public testing::Test {
     return names;
   }
 
-  fs::path Expected(const std::string& run) const { return fs::path(ORVANE_TEST_DATA) / "sample-run" / run; }
+  fs::path Expected(const std::string& run) const {
+    return fs::path(ORVANE_TEST_DATA) / "sample-run" / run;
+  }
 
   orvane::test::TempDir temp_;
   const fs::path& work_ = temp_.path();
@@ -102,7 +103,7 @@ class CliTest : public testing::Test {
 
 TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {
   const std::pair<std::string, std::string> runs[] = {
-      {"odds", "OZ061217.lzh"},    {"horse", "KYA061217.txt"},   {"info", "JO061217.txt"},
+      {"odds", "OZ061217.lzh"},     {"horse", "KYA061217.txt"},  {"info", "JO061217.txt"},
       {"results", "SEA061217.txt"}, {"prerace", "TY061217.txt"},
   };
   for (const auto& [command, file] : runs) {
@@ -110,7 +111,8 @@ TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {
     fs::remove_all(work_ / "vortan");
     fs::create_directories(work_ / "vortan" / "MDATA");
     fs::create_directories(work_ / "vortan" / "HDATA");
-    const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", command, "samples/" + file});
+    const Outcome o =
+        Run({"--ini", "samples/Orvane.ini", "--host", "vortan", command, "samples/" + file});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, kCompleted);
     EXPECT_EQ(o.err, "");
@@ -133,7 +135,8 @@ TEST_F(CliTest, AutoOnAllSamplesRunsEveryImporterAndRefusesTheOtherFiles) {
 }
 
 TEST_F(CliTest, AFileOfAnotherKindIsRefusedAndNothingIsWritten) {
-  const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "odds", "samples/KYA061217.txt"});
+  const Outcome o =
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "odds", "samples/KYA061217.txt"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "オッズデータではありません。\n");
@@ -176,10 +179,12 @@ TEST_F(CliTest, SettingsFiles) {
   std::string ini = ReadAll(work_ / "samples" / "Orvane.ini");
   WriteAll(work_ / "old.ini", "0.29" + ini.substr(4));
   std::string shortIni = ini;
-  for (int line = 0; line < 100; ++line) shortIni.erase(shortIni.rfind("\r\n", shortIni.size() - 3) + 2);
+  for (int line = 0; line < 100; ++line)
+    shortIni.erase(shortIni.rfind("\r\n", shortIni.size() - 3) + 2);
   WriteAll(work_ / "short.ini", shortIni);
 
-  const Outcome old = Run({"--ini", "old.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
+  const Outcome old =
+      Run({"--ini", "old.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
   EXPECT_EQ(old.status, 0);
   EXPECT_EQ(old.err.substr(0, old.err.find('\n')), "今回のバージョンは旧バージョンとは");
   EXPECT_EQ(old.out, kCompleted);
@@ -187,7 +192,8 @@ TEST_F(CliTest, SettingsFiles) {
   // A damaged file stops everything before the first FILE.
   fs::remove_all(work_ / "vortan" / "MDATA");
   fs::create_directory(work_ / "vortan" / "MDATA");
-  const Outcome damaged = Run({"--ini", "short.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
+  const Outcome damaged =
+      Run({"--ini", "short.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
   EXPECT_EQ(damaged.status, 2);
   EXPECT_EQ(damaged.err, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)\n");
   EXPECT_EQ(damaged.out, "");
@@ -198,7 +204,8 @@ TEST_F(CliTest, SettingsFiles) {
 TEST_F(CliTest, HostFolderGetsExactlyOneTrailingSeparator) {
   fs::create_directory(work_ / "nohdata");
   for (const std::string host : {"nohdata", "nohdata/"}) {
-    const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", host, "odds", "samples/OZ061217.lzh"});
+    const Outcome o =
+        Run({"--ini", "samples/Orvane.ini", "--host", host, "odds", "samples/OZ061217.lzh"});
     EXPECT_EQ(o.status, 2) << host;
     EXPECT_EQ(o.err, "ﾌｧｲﾙ nohdata/HDATA/OD061217.CSV を作成できません\n") << host;
     EXPECT_EQ(o.out, "");
@@ -206,9 +213,12 @@ TEST_F(CliTest, HostFolderGetsExactlyOneTrailingSeparator) {
 }
 
 TEST_F(CliTest, UsageHelpAndVersion) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"odds"}, {"copy", "samples/OZ061217.lzh"}, {"--ini"},
-        {"--host", "vortan"}, {"--bogus", "odds", "samples/OZ061217.lzh"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"odds"},
+                                               {"copy", "samples/OZ061217.lzh"},
+                                               {"--ini"},
+                                               {"--host", "vortan"},
+                                               {"--bogus", "odds", "samples/OZ061217.lzh"}}) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << testing::PrintToString(args);
     EXPECT_EQ(o.err.substr(0, 10), "使い方:") << testing::PrintToString(args);
@@ -216,8 +226,10 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   }
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."), std::string::npos);
-  EXPECT_NE(help.out.find("Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."),
+            std::string::npos);
+  EXPECT_NE(help.out.find("Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."),
+            std::string::npos);
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "0.30\n");
@@ -228,7 +240,8 @@ TEST_F(CliTest, ANameWithoutAShiftJisFormIsAnErrorOfItsOwn) {
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace",
                          "TY061217\u00e9\u0101.txt", "samples/TY061217.txt"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "'" + (work_ / "TY061217\u00e9\u0101.txt").string() + "' はシフトJISで表せない名前です。\n");
+  EXPECT_EQ(o.err, "'" + (work_ / "TY061217\u00e9\u0101.txt").string() +
+                       "' はシフトJISで表せない名前です。\n");
   EXPECT_EQ(o.out, kCompleted);
 }
 

@@ -45,8 +45,17 @@ TEST(IsSafeMeetingKeyTest, RefusesSeparatorsAndControlBytesInTheNamePart) {
   EXPECT_TRUE(IsSafeMeetingKey("05.. 1"));
   EXPECT_TRUE(IsSafeMeetingKey("/\\993\x01"));  // columns 1-2 and 6 are not part of the name
   EXPECT_TRUE(IsSafeMeetingKey(""));
-  const Bytes unsafe[] = {"05/931", "059\\31", Bytes("05\0" "931", 6), "0599\x1F" "1",
-                         "05\x7F" "931", "05\x95\\" "31"};
+  const Bytes unsafe[] = {"05/931",
+                          "059\\31",
+                          Bytes("05\0"
+                                "931",
+                                6),
+                          "0599\x1F"
+                          "1",
+                          "05\x7F"
+                          "931",
+                          "05\x95\\"
+                          "31"};
   for (const Bytes& key : unsafe) {
     EXPECT_FALSE(IsSafeMeetingKey(key)) << key;
   }
@@ -67,7 +76,7 @@ TEST(CommentFileTest, FirstLineOfAKeyWins) {
 
 TEST(CommentFileTest, TakeGivesBytesTwelveToSeventyOneOrBlanks) {
   const Bytes long_comment = Bytes(60, 'c');
-  CommentFile file({kA + "0" + Bytes(29, 'x'),       // a 40-byte line: 29 bytes, not padded
+  CommentFile file({kA + "0" + Bytes(29, 'x'),         // a 40-byte line: 29 bytes, not padded
                     kB + "9" + long_comment + "tail",  // bytes after column 71 are not kept
                     "0599311203", "05993112"});
   EXPECT_EQ(file.TakeComment(kA), Bytes(29, 'x'));

@@ -23,7 +23,8 @@ constexpr auto kR = CommentKind::Result;
 // code in column 14, so that a letter there stops the run whether or not the item is enabled.
 ValueRule TestRule(const Settings& settings) {
   return [&settings](int item, std::string_view record) {
-    return item == 0 ? Columns(record, 11, 13) : FormatRunningStyle(settings, Columns(record, 14, 14));
+    return item == 0 ? Columns(record, 11, 13)
+                     : FormatRunningStyle(settings, Columns(record, 14, 14));
   };
 }
 
@@ -48,8 +49,7 @@ Bytes Line(std::string_view horse, char digit, std::string_view comment) {
 TEST(ImportCommentsTest, KeepsOtherLinesAndMovesProcessedHorsesToTheEndInInputOrder) {
   MemoryCommentStore store;
   store.files[PathOf(kP, "059931")] = JoinLines({
-      Line("0599311201", '0', "old comment one"),
-      Line("0599311202", '0', "untouched"),
+      Line("0599311201", '0', "old comment one"), Line("0599311202", '0', "untouched"),
       Line("0599311203", '1', "old comment three"),  // wrong kind digit: rewritten as "0"
       Line("0599311204", '0', ""),                   // blank but not processed: stays
   });
@@ -59,15 +59,16 @@ TEST(ImportCommentsTest, KeepsOtherLinesAndMovesProcessedHorsesToTheEndInInputOr
       Line("0599311209", '1', "x"),
   });
   const Settings settings = PredictionOnly();
-  ImportComments({test::Record("0599311203", 20, {{11, "333"}}),
-                  test::Record("0599311201", 20, {{11, "111"}}),
-                  test::Record("0599311205", 20, {{11, "555"}})},
-                 settings, 0, 1, TestRule(settings), store);
+  ImportComments(
+      {test::Record("0599311203", 20, {{11, "333"}}), test::Record("0599311201", 20, {{11, "111"}}),
+       test::Record("0599311205", 20, {{11, "555"}})},
+      settings, 0, 1, TestRule(settings), store);
 
-  EXPECT_EQ(store.files[PathOf(kP, "059931")],
-            JoinLines({Line("0599311202", '0', "untouched"), Line("0599311204", '0', ""),
-                       Line("0599311203", '0', "P:333omment three"),
-                       Line("0599311201", '0', "P:111omment one"), Line("0599311205", '0', "P:555")}));
+  EXPECT_EQ(
+      store.files[PathOf(kP, "059931")],
+      JoinLines({Line("0599311202", '0', "untouched"), Line("0599311204", '0', ""),
+                 Line("0599311203", '0', "P:333omment three"),
+                 Line("0599311201", '0', "P:111omment one"), Line("0599311205", '0', "P:555")}));
   EXPECT_EQ(store.files[PathOf(kR, "059931")],
             JoinLines({Line("0599311209", '1', "x"), Line("0599311203", '1', "keep")}));
   EXPECT_EQ(store.saves, (Lines{PathOf(kP, "059931"), PathOf(kR, "059931")}));
@@ -78,19 +79,29 @@ TEST(ImportCommentsTest, DuplicateKeysShortAndLongLines) {
   const Bytes sixty(60, 'c');
   store.files[PathOf(kP, "059931")] = JoinLines({
       Line("0599311201", '0', "first"),
-      "0599311202" "0" + Bytes(29, 'x'),  // 40 bytes: a 29-byte comment, not padded
+      "0599311202"
+      "0" +
+          Bytes(29, 'x'),  // 40 bytes: a 29-byte comment, not padded
       Line("0599311201", '0', "second"),
-      "0599311203" "0" + sixty + "TAIL",  // bytes after column 71 do not survive a rewrite
+      "0599311203"
+      "0" +
+          sixty + "TAIL",  // bytes after column 71 do not survive a rewrite
   });
   const Settings settings = PredictionOnly();
-  ImportComments({test::Record("0599311201", 13, {{11, "AAA"}}),
-                  test::Record("0599311202", 13, {{11, "BBB"}}),
-                  test::Record("0599311203", 13, {{11, "CCC"}})},
-                 settings, 0, 0, TestRule(settings), store);
+  ImportComments(
+      {test::Record("0599311201", 13, {{11, "AAA"}}), test::Record("0599311202", 13, {{11, "BBB"}}),
+       test::Record("0599311203", 13, {{11, "CCC"}})},
+      settings, 0, 0, TestRule(settings), store);
   EXPECT_EQ(store.files[PathOf(kP, "059931")],
             JoinLines({Line("0599311201", '0', "second"), Line("0599311201", '0', "P:AAA"),
-                       "0599311202" "0" "P:BBB" + Bytes(24, 'x'),
-                       "0599311203" "0" "P:CCC" + sixty.substr(5)}));
+                       "0599311202"
+                       "0"
+                       "P:BBB" +
+                           Bytes(24, 'x'),
+                       "0599311203"
+                       "0"
+                       "P:CCC" +
+                           sixty.substr(5)}));
 }
 
 TEST(ImportCommentsTest, HorseSeenTwiceStartsFromItsFirstResult) {
@@ -107,30 +118,32 @@ TEST(ImportCommentsTest, HorseSeenTwiceStartsFromItsFirstResult) {
 TEST(ImportCommentsTest, DayChangeSavesAndReloadsTheSameFiles) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  ImportComments({test::Record("0599311201", 14, {{11, "d1a"}}),
-                  test::Record("0599321201", 14, {{11, "d2a"}}),
-                  test::Record("0599321202", 14, {{11, "d2b"}})},
-                 settings, 0, 1, TestRule(settings), store);
+  ImportComments(
+      {test::Record("0599311201", 14, {{11, "d1a"}}), test::Record("0599321201", 14, {{11, "d2a"}}),
+       test::Record("0599321202", 14, {{11, "d2b"}})},
+      settings, 0, 1, TestRule(settings), store);
   const Bytes md = PathOf(kP, "059931");
   const Bytes ms = PathOf(kR, "059931");
   EXPECT_EQ(store.saves, (Lines{md, ms, md, ms}));
-  EXPECT_EQ(store.files[md], JoinLines({Line("0599311201", '0', "P:d1a"), Line("0599321201", '0', "P:d2a"),
-                                        Line("0599321202", '0', "P:d2b")}));
+  EXPECT_EQ(store.files[md],
+            JoinLines({Line("0599311201", '0', "P:d1a"), Line("0599321201", '0', "P:d2a"),
+                       Line("0599321202", '0', "P:d2b")}));
   EXPECT_EQ(store.files[ms], "");
 }
 
 TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  ImportComments({test::Record("0599311201", 14, {{11, "a1 "}}),
-                  test::Record("0699311201", 14, {{11, "b1 "}}),
-                  test::Record("0599311202", 14, {{11, "a2 "}})},
-                 settings, 0, 1, TestRule(settings), store);
+  ImportComments(
+      {test::Record("0599311201", 14, {{11, "a1 "}}), test::Record("0699311201", 14, {{11, "b1 "}}),
+       test::Record("0599311202", 14, {{11, "a2 "}})},
+      settings, 0, 1, TestRule(settings), store);
   const Bytes a = PathOf(kP, "059931");
   const Bytes b = PathOf(kP, "069931");
-  EXPECT_EQ(store.saves, (Lines{a, PathOf(kR, "059931"), b, PathOf(kR, "069931"), a,
-                                PathOf(kR, "059931")}));
-  EXPECT_EQ(store.files[a], JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
+  EXPECT_EQ(store.saves,
+            (Lines{a, PathOf(kR, "059931"), b, PathOf(kR, "069931"), a, PathOf(kR, "059931")}));
+  EXPECT_EQ(store.files[a],
+            JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
   EXPECT_EQ(store.files[b], JoinLines({Line("0699311201", '0', "P:b1 ")}));
 }
 
@@ -158,7 +171,13 @@ TEST(ImportCommentsTest, EmptyInputWritesNothing) {
 }
 
 // Files of the meeting the error happens in.
-const Lines kMeetingB = {"0699311201" "0" "kept as it was", "0699311202" "0" "this too"};
+const Lines kMeetingB = {
+    "0699311201"
+    "0"
+    "kept as it was",
+    "0699311202"
+    "0"
+    "this too"};
 
 struct FailureCase {
   const char* name;
@@ -198,11 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CodeBeyondTheEndOfAShortRecord", "0699311201", B("'' は数値ではありません")},
         FailureCase{"RacecourseCodeNoNumber", "XX99311201", B("'XX' は数値ではありません")},
         FailureCase{"EmptyLine", "", B("'' は数値ではありません")},
-        FailureCase{"SeparatorInKey", "06/931120101",
-                    msg::Format(msg::UnsafeMeetingKey(), "/93")},
-        FailureCase{"BackslashAsTrailByte", "06\x95\\" "31120101",
-                    msg::Format(msg::UnsafeMeetingKey(), "\x95\\" "3")},
-        FailureCase{"ControlByteInKey", "0699\x01" "1120101",
+        FailureCase{"SeparatorInKey", "06/931120101", msg::Format(msg::UnsafeMeetingKey(), "/93")},
+        FailureCase{"BackslashAsTrailByte",
+                    "06\x95\\"
+                    "31120101",
+                    msg::Format(msg::UnsafeMeetingKey(),
+                                "\x95\\"
+                                "3")},
+        FailureCase{"ControlByteInKey",
+                    "0699\x01"
+                    "1120101",
                     msg::Format(msg::UnsafeMeetingKey(), "99\\x01")}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
@@ -213,12 +237,20 @@ TEST(ImportCommentsOnDisk, RewritesTheFilesWholeWithCrLf) {
   const Bytes host = test::HostOf(dir.path());
   std::filesystem::create_directory(dir.path() / "MDATA");
   const Bytes md = PathOf(kP, "059931", host);
-  WriteFileBytes(md, "0599311209" "0" "other\n" + Line("0599311201", '0', "old") + "\r");
+  WriteFileBytes(md,
+                 "0599311209"
+                 "0"
+                 "other\n" +
+                     Line("0599311201", '0', "old") + "\r");
   const Settings settings = PredictionOnly(host);
   DiskCommentStore disk;
-  ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1, TestRule(settings),
-                 disk);
-  EXPECT_EQ(ReadFileBytes(md), "0599311209" "0" "other\r\n" + Line("0599311201", '0', "P:new") + "\r\n");
+  ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1,
+                 TestRule(settings), disk);
+  EXPECT_EQ(ReadFileBytes(md),
+            "0599311209"
+            "0"
+            "other\r\n" +
+                Line("0599311201", '0', "P:new") + "\r\n");
   EXPECT_EQ(ReadFileBytes(PathOf(kR, "059931", host)), "");
 }
 
@@ -241,7 +273,10 @@ TEST(ImportCommentsOnDisk, ErrorInSecondMeetingKeepsTheFirstWritten) {
   const Bytes host = test::HostOf(dir.path());
   std::filesystem::create_directory(dir.path() / "MDATA");
   const Bytes bPath = PathOf(kP, "069931", host);
-  const Bytes bBytes = "0699311201" "0" "kept\n";  // LF only: proof that nobody rewrote it
+  const Bytes bBytes =
+      "0699311201"
+      "0"
+      "kept\n";  // LF only: proof that nobody rewrote it
   WriteFileBytes(bPath, bBytes);
   const Settings settings = PredictionOnly(host);
   DiskCommentStore disk;

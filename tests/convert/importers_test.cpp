@@ -29,29 +29,30 @@ TEST(FieldTablesTest, CoverTheirItemsInOrder) {
   };
   for (const auto& [rows, first, last] : tables) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(last - first + 1));
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].item, first + static_cast<int>(i));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].item, first + static_cast<int>(i));
   }
 }
 
 // A record of each kind with every field it reads filled, each with bytes of its own.
 const Bytes kHorseRecord = test::Record(
     "0599311207", 168,
-    {{55, " 52.3"}, {60, "12.5 "}, {65, "  7.0"}, {85, " 60.1"}, {90, "2"}, {91, "4"},
-     {92, "1"},     {93, " 14"},   {96, "  3.4"}, {101, " 2"},   {103, "  1.5"}, {108, " 1"},
-     {110, "101"},  {113, "102"},  {116, "103"},  {119, "104"},  {122, "105"}, {125, "201"},
-     {128, "202"},  {131, "203"},  {134, "204"},  {137, "205"},  {140, "  123"}, {145, " 55.5"},
-     {150, " 44.4"}, {155, "3"},   {156, "4"},    {157, "12.3"}, {161, " 12"}, {164, "05"},
-     {166, "1"},    {167, "58"}});
+    {{55, " 52.3"},  {60, "12.5 "}, {65, "  7.0"}, {85, " 60.1"}, {90, "2"},      {91, "4"},
+     {92, "1"},      {93, " 14"},   {96, "  3.4"}, {101, " 2"},   {103, "  1.5"}, {108, " 1"},
+     {110, "101"},   {113, "102"},  {116, "103"},  {119, "104"},  {122, "105"},   {125, "201"},
+     {128, "202"},   {131, "203"},  {134, "204"},  {137, "205"},  {140, "  123"}, {145, " 55.5"},
+     {150, " 44.4"}, {155, "3"},    {156, "4"},    {157, "12.3"}, {161, " 12"},   {164, "05"},
+     {166, "1"},     {167, "58"}});
 const Bytes kInformationRecord = test::Record(
     "0599311207", 88,
     {{65, " 10.5"}, {70, " 20.5"}, {75, " 30.5"}, {80, " 40"}, {83, " 50.5"}, {88, "B"}});
-const Bytes kResultsRecord = test::Record(
-    "0599311207", 264,
-    {{70, "21"},   {183, " 51"},  {186, " 52"},  {189, "-13"},  {192, "  4"},  {195, "  5"},
-     {198, "  6"}, {201, "  7"},  {204, "  8"},  {207, "  9"},  {210, " 10"},  {213, " 11"},
-     {216, "2"},   {217, "3"},    {218, "23"},   {220, "6"},    {221, "5"},    {222, "M"},
-     {223, "S"},   {224, " 57.1"}, {229, " 58.2"}, {234, " 59.3"}, {239, " 60.4"}, {259, "351"},
-     {262, "362"}});
+const Bytes kResultsRecord =
+    test::Record("0599311207", 264,
+                 {{70, "21"},     {183, " 51"},   {186, " 52"},   {189, "-13"}, {192, "  4"},
+                  {195, "  5"},   {198, "  6"},   {201, "  7"},   {204, "  8"}, {207, "  9"},
+                  {210, " 10"},   {213, " 11"},   {216, "2"},     {217, "3"},   {218, "23"},
+                  {220, "6"},     {221, "5"},     {222, "M"},     {223, "S"},   {224, " 57.1"},
+                  {229, " 58.2"}, {234, " 59.3"}, {239, " 60.4"}, {259, "351"}, {262, "362"}});
 const Bytes kPreRaceRecord =
     test::Record("0599311207", 46, {{26, " 26.1"}, {31, " 31.2"}, {41, " 41.3"}, {46, "2"}});
 
@@ -74,42 +75,50 @@ TEST_P(ImporterValueTest, PlacesTheItemsValue) {
   test::Enable(settings, c.item, kR, 0, "", "");
   MemoryCommentStore store;
   c.import({*c.record}, settings, store);
-  const Bytes expected = Columns(*c.record, 1, 10) + "1" + c.value + Blanks(60).substr(c.value.size());
+  const Bytes expected =
+      Columns(*c.record, 1, 10) + "1" + c.value + Blanks(60).substr(c.value.size());
   EXPECT_EQ(store.files.at(CommentFilePath("H/", kR, "059931")), JoinLines({expected}));
   EXPECT_EQ(store.files.at(CommentFilePath("H/", kP, "059931")), "");
 }
 
-ValueCase Horse(int item, Bytes value) { return {ImportHorseData, &kHorseRecord, item, std::move(value)}; }
+ValueCase Horse(int item, Bytes value) {
+  return {ImportHorseData, &kHorseRecord, item, std::move(value)};
+}
 ValueCase Info(int item, Bytes value) {
   return {ImportInformationData, &kInformationRecord, item, std::move(value)};
 }
 ValueCase Results(int item, Bytes value) {
   return {ImportResultsData, &kResultsRecord, item, std::move(value)};
 }
-ValueCase PreRace(int item, Bytes value) { return {ImportPreRaceData, &kPreRaceRecord, item, std::move(value)}; }
+ValueCase PreRace(int item, Bytes value) {
+  return {ImportPreRaceData, &kPreRaceRecord, item, std::move(value)};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    HorseData, ImporterValueTest,
-    testing::Values(Horse(0, " 52.3"), Horse(1, "12.5 "), Horse(2, "  7.0"), Horse(3, " 60.1"),
-                    Horse(4, B("先")), Horse(5, " 4"), Horse(6, "AA"), Horse(7, " 14"),
-                    Horse(8, "  3.4"), Horse(9, " 2"), Horse(10, "  1.5"), Horse(11, " 1"),
-                    Horse(12, "101"), Horse(13, "102"), Horse(14, "103"), Horse(15, "104"),
-                    Horse(16, "105"), Horse(17, "201"), Horse(18, "202"), Horse(19, "203"),
-                    Horse(20, "204"), Horse(21, "205"), Horse(22, "  123"), Horse(23, " 55.5"),
-                    Horse(24, " 44.4"), Horse(25, "B "), Horse(26, "C "), Horse(27, "12.3"),
-                    Horse(28, " 12"), Horse(29, B("大立")), Horse(30, B("◎")), Horse(31, B("障05B"))));
+INSTANTIATE_TEST_SUITE_P(HorseData, ImporterValueTest,
+                         testing::Values(Horse(0, " 52.3"), Horse(1, "12.5 "), Horse(2, "  7.0"),
+                                         Horse(3, " 60.1"), Horse(4, B("先")), Horse(5, " 4"),
+                                         Horse(6, "AA"), Horse(7, " 14"), Horse(8, "  3.4"),
+                                         Horse(9, " 2"), Horse(10, "  1.5"), Horse(11, " 1"),
+                                         Horse(12, "101"), Horse(13, "102"), Horse(14, "103"),
+                                         Horse(15, "104"), Horse(16, "105"), Horse(17, "201"),
+                                         Horse(18, "202"), Horse(19, "203"), Horse(20, "204"),
+                                         Horse(21, "205"), Horse(22, "  123"), Horse(23, " 55.5"),
+                                         Horse(24, " 44.4"), Horse(25, "B "), Horse(26, "C "),
+                                         Horse(27, "12.3"), Horse(28, " 12"), Horse(29, B("大立")),
+                                         Horse(30, B("◎")), Horse(31, B("障05B"))));
 INSTANTIATE_TEST_SUITE_P(InformationData, ImporterValueTest,
                          testing::Values(Info(32, " 10.5"), Info(33, " 20.5"), Info(34, " 30.5"),
                                          Info(35, " 40"), Info(36, " 50.5"), Info(37, "B")));
 INSTANTIATE_TEST_SUITE_P(
     ResultsData, ImporterValueTest,
-    testing::Values(Results(38, B("速稍")), Results(39, " 51"), Results(40, " 52"), Results(41, "-13"),
-                    Results(42, "  4"), Results(43, "  5"), Results(44, "  6"), Results(45, "  7"),
-                    Results(46, "  8"), Results(47, "  9"), Results(48, " 10"), Results(49, " 11"),
-                    Results(50, B("内")), Results(51, "B "), Results(52, B("ダG3 ")),
-                    Results(53, B("張")), Results(54, B("気良")), Results(55, "M"), Results(56, "S"),
-                    Results(57, " 57.1"), Results(58, " 58.2"), Results(59, " 59.3"),
-                    Results(60, " 60.4"), Results(61, "351"), Results(62, "362")));
+    testing::Values(Results(38, B("速稍")), Results(39, " 51"), Results(40, " 52"),
+                    Results(41, "-13"), Results(42, "  4"), Results(43, "  5"), Results(44, "  6"),
+                    Results(45, "  7"), Results(46, "  8"), Results(47, "  9"), Results(48, " 10"),
+                    Results(49, " 11"), Results(50, B("内")), Results(51, "B "),
+                    Results(52, B("ダG3 ")), Results(53, B("張")), Results(54, B("気良")),
+                    Results(55, "M"), Results(56, "S"), Results(57, " 57.1"), Results(58, " 58.2"),
+                    Results(59, " 59.3"), Results(60, " 60.4"), Results(61, "351"),
+                    Results(62, "362")));
 INSTANTIATE_TEST_SUITE_P(PreRaceData, ImporterValueTest,
                          testing::Values(PreRace(63, " 26.1"), PreRace(64, " 31.2"),
                                          PreRace(65, " 41.3"), PreRace(66, "@")));
@@ -130,7 +139,10 @@ TEST(HorseDataTest, HigherItemWinsWhereTextsOverlap) {
   test::Enable(settings, 0, kP, 0, "IDM:", " ");
   test::Enable(settings, 1, kP, 5, "J:", "");
   EXPECT_EQ(PredictionLine(ImportHorseData, kHorseRecord, settings),
-            "0599311207" "0" "IDM: J:12.5 " + Blanks(48));
+            "0599311207"
+            "0"
+            "IDM: J:12.5 " +
+                Blanks(48));
 }
 
 TEST(InformationDataTest, RecordOf87BytesPlacesAnEmptyRating) {
@@ -139,26 +151,43 @@ TEST(InformationDataTest, RecordOf87BytesPlacesAnEmptyRating) {
   test::Enable(settings, 37, kP, 12, "LS評:", "/");
   const Bytes record = kInformationRecord.substr(0, 87);
   EXPECT_EQ(PredictionLine(ImportInformationData, record, settings),
-            "0599311207" "0" + B("LS指: 50.5  LS評:/") + Blanks(42));
+            "0599311207"
+            "0" +
+                B("LS指: 50.5  LS評:/") + Blanks(42));
 }
 
 TEST(InformationDataTest, ShortRecordsNeverFail) {
   Settings settings = test::DefaultSettings();
   test::Enable(settings, 35, kP, 0, "C:", "|");
   EXPECT_EQ(PredictionLine(ImportInformationData, test::Record("0599311207", 81), settings),
-            "0599311207" "0" "C:  |" + Blanks(55));
+            "0599311207"
+            "0"
+            "C:  |" +
+                Blanks(55));
   EXPECT_EQ(PredictionLine(ImportInformationData, "0599311207", settings),
-            "0599311207" "0" "C:|" + Blanks(57));
+            "0599311207"
+            "0"
+            "C:|" +
+                Blanks(57));
 }
 
 TEST(ResultsDataTest, DemeanourMarkerLeavesTwoBytesOfTheOldComment) {
   Settings settings = test::DefaultSettings();
   test::Enable(settings, 54, kP, 2, "", "");
-  const Bytes record = test::Record("0599311207", 264, {{70, "10"}, {216, "1"}, {217, "1"},
-                                                        {218, "01"}, {220, "1"}, {221, "0"}});
-  const Bytes old = "0599311207" "0" "abcdefgh" + Blanks(52);
+  const Bytes record = test::Record(
+      "0599311207", 264, {{70, "10"}, {216, "1"}, {217, "1"}, {218, "01"}, {220, "1"}, {221, "0"}});
+  const Bytes old =
+      "0599311207"
+      "0"
+      "abcdefgh" +
+      Blanks(52);
   EXPECT_EQ(PredictionLine(ImportResultsData, record, settings, {old}),
-            "0599311207" "0" "ab" "\x81\x48" "efgh" + Blanks(52));
+            "0599311207"
+            "0"
+            "ab"
+            "\x81\x48"
+            "efgh" +
+                Blanks(52));
 }
 
 TEST(ResultsDataTest, RecordThatEndsInsideAFieldGivesWhatItHolds) {
@@ -167,7 +196,10 @@ TEST(ResultsDataTest, RecordThatEndsInsideAFieldGivesWhatItHolds) {
   test::Enable(settings, 61, kP, 10, "F:", "|");
   const Bytes record = kResultsRecord.substr(0, 240);
   EXPECT_EQ(PredictionLine(ImportResultsData, record, settings),
-            "0599311207" "0" "P: 6|     F:|" + Blanks(47));
+            "0599311207"
+            "0"
+            "P: 6|     F:|" +
+                Blanks(47));
 }
 
 // A code field that is not a number stops the run even when its item is enabled nowhere; for a
@@ -202,11 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         CodeErrorCase{"ResultsShorterThan70", ImportResultsData, kResultsRecord.substr(0, 69), ""},
         CodeErrorCase{"ResultsEndingBeforeCoursePath", ImportResultsData,
                       kResultsRecord.substr(0, 215), ""},
-        CodeErrorCase{"ResultsDemeanourLetter", ImportResultsData,
-                      test::Record("0599311207", 264, {{70, "10"}, {216, "1"}, {217, "1"},
-                                                       {218, "01"}, {220, "1"}, {221, "x"}}),
-                      "x"},
-        CodeErrorCase{"PreRaceRecordOf45Bytes", ImportPreRaceData, kPreRaceRecord.substr(0, 45), ""},
+        CodeErrorCase{
+            "ResultsDemeanourLetter", ImportResultsData,
+            test::Record("0599311207", 264,
+                         {{70, "10"}, {216, "1"}, {217, "1"}, {218, "01"}, {220, "1"}, {221, "x"}}),
+            "x"},
+        CodeErrorCase{"PreRaceRecordOf45Bytes", ImportPreRaceData, kPreRaceRecord.substr(0, 45),
+                      ""},
         CodeErrorCase{"PreRaceGearLetter", ImportPreRaceData,
                       test::Record("0599311207", 46, {{46, "A"}}), "A"}),
     [](const testing::TestParamInfo<CodeErrorCase>& param) { return param.param.name; });

@@ -59,9 +59,9 @@ TEST(OddsPadding, WidthsAndRefusals) {
     std::string zeros, blanks;
   };
   const Case cases[] = {
-      {"3", 2, "03", " 3"},   {"18", 2, "18", "18"}, {"100", 2, "", ""},
-      {"8", 3, "008", "  8"}, {" 8", 3, "0 8", "  8"},  {"x", 2, "", " x"},
-      {"", 2, "", "  "},      {"5", 0, "", ""},      {"5", -1, "", ""},
+      {"3", 2, "03", " 3"},   {"18", 2, "18", "18"},   {"100", 2, "", ""},
+      {"8", 3, "008", "  8"}, {" 8", 3, "0 8", "  8"}, {"x", 2, "", " x"},
+      {"", 2, "", "  "},      {"5", 0, "", ""},        {"5", -1, "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PadWithZeros(c.text, c.width), c.zeros) << "'" << c.text << "' " << c.width;
@@ -79,7 +79,8 @@ TEST(OddsBracketNumber, EveryHorseOfTheFieldSizesWhereTheRuleChanges) {
   };
   for (const auto& [n, brackets] : cases) {
     for (int h = 1; h <= n; ++h) {
-      EXPECT_EQ(BracketNumber(h, n), brackets[static_cast<std::size_t>(h - 1)]) << "h=" << h << " N=" << n;
+      EXPECT_EQ(BracketNumber(h, n), brackets[static_cast<std::size_t>(h - 1)])
+          << "h=" << h << " N=" << n;
     }
   }
   EXPECT_EQ(BracketNumber(15, 19), 0);
@@ -194,10 +195,12 @@ TEST(ConvertOdds, ARecordWithoutANumberOfRunnersWritesNothing) {
       EXPECT_EQ(e.Text(), msg::Format(msg::NotANumber(), runners));
     }
   }
-  EXPECT_THROW(ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
-               Error);
+  EXPECT_THROW(
+      ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
+      Error);
   EXPECT_EQ(ReadAll(target), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(host.path() / "HDATA"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(host.path() / "HDATA"), fs::directory_iterator()),
+            1);
 }
 
 TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
@@ -207,7 +210,8 @@ TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
     ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), settings.hostFolder + "HDATA/OD061217.CSV"));
+    EXPECT_EQ(e.Text(),
+              msg::Format(msg::CannotCreate(), settings.hostFolder + "HDATA/OD061217.CSV"));
   }
   EXPECT_FALSE(fs::exists(host.path() / "HDATA"));
 }
@@ -222,8 +226,13 @@ TEST(OddsFilePath, NameBytesThreeToEight) {
 }
 
 TEST(OddsFilePath, BytesThatWouldNameAFileElsewhereAreRefused) {
-  const std::vector<Bytes> names = {"OZ/../x.txt", "OZ..\\..\\.txt", Bytes("OZ06\0" "217.txt", 12), "OZ06\n217.txt",
-                                      "OZ06\x7f" "217.txt"};
+  const std::vector<Bytes> names = {"OZ/../x.txt", "OZ..\\..\\.txt",
+                                    Bytes("OZ06\0"
+                                          "217.txt",
+                                          12),
+                                    "OZ06\n217.txt",
+                                    "OZ06\x7f"
+                                    "217.txt"};
   for (const Bytes& name : names) {
     try {
       OddsFilePath("/v/", name);

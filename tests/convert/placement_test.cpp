@@ -32,23 +32,35 @@ const Bytes kDigits = "0123456789";
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceItemTest,
     testing::Values(
-        PlaceCase{"FitsAtStart", Blanks(60), {true, 0, B("脚:"), " "}, "12345",
+        PlaceCase{"FitsAtStart",
+                  Blanks(60),
+                  {true, 0, B("脚:"), " "},
+                  "12345",
                   B("脚:") + "12345 " + Blanks(51)},
         PlaceCase{"Disabled", Blanks(60), {false, 0, "X:", " "}, "1", Blanks(60)},
         PlaceCase{"OverwritesInside", kDigits, {true, 3, "[", "]"}, "ab", "012[ab]789"},
-        PlaceCase{"RunsPastTheEnd", Blanks(60), {true, 56, "AB", "  "}, "xyz",
-                  Blanks(56) + "ABxyz  "},
-        PlaceCase{"BeyondShortCommentAppends", Blanks(29), {true, 50, "A:", ""}, "1",
-                  Blanks(29) + "A:1"},
+        PlaceCase{
+            "RunsPastTheEnd", Blanks(60), {true, 56, "AB", "  "}, "xyz", Blanks(56) + "ABxyz  "},
+        PlaceCase{
+            "BeyondShortCommentAppends", Blanks(29), {true, 50, "A:", ""}, "1", Blanks(29) + "A:1"},
         PlaceCase{"AtTheEndAppends", kDigits, {true, 10, "", ""}, "ab", kDigits + "ab"},
-        PlaceCase{"NegativeInsertsAtStartRemovingNothing", kDigits, {true, -3, "", ""}, "ab",
+        PlaceCase{"NegativeInsertsAtStartRemovingNothing",
+                  kDigits,
+                  {true, -3, "", ""},
+                  "ab",
                   "ab" + kDigits},
         PlaceCase{"EmptyTextChangesNothing", kDigits, {true, 4, "", ""}, "", kDigits},
         PlaceCase{"EmptyTextBeyondEndChangesNothing", kDigits, {true, 40, "", ""}, "", kDigits},
-        PlaceCase{"LongerThanSixtyIsKept", Blanks(70), {true, 65, "", ""}, "abc",
+        PlaceCase{"LongerThanSixtyIsKept",
+                  Blanks(70),
+                  {true, 65, "", ""},
+                  "abc",
                   Blanks(65) + "abc" + Blanks(2)},
         // "あい" is 82 A0 82 A2: a byte written over the trail of あ leaves its lead alone.
-        PlaceCase{"SplitsDoubleByteCharacter", B("あい"), {true, 1, "", ""}, "X",
+        PlaceCase{"SplitsDoubleByteCharacter",
+                  B("あい"),
+                  {true, 1, "", ""},
+                  "X",
                   Bytes("\x82X\x82\xA2")}),
     [](const testing::TestParamInfo<PlaceCase>& param) { return param.param.name; });
 

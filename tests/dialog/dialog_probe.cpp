@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialog/form2.h"
 #include "app/scripted_platform.h"
+#include "dialog/form2.h"
 #include "text/cp932.h"
 
 namespace {
@@ -24,7 +24,9 @@ namespace {
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -67,8 +69,9 @@ int main(int argc, char** argv) {
     const double start = CpuSeconds();
     QTimer::singleShot(static_cast<int>(seconds * 1000), &dialog, [&, start] {
       const double used = CpuSeconds() - start;
-      std::printf("idle dialog, Timer1 %s: %.3f s of processor time in %.1f s = %.2f%% of one core\n",
-                  dialog.Timer1->isActive() ? "on" : "off", used, seconds, 100.0 * used / seconds);
+      std::printf(
+          "idle dialog, Timer1 %s: %.3f s of processor time in %.1f s = %.2f%% of one core\n",
+          dialog.Timer1->isActive() ? "on" : "off", used, seconds, 100.0 * used / seconds);
       app.quit();
     });
   });

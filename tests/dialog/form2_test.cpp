@@ -1,3 +1,5 @@
+#include "dialog/form2.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,12 +12,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/scripted_platform.h"
 #include "convert/comment_file.h"
 #include "convert/importers.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
-#include "dialog/form2.h"
-#include "app/scripted_platform.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -32,9 +33,7 @@ QString TooLong() { return QString::fromStdString(orvane::FromCp932(orvane::msg:
 // The settings after a first start, and the dialog over them, opened as the main window opens
 // it but with the refresh left to the test, one tick at a time.
 struct Fixture {
-  Fixture() {
-    orvane::SetDefaultSettings(settings, "/host/");
-  }
+  Fixture() { orvane::SetDefaultSettings(settings, "/host/"); }
   TForm2& Open() {
     dialog = std::make_unique<TForm2>(settings, platform);
     dialog->show();
@@ -174,8 +173,8 @@ void Form2Test::EndAtColumn60IsRefused() {
   TForm2& d = f.Open();
   QVERIFY(f.platform.messages.isEmpty());
   d.FrontText[0]->SetBytes(ToCp932("IDM:abcdefghij"));  // 40 + 20 - 1 = 59, still fits
-  d.FrontText[7]->SetBytes(ToCp932("ロ:abcdefg"));       // 49 + 15 - 1 = 63
-  d.FrontPos[0]->SetValue(41);                           // 60
+  d.FrontText[7]->SetBytes(ToCp932("ロ:abcdefg"));      // 49 + 15 - 1 = 63
+  d.FrontPos[0]->SetValue(41);                          // 60
   f.Tick();
   const orvane::Settings before = f.settings;
   const QString preview = f.Preview();
@@ -344,8 +343,11 @@ void Form2Test::RefusedInputIsUndone_data() {
   QTest::addColumn<bool>("paste");
   QTest::addColumn<QString>("input");
   QTest::addColumn<QString>("message");
-  const auto text = [](const Bytes& message) { return QString::fromStdString(orvane::FromCp932(message)); };
-  QTest::newRow("no CP932 form") << false << QStringLiteral("한") << text(orvane::msg::NoCp932Char());
+  const auto text = [](const Bytes& message) {
+    return QString::fromStdString(orvane::FromCp932(message));
+  };
+  QTest::newRow("no CP932 form") << false << QStringLiteral("한")
+                                 << text(orvane::msg::NoCp932Char());
   QTest::newRow("pasted emoji") << true << QStringLiteral("x😀") << text(orvane::msg::NoCp932Char());
   QTest::newRow("pasted LF") << true << QStringLiteral("a\nb") << text(orvane::msg::NoLineBreak());
   QTest::newRow("pasted CR") << true << QStringLiteral("a\rb") << text(orvane::msg::NoLineBreak());
@@ -378,7 +380,9 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
   Fixture f;
   // A lone trail byte and a lead byte before a blank are not CP932; 0xED40 is, but its character
   // is written back as 0xFA5C by a plain re-encoding.
-  const Bytes odd = "\xFF" "A\x81 \xED\x40";
+  const Bytes odd =
+      "\xFF"
+      "A\x81 \xED\x40";
   f.settings.Layout(0, CommentKind::Prediction).frontText = odd;
   f.settings.Layout(0, CommentKind::Prediction).backText = odd;
   TForm2& d = f.Open();
@@ -387,7 +391,9 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
   QVERIFY(f.platform.messages.isEmpty());
   QVERIFY(f.Close());
   QCOMPARE(f.settings.Layout(0, CommentKind::Prediction).frontText, odd);
-  QCOMPARE(f.settings.Layout(0, CommentKind::Prediction).backText, "\xFF" "A\x81 \xFA\x5CZ");
+  QCOMPARE(f.settings.Layout(0, CommentKind::Prediction).backText,
+           "\xFF"
+           "A\x81 \xFA\x5CZ");
 }
 
 void Form2Test::ImportWritesWhatThePreviewShowed() {
@@ -410,8 +416,12 @@ void Form2Test::ImportWritesWhatThePreviewShowed() {
 
   Bytes expected = preview;
   for (const char* value : {" 52.3", " 48.0"}) expected.replace(expected.find("ZZ9.9"), 5, value);
-  const Bytes path = orvane::CommentFilePath("/host/", CommentKind::Prediction, record.substr(0, 6));
-  QCOMPARE(store.files.at(path), "0526101011" "0" + expected + "\r\n");
+  const Bytes path =
+      orvane::CommentFilePath("/host/", CommentKind::Prediction, record.substr(0, 6));
+  QCOMPARE(store.files.at(path),
+           "0526101011"
+           "0" +
+               expected + "\r\n");
 }
 
 void Form2Test::RunningRefreshFollowsEditsAfterIdling() {

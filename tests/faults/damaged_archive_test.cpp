@@ -1,7 +1,7 @@
 // A damaged archive found by fuzzing: 58 bytes, a -pm1- member whose header claims far more data
 // than the file holds. The decoder goes on asking for input past the end of the compressed data
-// and, left alone, makes up output until the claimed size is reached: a tiny file cost seconds and a
-// quarter of a gigabyte before the CRC refused it. The reader must give up once the compressed
+// and, left alone, makes up output until the claimed size is reached: a tiny file cost seconds and
+// a quarter of a gigabyte before the CRC refused it. The reader must give up once the compressed
 // data is used up. The child process has a CPU budget a thousand times what a refusal takes;
 // running out of it is the hang, not a performance figure.
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ namespace {
 
 std::string FromHex(std::string_view hex) {
   std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return bytes;
 }
 

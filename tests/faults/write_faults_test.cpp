@@ -48,7 +48,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot Take(const fs::path& folder) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
   }
   return files;
 }
@@ -62,7 +63,8 @@ void Restore(const fs::path& folder, const Snapshot& files) {
 }
 
 // Each file as it should be after a fault: the old state, with the names in `renewed` new.
-Snapshot Expected(const Snapshot& before, const Snapshot& after, const std::vector<std::string>& renewed) {
+Snapshot Expected(const Snapshot& before, const Snapshot& after,
+                  const std::vector<std::string>& renewed) {
   Snapshot expected = before;
   for (const auto& name : renewed) expected[name] = after.at(name);
   return expected;
@@ -100,8 +102,8 @@ std::optional<Bytes> ErrorOf(const std::function<void()>& save) {
 
 // Mounts of this test process only: a private mount namespace, entered once.
 bool PrivateMounts() {
-  static const bool entered =
-      ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
+                              ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return entered;
 }
 
@@ -112,13 +114,16 @@ class Mount {
   }
   bool ReadOnlyBind(const fs::path& folder) {
     target_ = folder;
-    mounted_ = PrivateMounts() && ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    return mounted_ && ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    mounted_ =
+        PrivateMounts() && ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    return mounted_ && ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                               nullptr) == 0;
   }
   bool Tmpfs(const fs::path& folder, std::size_t bytes) {
     target_ = folder;
     const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = PrivateMounts() && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    mounted_ =
+        PrivateMounts() && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
     return mounted_;
   }
 
@@ -146,10 +151,10 @@ void FillUp(const fs::path& file) {
 // The three writers, each with an old file in place and a save that replaces it.
 struct Writer {
   const char* name;
-  std::string file;                                     // relative to the folder
-  std::function<void(const fs::path&)> prepare;         // writes the old file(s)
-  std::function<void(const fs::path& folder)> save;     // writes the new file
-  bool readsFirst = false;                              // the save loads the file before
+  std::string file;                                  // relative to the folder
+  std::function<void(const fs::path&)> prepare;      // writes the old file(s)
+  std::function<void(const fs::path& folder)> save;  // writes the new file
+  bool readsFirst = false;                           // the save loads the file before
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
@@ -183,7 +188,9 @@ std::vector<Writer> Writers() {
          SetDefaultSettings(old, "/v/");
          SaveSettings(old, Host(folder) + kIniName);
        },
-       [](const fs::path& folder) { SaveSettings(EditedSettings("/v/"), Host(folder) + kIniName); }},
+       [](const fs::path& folder) {
+         SaveSettings(EditedSettings("/v/"), Host(folder) + kIniName);
+       }},
       {"odds file", "HDATA/OD061217.CSV",
        [](const fs::path& folder) {
          fs::create_directories(folder / "HDATA");
@@ -193,11 +200,13 @@ std::vector<Writer> Writers() {
          Bytes record = "06065611 3" + Bytes(400, '1');
          ConvertOdds({record}, "OZ061217.txt", EditedSettings(Host(folder)));
        }},
-      {"comment file", "MDATA/" + CommentPath("", CommentKind::Prediction, kMeetings[0]).filename().string(),
+      {"comment file",
+       "MDATA/" + CommentPath("", CommentKind::Prediction, kMeetings[0]).filename().string(),
        [](const fs::path& folder) {
          fs::create_directories(folder / "MDATA");
          WriteAll(CommentPath(folder, CommentKind::Prediction, kMeetings[0]),
-                  "0510610199" "0old comment of another horse\r\n");
+                  "0510610199"
+                  "0old comment of another horse\r\n");
        },
        [](const fs::path& folder) {
          DiskCommentStore disk;
@@ -221,7 +230,9 @@ class WriteFaults : public ::testing::TestWithParam<Writer> {
   }
   const fs::path& folder() const { return dir_.path(); }
   fs::path target() const { return folder() / GetParam().file; }
-  std::optional<Bytes> Save() const { return ErrorOf([&] { GetParam().save(folder()); }); }
+  std::optional<Bytes> Save() const {
+    return ErrorOf([&] { GetParam().save(folder()); });
+  }
 
   test::TempDir dir_;
   Snapshot before_;
@@ -250,7 +261,8 @@ TEST_P(WriteFaults, AWriteFailingAtAnyByteLeavesTheOldFile) {
 
 TEST_P(WriteFaults, AFullDiskLeavesTheOldFile) {
   Mount mount;
-  if (!mount.Tmpfs(folder(), 64 * 1024)) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  if (!mount.Tmpfs(folder(), 64 * 1024))
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   GetParam().prepare(folder());
   FillUp(folder() / "filler");
   const Snapshot full = Take(folder());
@@ -264,7 +276,8 @@ TEST_P(WriteFaults, AFullDiskLeavesTheOldFile) {
 
 TEST_P(WriteFaults, AReadOnlyFolderLeavesTheOldFile) {
   Mount mount;
-  if (!mount.ReadOnlyBind(folder())) GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  if (!mount.ReadOnlyBind(folder()))
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
   EXPECT_EQ(Save(), CannotCreate(target()));
   EXPECT_EQ(Take(folder()), before_);
 }
@@ -277,7 +290,8 @@ TEST_P(WriteFaults, ARenameThatCannotReplaceTheTargetLeavesNoTemporaryFile) {
   const auto error = Save();
   // The comment import reads the file before it writes it, and a folder cannot be read either.
   const bool read = GetParam().readsFirst;
-  EXPECT_EQ(error, read ? CannotOpenError(*BytesFromPath(target())).Text() : CannotCreate(target()));
+  EXPECT_EQ(error,
+            read ? CannotOpenError(*BytesFromPath(target())).Text() : CannotCreate(target()));
   EXPECT_EQ(Take(folder()), blocked);
 }
 
@@ -303,12 +317,13 @@ class ThreeMeetings : public ::testing::Test {
         paths_.push_back(CommentPath(folder(), kind, kMeetings[m]));
         Bytes old;
         for (int pad = 0; pad <= 2 * m + k; ++pad) {
-          old += kMeetings[m] + "99" + std::to_string(10 + pad) + static_cast<char>('0' + k) + "old" +
-                 Bytes(57, ' ') + "\r\n";
+          old += kMeetings[m] + "99" + std::to_string(10 + pad) + static_cast<char>('0' + k) +
+                 "old" + Bytes(57, ' ') + "\r\n";
         }
         WriteAll(paths_.back(), old);
       }
-      for (const char* horse : {"01", "02"}) records_.push_back(HorseRecord(kMeetings[m] + "01" + horse, '3'));
+      for (const char* horse : {"01", "02"})
+        records_.push_back(HorseRecord(kMeetings[m] + "01" + horse, '3'));
     }
     before_ = Take(folder());
     settings_ = EditedSettings(Host(folder()));
@@ -325,7 +340,9 @@ class ThreeMeetings : public ::testing::Test {
     return Take(clean.path());
   }
 
-  std::string Name(int save) const { return fs::relative(paths_[static_cast<std::size_t>(save)], folder()).string(); }
+  std::string Name(int save) const {
+    return fs::relative(paths_[static_cast<std::size_t>(save)], folder()).string();
+  }
 
   std::vector<std::string> SavedBefore(int save) const {
     std::vector<std::string> names;
@@ -374,7 +391,8 @@ TEST_F(ThreeMeetings, AFailedSaveKeepsTheSavesBeforeAndWritesNothingAfter) {
   const Snapshot after = Undisturbed();
   for (const Fault fault : {Fault::HalfFull, Fault::FolderInTheWay}) {
     for (int failing = 0; failing < kSaves; ++failing) {
-      SCOPED_TRACE(Name(failing) + (fault == Fault::HalfFull ? " half full" : " folder in the way"));
+      SCOPED_TRACE(Name(failing) +
+                   (fault == Fault::HalfFull ? " half full" : " folder in the way"));
       Restore(folder(), before_);
       FailingDiskStore store(failing, fault);
       EXPECT_EQ(ErrorOf([&] { ImportHorseData(records_, settings_, store); }),
@@ -419,7 +437,8 @@ CliRun RunCliLimited(const std::vector<std::string>& args, rlim_t limit) {
   ::close(pipeFds[1]);
   CliRun run;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    run.err.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -438,14 +457,16 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
   const Snapshot after = Take(folder());
   for (int save = 1; save < kSaves; ++save) {
-    ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size()) << "fixture: sizes must grow";
+    ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
+        << "fixture: sizes must grow";
   }
   for (int failing = 0; failing < kSaves; ++failing) {
     SCOPED_TRACE(Name(failing));
     Restore(folder(), before_);
     const CliRun run = RunCliLimited(args, after.at(Name(failing)).size() - 1);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
+        << run.err;
     EXPECT_EQ(Take(folder()), Expected(before_, after, SavedBefore(failing)));
   }
 }

@@ -33,16 +33,28 @@ Bytes CannotOpenText(const std::filesystem::path& path) {
 // the name their folder gives.
 TEST(Archive, ReadsTheMemberInMemory) {
   const char* fixtures[] = {
-      "h0_lh0",       "h0_lh5",       "h0_lh6", "h0_lh7", "h1_lh0", "h1_lh5", "h1_lh6",
-      "h1_lh7",       "h2_lh0",       "h2_lh5", "h2_lh6", "h2_lh7",
+      "h0_lh0",
+      "h0_lh5",
+      "h0_lh6",
+      "h0_lh7",
+      "h1_lh0",
+      "h1_lh5",
+      "h1_lh6",
+      "h1_lh7",
+      "h2_lh0",
+      "h2_lh5",
+      "h2_lh6",
+      "h2_lh7",
       "member_case",  // stored as kya061215.TXT
-      "in_folder_h0", "in_folder_h2",
+      "in_folder_h0",
+      "in_folder_h2",
       "several",            // a text, a folder entry and a file in it before the member
       "links_then_member",  // a folder entry and a symbolic link of the member's name before it
   };
   for (const char* fixture : fixtures) {
     Sandbox sandbox;
-    const auto chosen = sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
+    const auto chosen =
+        sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
     const auto outcome = sandbox.Prepare(chosen, InputKind::Horse);
     ASSERT_TRUE(outcome.lines) << fixture << ": " << FromCp932(outcome.error.value_or(""));
     EXPECT_EQ(*outcome.lines, MemberLines()) << fixture;
@@ -76,9 +88,11 @@ TEST(Archive, NameWithTrailByte5C) {
 // Names with "..", a drive or a root only ever have their last part compared; nothing is written,
 // inside the archive's folder or above it.
 TEST(Archive, HostileStoredNamesAreOnlyCompared) {
-  for (const char* fixture : {"dotdot_h0", "drive_h0", "absolute_h1", "dotdot_h2", "name_path_h2"}) {
+  for (const char* fixture :
+       {"dotdot_h0", "drive_h0", "absolute_h1", "dotdot_h2", "name_path_h2"}) {
     Sandbox sandbox;
-    const auto chosen = sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
+    const auto chosen =
+        sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
     const auto outcome = sandbox.Prepare(chosen, InputKind::Horse);
     ASSERT_TRUE(outcome.lines) << fixture;
     EXPECT_EQ(*outcome.lines, MemberLines()) << fixture;
@@ -95,7 +109,8 @@ TEST(Archive, NoSoundMemberIsCannotOpen) {
   };
   for (const char* fixture : fixtures) {
     Sandbox sandbox;
-    const auto chosen = sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
+    const auto chosen =
+        sandbox.Copy(std::filesystem::path(fixture) / "KYA061215.lzh", "KYA061215.lzh");
     EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
               CannotOpenText(sandbox.folder() / "KYA061215.txt"))
         << fixture;
@@ -149,7 +164,8 @@ TEST(Archive, DamagedByteNeverReachesTheCaller) {
     for (const std::size_t at : Positions(archive)) {
       std::string damaged = archive;
       damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
-      const auto outcome = sandbox.Prepare(sandbox.Write("KYA061215.lzh", damaged), InputKind::Horse);
+      const auto outcome =
+          sandbox.Prepare(sandbox.Write("KYA061215.lzh", damaged), InputKind::Horse);
       if (outcome.error) {
         ++failed;
       } else {
@@ -194,7 +210,8 @@ TEST(Archive, MemberAboveTheBoundIsRefused) {
 // byte more: the count alone shows that the member is cut short.
 TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
   const std::string member = Contents(kFixtures / "KYA061215.txt");
-  const std::string archive = StoredMemberClaiming(static_cast<std::uint32_t>(member.size() + 1), LzhCrc16(member));
+  const std::string archive =
+      StoredMemberClaiming(static_cast<std::uint32_t>(member.size() + 1), LzhCrc16(member));
   Sandbox sandbox;
   const auto chosen = sandbox.Write("KYA061215.lzh", archive.substr(0, archive.size() - 1));
   EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
@@ -241,7 +258,8 @@ TEST(Archive, SameNameIgnoringCase) {
       {"\x82\x60", "\x82\x81", false},                // full-width Ａ and ａ
       {"\x95\x5C", "\x95/", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
   EXPECT_EQ(LzhCrc16("123456789"), 0xBB3D);
 }
 
@@ -270,7 +288,8 @@ TEST(Archive, RealArchiverCorpus) {
       continue;
     }
     EXPECT_EQ(member->size(), std::stoull(size)) << path;
-    EXPECT_EQ(test::Sha256Hex(*member), sha256) << path << " (" << method << ", level " << level << ")";
+    EXPECT_EQ(test::Sha256Hex(*member), sha256)
+        << path << " (" << method << ", level " << level << ")";
     ++read;
   }
   EXPECT_EQ(test::Listing(corpus), before);

@@ -30,14 +30,30 @@ TEST(Kinds, TableOfTheFiveCommands) {
     std::vector<Bytes> prefixes;
     const Bytes& refusal;
   } rows[] = {
-      {InputKind::Odds, "odds", "5A41524E8349836283598366815B835E82F08A4A82AD", {"OZ"}, msg::NotOddsData()},
-      {InputKind::Horse, "horse", "5A41524E8BA39196946E8366815B835E82F08A4A82AD", {"KYA", "KYB"},
+      {InputKind::Odds,
+       "odds",
+       "5A41524E8349836283598366815B835E82F08A4A82AD",
+       {"OZ"},
+       msg::NotOddsData()},
+      {InputKind::Horse,
+       "horse",
+       "5A41524E8BA39196946E8366815B835E82F08A4A82AD",
+       {"KYA", "KYB"},
        msg::NotHorseData()},
-      {InputKind::Information, "info", "5A41524E8FEE95F18366815B835E82F08A4A82AD", {"JO"},
+      {InputKind::Information,
+       "info",
+       "5A41524E8FEE95F18366815B835E82F08A4A82AD",
+       {"JO"},
        msg::NotInformationData()},
-      {InputKind::Results, "results", "5A41524E90AC90D18141914F91968366815B835E82F08A4A82AD",
-       {"SEA", "ZEA"}, msg::NotResultsData()},
-      {InputKind::PreRace, "prerace", "5A41524E92BC914F8366815B835E82F08A4A82AD", {"TY"},
+      {InputKind::Results,
+       "results",
+       "5A41524E90AC90D18141914F91968366815B835E82F08A4A82AD",
+       {"SEA", "ZEA"},
+       msg::NotResultsData()},
+      {InputKind::PreRace,
+       "prerace",
+       "5A41524E92BC914F8366815B835E82F08A4A82AD",
+       {"TY"},
        msg::NotPreRaceData()},
   };
   ASSERT_EQ(Kinds().size(), std::size(rows));
@@ -105,10 +121,14 @@ TEST(TextFileFor, ReplacesTheLastFourBytes) {
     const char* chosen;
     const char* want;
   } cases[] = {
-      {"/d/KYA061215.lzh", "/d/KYA061215.txt"}, {"/d/KYA061215.LZH", "/d/KYA061215.txt"},
-      {"/d/KYA061215.txt", "/d/KYA061215.txt"}, {"/d/KYA061215.TXT", "/d/KYA061215.txt"},
-      {"/d/KYA.gz", "/d/KY.txt"},               {"/d/KYA", "/d.txt"},
-      {"KY", ".txt"},                           {"", ".txt"},
+      {"/d/KYA061215.lzh", "/d/KYA061215.txt"},
+      {"/d/KYA061215.LZH", "/d/KYA061215.txt"},
+      {"/d/KYA061215.txt", "/d/KYA061215.txt"},
+      {"/d/KYA061215.TXT", "/d/KYA061215.txt"},
+      {"/d/KYA.gz", "/d/KY.txt"},
+      {"/d/KYA", "/d.txt"},
+      {"KY", ".txt"},
+      {"", ".txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(TextFileFor(c.chosen), c.want) << c.chosen;
 }
@@ -167,7 +187,8 @@ TEST(PrepareInput, ShortNameReadsTheTextItsPathNames) {
 TEST(PrepareInput, RefusalReadsNothing) {
   Sandbox sandbox;
   const auto chosen = sandbox.Copy("truncated/KYA061215.lzh", "KYA061215.lzh");
-  for (const auto kind : {InputKind::Odds, InputKind::Information, InputKind::Results, InputKind::PreRace}) {
+  for (const auto kind :
+       {InputKind::Odds, InputKind::Information, InputKind::Results, InputKind::PreRace}) {
     const auto outcome = sandbox.Prepare(chosen, kind);
     EXPECT_TRUE(outcome.refused);
     EXPECT_FALSE(outcome.error);

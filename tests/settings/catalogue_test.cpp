@@ -1,6 +1,7 @@
+#include "settings/catalogue.h"
+
 #include <gtest/gtest.h>
 
-#include "settings/catalogue.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 
@@ -12,7 +13,7 @@ TEST(Catalogue, SampleItemsHaveTheirExactBytes) {
   // trailing blank of the class picture, ASCII against full-width digits.
   EXPECT_EQ(CatalogueItem(0).label, "\x82\x68\x82\x63\x82\x6C");  // ＩＤＭ
   EXPECT_EQ(CatalogueItem(39).label, "IDM");
-  EXPECT_EQ(CatalogueItem(42).defaultFrontText, "\x83\x79:");   // ペ (katakana)
+  EXPECT_EQ(CatalogueItem(42).defaultFrontText, "\x83\x79:");          // ペ (katakana)
   EXPECT_EQ(CatalogueItem(56).defaultFrontText, "\x94\x6E\x82\xD8:");  // 馬ぺ (hiragana)
   EXPECT_EQ(CatalogueItem(59).defaultFrontText, "\x82\xD8\x8E\x77:");  // ぺ指
   EXPECT_EQ(Picture(31), "\x8E\xC5G1 ");
@@ -23,9 +24,10 @@ TEST(Catalogue, SampleItemsHaveTheirExactBytes) {
 }
 
 TEST(Catalogue, PicturesHaveTheWidthOfTheirValues) {
-  const std::size_t widths[kItemCount] = {5, 5, 5, 5, 2, 2, 2, 3, 5, 2, 5, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 5,
-                                          5, 5, 2, 2, 4, 3, 4, 2, 5, 5, 5, 5, 3, 5, 1, 4, 3, 3, 3, 3, 3, 3,
-                                          3, 3, 3, 3, 3, 2, 2, 5, 2, 4, 1, 1, 5, 5, 5, 5, 3, 3, 5, 5, 5, 1};
+  const std::size_t widths[kItemCount] = {5, 5, 5, 5, 2, 2, 2, 3, 5, 2, 5, 2, 3, 3, 3, 3, 3,
+                                          3, 3, 3, 3, 3, 5, 5, 5, 2, 2, 4, 3, 4, 2, 5, 5, 5,
+                                          5, 3, 5, 1, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2,
+                                          2, 5, 2, 4, 1, 1, 5, 5, 5, 5, 3, 3, 5, 5, 5, 1};
   for (int i = 0; i < kItemCount; ++i) EXPECT_EQ(Picture(i).size(), widths[i]) << "item " << i;
 }
 
@@ -42,8 +44,10 @@ TEST(Catalogue, EveryDefaultTableHoldsItsDeclaredEntriesBeforeItsDescription) {
     const int count = ParseInt(line.substr(star + 1, line.size() - star - 2));
     EXPECT_EQ(semicolon, static_cast<std::size_t>(width * count)) << FromCp932(line);
   }
-  EXPECT_EQ(DefaultTableLine(TableId::TrackCondition).substr(0, 4), "\x97\xC7\x81\x40");  // 良 + U+3000
-  EXPECT_EQ(DefaultTableLine(TableId::TrackCondition).substr(24, 4), "\x8F\x64\x81\x40");  // 重 + U+3000
+  EXPECT_EQ(DefaultTableLine(TableId::TrackCondition).substr(0, 4),
+            "\x97\xC7\x81\x40");  // 良 + U+3000
+  EXPECT_EQ(DefaultTableLine(TableId::TrackCondition).substr(24, 4),
+            "\x8F\x64\x81\x40");  // 重 + U+3000
   EXPECT_EQ(DefaultTableLine(TableId::Gear), ToCp932(" *@;馬具(1Byte*3)"));
 }
 

@@ -1,9 +1,10 @@
+#include "settings/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 
-#include "settings/settings.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -50,7 +51,7 @@ TEST_F(SettingsFile, FirstStartGivesDefaultsAndSavesTheFullFile) {
   EXPECT_EQ(lines[18], ToCp932(" *@;馬具(1Byte*3)"));
   EXPECT_EQ((Lines{lines.begin() + 19, lines.begin() + 27}),
             (Lines{"0", "0", "IDM:", " ", "0", "0", ToCp932("騎指:"), " "}));
-  EXPECT_EQ(lines[287], "0");            // line 288: layout 67, item 0 of the result comment
+  EXPECT_EQ(lines[287], "0");  // line 288: layout 67, item 0 of the result comment
   EXPECT_EQ(lines[289], "IDM:");
   EXPECT_EQ(lines[317], ToCp932("ロ:"));  // lines 316-319: layout 74, item 7 of the result comment
 }
@@ -83,20 +84,19 @@ TEST_F(SettingsFile, VersionLineIsComparedOnItsFirstFourBytes) {
 
 TEST_F(SettingsFile, ValuesLoadAsTheToolkitReadsThemAndSaveBackNormalised) {
   Lines lines = DefaultLines();
-  lines[19] = "2";                      // layout 0 enabled
-  lines[20] = "75";                     // kept out of range until the dialog stores it
-  lines[23] = "-1";                     // layout 1 enabled
+  lines[19] = "2";   // layout 0 enabled
+  lines[20] = "75";  // kept out of range until the dialog stores it
+  lines[23] = "-1";  // layout 1 enabled
   lines[24] = "-3";
-  lines[25] = "";                       // empty front text
-  lines[26] = "  ";                     // back text of two blanks
+  lines[25] = "";                               // empty front text
+  lines[26] = "  ";                             // back text of two blanks
   lines[16] = ToCp932("HMS;ペース(手で変更)");  // a table edited by hand, pace included
-  lines.push_back("ignored");           // lines after 555
-  Write(lines, "\n");                   // LF only
+  lines.push_back("ignored");                   // lines after 555
+  Write(lines, "\n");                           // LF only
   ASSERT_EQ(LoadSettings(settings, ini, start), LoadMessage::None);
   EXPECT_TRUE(settings.Layout(0, CommentKind::Prediction).enabled);
   EXPECT_EQ(settings.Layout(0, CommentKind::Prediction).frontPos, 75);
-  EXPECT_EQ(settings.Layout(1, CommentKind::Prediction),
-            (ItemLayout{true, -3, "", "  "}));
+  EXPECT_EQ(settings.Layout(1, CommentKind::Prediction), (ItemLayout{true, -3, "", "  "}));
   SaveSettings(settings, ini);
   Lines want = DefaultLines();
   want[16] = lines[16];
@@ -119,8 +119,8 @@ TEST_F(SettingsFile, CrOnlyFileLoadsLikeCrLf) {
 
 TEST_F(SettingsFile, DamagedFileRaisesItsErrorAndCompletesTheRestFromDefaults) {
   struct Case {
-    std::size_t line;      // 0-based line to damage
-    bool truncate;         // cut the file at that line, else replace it
+    std::size_t line;  // 0-based line to damage
+    bool truncate;     // cut the file at that line, else replace it
     const char* message;
   } cases[] = {
       {100, true, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (100)"},

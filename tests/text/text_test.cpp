@@ -24,7 +24,8 @@ TEST(Columns, ReturnsWhatTheLineHolds) {
       {"abcdef", 6, 6, "f"},   {"", 1, 2, ""},          {"abcdef", 3, 2, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Columns(c.line, c.first, c.last), c.want) << c.line << " " << c.first << "-" << c.last;
+    EXPECT_EQ(Columns(c.line, c.first, c.last), c.want)
+        << c.line << " " << c.first << "-" << c.last;
   }
   EXPECT_EQ(Field("abcdef", 2, 3), "bcd");
 }
@@ -34,12 +35,25 @@ TEST(ParseInt, AcceptsWhatTheToolkitAccepts) {
     const char* text;
     std::optional<std::int32_t> want;
   } cases[] = {
-      {"0", 0},          {"  +7", 7},       {"-0", 0},        {" 8", 8},
-      {"08", 8},         {"-3", -3},        {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},           {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt},        {"99999999999999999999", std::nullopt},
-      {" 7 ", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}, {"+", std::nullopt},
-      {"-", std::nullopt},   {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"A", std::nullopt},
+      {"0", 0},
+      {"  +7", 7},
+      {"-0", 0},
+      {" 8", 8},
+      {"08", 8},
+      {"-3", -3},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {" 7 ", std::nullopt},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+      {"A", std::nullopt},
       {"7\t", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(TryParseInt(c.text), c.want) << '"' << c.text << '"';
@@ -58,7 +72,8 @@ TEST(ParseInt, ErrorCarriesTheText) {
 
 TEST(Messages, PlatformErrorTextsAreExactCp932) {
   EXPECT_EQ(CannotCreateError("C:\\a.ini").Text(),
-            "\xCC\xA7\xB2\xD9 C:\\a.ini \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
+            "\xCC\xA7\xB2\xD9 C:\\a.ini "
+            "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
   EXPECT_EQ(CannotOpenError("x").Utf8(), "ﾌｧｲﾙ x は開けません");
   EXPECT_EQ(ListIndexError(23).Utf8(), "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (23)");
   EXPECT_EQ(FromCp932(msg::FirstStart()).find('\r'), std::string::npos);
@@ -90,7 +105,9 @@ TEST(Cp932, PathsRoundTrip) {
   EXPECT_EQ(BytesFromPath(PathFromBytes(name)), name);
   EXPECT_FALSE(BytesFromPath("/tmp/\xF0\x9F\x90\x8E"));
   // U+2016 is written as the CP932 code that reads back as U+2225: another file's name.
-  EXPECT_FALSE(BytesFromPath("/tmp/a\xE2\x80\x96" "b"));
+  EXPECT_FALSE(
+      BytesFromPath("/tmp/a\xE2\x80\x96"
+                    "b"));
 }
 
 TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
@@ -107,7 +124,8 @@ TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
       {"a\n\rb", {"a", "", "b"}},
       {" a \r\n", {" a "}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.data), c.want) << testing::PrintToString(c.data);
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitLines(c.data), c.want) << testing::PrintToString(c.data);
   EXPECT_EQ(JoinLines({"a", "", " "}), "a\r\n\r\n \r\n");
 }
 
