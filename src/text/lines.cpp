@@ -1,15 +1,7 @@
 #include "text/lines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-
-#include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 
 namespace orvane {
 
@@ -42,52 +34,24 @@ Bytes JoinLines(const Lines& lines) {
 namespace {
 
 std::optional<Bytes> ReadIfExists(const Bytes& path) {
-  const auto native = PathFromBytes(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw CannotOpenError(path);
+  ReadOnlyFile file;
+  switch (file.Open(path)) {
+    case OpenStatus::Opened: break;
+    case OpenStatus::Missing: return std::nullopt;
+    case OpenStatus::NotRegular: throw CannotOpenError(path);
+    case OpenStatus::Failed: throw CannotOpenError(path);
   }
   Bytes data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw CannotOpenError(path);
-  }
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  const std::uint64_t size = file.Status().stamp.size;
+  if (size > 0) data.reserve(static_cast<std::size_t>(size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long long n = file.ReadAt(buffer, sizeof buffer, data.size());
+    if (n < 0) throw CannotOpenError(path);
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      throw CannotOpenError(path);
-    }
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return data;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-mode_t NewFileMode(const std::filesystem::path& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -107,25 +71,18 @@ std::optional<Lines> ReadLinesIfExists(const Bytes& path) {
 }
 
 bool FileExists(const Bytes& path) {
-  struct stat st {};
-  return ::stat(PathFromBytes(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const FileType type = StatusOf(path).type;
+  return type == FileType::Regular || type == FileType::Special;
 }
 
 void WriteFileBytes(const Bytes& path, std::string_view data) {
-  const auto target = PathFromBytes(path);
+  const FileStatus existing = StatusOf(path);
   // A file the user has made read-only is not replaced.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-    throw CannotCreateError(path);
-  }
-  std::string temp = target.native() + ".orvane-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw CannotCreateError(path);
-  const bool ok = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!ok || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw CannotCreateError(path);
-  }
+  if (existing.type == FileType::Regular && !existing.writable) throw CannotCreateError(path);
+  ReplacementFile file;
+  const bool ok = file.Create(path, existing) && file.Write(data) && file.Flush() && file.Close() &&
+                  file.ReplaceWithRename();
+  if (!ok) throw CannotCreateError(path);
 }
 
 void WriteLines(const Bytes& path, const Lines& lines) { WriteFileBytes(path, JoinLines(lines)); }
