@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QFontDatabase>
 
 #include "text/cp932.h"
@@ -63,11 +63,13 @@ QString ShownWith(const Bytes& message, const QString& argument) {
 
 std::optional<Bytes> PathBytes(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
-  return BytesFromPath(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  // Qt writes '/' on every system; the program's paths use the system's own separator. UTF-16
+  // names the file on Windows and turns into UTF-8 on Linux, never through a narrow code page.
+  return BytesFromPath(std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String()));
 }
 
 QString NativePath(const Bytes& cp932) {
-  return QFile::decodeName(QByteArray::fromStdString(PathFromBytes(cp932).native()));
+  return QString::fromStdU16String(PathFromBytes(cp932).u16string());
 }
 
 }  // namespace orvane::app

@@ -64,7 +64,7 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
     if (auto bytes = orvane::BytesFromPath(current)) return orvane::WithTrailingSeparator(*bytes);
   }
   platform.ShowMessage(parent, ShownWith(orvane::msg::NoCp932StartFolder(),
-                                         QString::fromStdString(current.native())));
+                                         QString::fromStdU16String(current.u16string())));
   return orvane::WithTrailingSeparator(".");
 }
 

@@ -22,8 +22,14 @@ void PrintMessage(std::ostream& stream, const Bytes& cp932) { Print(stream, From
 // A path argument as the core's CP932 bytes, or nothing after saying why.
 std::optional<Bytes> PathBytes(const fs::path& path, std::ostream& err) {
   auto bytes = BytesFromPath(path);
-  if (!bytes) Print(err, msg::Format(FromCp932(msg::NoCp932Name()), path.native()));
+  if (!bytes) Print(err, msg::Format(FromCp932(msg::NoCp932Name()), Utf8FromPath(path)));
   return bytes;
+}
+// The same for an argument, which is UTF-8 text on every system. On Windows a '/' in it becomes
+// the system's '\\', so that the paths built from it and the messages naming them use one
+// separator.
+std::optional<Bytes> PathBytes(const std::string& utf8, std::ostream& err) {
+  return PathBytes(PathFromUtf8(utf8).make_preferred(), err);
 }
 
 // Sets kind for a known command (nothing for auto, which has no kind of its own); false for an
@@ -93,7 +99,7 @@ Status RunFile(std::optional<InputKind> kind, const std::string& file, const Set
                std::ostream& out, std::ostream& err) {
   try {
     // The open-file dialog hands over full paths; so do we, and messages name the full path.
-    const auto chosenFile = PathBytes(fs::absolute(file), err);
+    const auto chosenFile = PathBytes(fs::absolute(PathFromUtf8(file)), err);
     if (!chosenFile) return kFailed;
     if (!kind) kind = KindOfName(NamePart(*chosenFile));
     if (!kind) {

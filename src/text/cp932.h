@@ -23,15 +23,24 @@ std::string FromCp932(std::string_view cp932);
 // CP932 bytes to UTF-8, or nothing when they are not valid CP932.
 std::optional<std::string> TryFromCp932(std::string_view cp932);
 
-// The native path named by CP932 bytes. Bytes that are not valid CP932 are used as they are.
+// The native path named by CP932 bytes. Bytes that are not valid CP932 are used as they are on
+// POSIX systems; on Windows, whose names are Unicode, each such byte becomes '?', which no file
+// name may hold, so the path names nothing and every call on it fails.
 std::filesystem::path PathFromBytes(std::string_view cp932);
 
 // The CP932 bytes of a native path, or nothing when its name cannot be written in CP932 (or
 // would not name the same path again).
 std::optional<Bytes> BytesFromPath(const std::filesystem::path& path);
 
-// The folder separator of this platform, as paths built from settings use it.
-inline constexpr char kPathSeparator = '/';
+// A path from UTF-8 text (a command-line argument, a name from Qt), and the UTF-8 text of a
+// path (for messages). Neither goes through a narrow native string, which on Windows is not
+// UTF-8.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The folder separator of this platform, as paths built from settings use it: '/' on POSIX
+// systems, '\\' on Windows (defined with the system's converter).
+extern const char kPathSeparator;
 
 // A folder path with exactly one trailing separator (a root keeps its own). The last character
 // is looked at as a character, so a double-byte character ending in 0x5C is not a separator.

@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,6 +19,9 @@ const std::string kNotZarn = "ZARNデータではありません。\n";
 const std::string kFirstStart =
     "ダウンロード、誠にありがとうございます。\nm(..)m\nまず最初にヘルプをお読みになって下さい。\n"
     "それから、各環境を設定して、その後にデータの\n取り込みを行って下さい。\n";
+
+// The folder separator in the program's messages: the system's own.
+const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
 
 using orvane::test::ReadAll;
 using orvane::test::WriteAll;
@@ -59,28 +60,9 @@ class CliTest : public testing::Test {
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
   // Runs orvane-cli in the working folder.
-  Outcome Run(std::vector<std::string> args) const {
-    args.insert(args.begin(), ORVANE_CLI);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = work_ / ".out", err = work_ / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(work_.c_str()) != 0) _exit(127);
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(o, 1);
-      dup2(e, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return outcome;
+  Outcome Run(const std::vector<std::string>& args) const {
+    const auto result = orvane::test::RunProgram(ORVANE_CLI, args, work_);
+    return {result.status, result.out, result.err};
   }
 
   // What `samples/*` expands to, in the shell's order.
@@ -207,7 +189,9 @@ TEST_F(CliTest, HostFolderGetsExactlyOneTrailingSeparator) {
     const Outcome o =
         Run({"--ini", "samples/Orvane.ini", "--host", host, "odds", "samples/OZ061217.lzh"});
     EXPECT_EQ(o.status, 2) << host;
-    EXPECT_EQ(o.err, "ﾌｧｲﾙ nohdata/HDATA/OD061217.CSV を作成できません\n") << host;
+    EXPECT_EQ(o.err, "ﾌｧｲﾙ nohdata" + kSeparator + "HDATA" + kSeparator +
+                         "OD061217.CSV を作成できません\n")
+        << host;
     EXPECT_EQ(o.out, "");
   }
 }
@@ -236,12 +220,14 @@ TEST_F(CliTest, UsageHelpAndVersion) {
 }
 
 TEST_F(CliTest, ANameWithoutAShiftJisFormIsAnErrorOfItsOwn) {
-  fs::copy_file(work_ / "samples" / "TY061217.txt", work_ / "TY061217\u00e9\u0101.txt");
+  const fs::path name = work_ / u8"TY061217\u00e9\u0101.txt";
+  fs::copy_file(work_ / "samples" / "TY061217.txt", name);
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace",
                          "TY061217\u00e9\u0101.txt", "samples/TY061217.txt"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "'" + (work_ / "TY061217\u00e9\u0101.txt").string() +
-                       "' はシフトJISで表せない名前です。\n");
+  const std::u8string shown = name.u8string();
+  EXPECT_EQ(o.err,
+            "'" + std::string(shown.begin(), shown.end()) + "' はシフトJISで表せない名前です。\n");
   EXPECT_EQ(o.out, kCompleted);
 }
 

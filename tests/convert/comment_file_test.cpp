@@ -37,7 +37,7 @@ TEST(CommentFileNameTest, PrefixYearMeetingRacecourse) {
   EXPECT_EQ(CommentFileName(CommentKind::Prediction, "119931"), "MD993.DAT");
   EXPECT_EQ(CommentFileName(CommentKind::Result, "  9931"), "MS993.DAT");
   EXPECT_EQ(CommentFilePath("/data/VORTAN/", CommentKind::Prediction, "059931"),
-            B("/data/VORTAN/MDATA/MD993東.DAT"));
+            B("/data/VORTAN/MDATA") + kPathSeparator + B("MD993東.DAT"));
 }
 
 TEST(IsSafeMeetingKeyTest, RefusesSeparatorsAndControlBytesInTheNamePart) {

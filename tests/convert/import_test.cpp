@@ -148,11 +148,12 @@ TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
 }
 
 TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
+  const Bytes mdata = "H/MDATA" + Bytes(1, kPathSeparator);
   const std::pair<Bytes, Bytes> cases[] = {
-      {"0099311201", "H/MDATA/MD993.DAT"},
-      {"1199311201", "H/MDATA/MD993.DAT"},
-      {"  99311201", "H/MDATA/MD993.DAT"},
-      {" 599311201", B("H/MDATA/MD993東.DAT")},
+      {"0099311201", mdata + "MD993.DAT"},
+      {"1199311201", mdata + "MD993.DAT"},
+      {"  99311201", mdata + "MD993.DAT"},
+      {" 599311201", mdata + B("MD993東.DAT")},
   };
   for (const auto& [record, path] : cases) {
     MemoryCommentStore store;

@@ -210,19 +210,20 @@ TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
     ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(),
-              msg::Format(msg::CannotCreate(), settings.hostFolder + "HDATA/OD061217.CSV"));
+    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), settings.hostFolder + "HDATA" +
+                                                             kPathSeparator + "OD061217.CSV"));
   }
   EXPECT_FALSE(fs::exists(host.path() / "HDATA"));
 }
 
 TEST(OddsFilePath, NameBytesThreeToEight) {
-  EXPECT_EQ(OddsFilePath("/v/", "OZ061217.lzh"), "/v/HDATA/OD061217.CSV");
-  EXPECT_EQ(OddsFilePath("/v/", "OZ0612"), "/v/HDATA/OD0612.CSV");
-  EXPECT_EQ(OddsFilePath("/v/", "OZ..1217.txt"), "/v/HDATA/OD..1217.CSV");
+  const Bytes hdata = "/v/HDATA" + Bytes(1, kPathSeparator);
+  EXPECT_EQ(OddsFilePath("/v/", "OZ061217.lzh"), hdata + "OD061217.CSV");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ0612"), hdata + "OD0612.CSV");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ..1217.txt"), hdata + "OD..1217.CSV");
   // A double-byte character whose second byte is 0x5C is part of the name, not a separator.
   const Bytes so = ToCp932("ソ");
-  EXPECT_EQ(OddsFilePath("/v/", "OZ" + so + "1217.txt"), "/v/HDATA/OD" + so + "1217.CSV");
+  EXPECT_EQ(OddsFilePath("/v/", "OZ" + so + "1217.txt"), hdata + "OD" + so + "1217.CSV");
 }
 
 TEST(OddsFilePath, BytesThatWouldNameAFileElsewhereAreRefused) {

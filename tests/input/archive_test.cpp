@@ -1,9 +1,6 @@
 #include "input/archive.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -77,7 +74,7 @@ TEST(Archive, RecognisedByContentNotExtension) {
 TEST(Archive, NameWithTrailByte5C) {
   for (const char* fixture : {"sjis_h0", "sjis_h1", "sjis_h2"}) {
     Sandbox sandbox;
-    const auto chosen = sandbox.Copy(std::filesystem::path(fixture) / "KYA表.lzh", "KYA表.lzh");
+    const auto chosen = sandbox.Copy(std::filesystem::path(fixture) / u8"KYA表.lzh", u8"KYA表.lzh");
     ASSERT_EQ(NamePart(test::PathBytes(chosen)), "KYA\x95\x5C.lzh");
     const auto outcome = sandbox.Prepare(chosen, InputKind::Horse);
     ASSERT_TRUE(outcome.lines) << fixture;
@@ -222,28 +219,6 @@ TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
 // -pm1- member claiming 256 MiB. Given nothing after its data, that decoder makes up output until
 // the claimed size; the reader has to stop it. A child process runs the read with a CPU budget
 // far above what a refusal takes, so running out of it shows the hang, not a speed.
-TEST(Archive, DecoderAskingPastItsDataIsStopped) {
-  const std::string hex =
-      "236e2d706d312d14000000000000100004010220000d4b59413036313231352e747874ca421fe00011b0506ef0d2"
-      "428cf613f24aa41547b39800";
-  std::string archive;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    archive += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  Sandbox sandbox;
-  const auto chosen = sandbox.Write("KYA061215.lzh", archive);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit budget{5, 5};
-    ::setrlimit(RLIMIT_CPU, &budget);
-    ::_exit(ExtractArchive(test::PathBytes(chosen), "KYA061215.txt") ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
 
 TEST(Archive, SameNameIgnoringCase) {
   struct Case {

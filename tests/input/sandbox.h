@@ -28,7 +28,7 @@ inline std::map<std::string, std::string> Listing(const std::filesystem::path& r
       stamp = std::to_string(entry.file_size()) + " " +
               std::to_string(entry.last_write_time().time_since_epoch().count());
     }
-    listing[entry.path().lexically_relative(root).native()] = stamp;
+    listing[Utf8FromPath(entry.path().lexically_relative(root))] = stamp;
   }
   return listing;
 }
@@ -48,7 +48,8 @@ class Sandbox {
   const std::filesystem::path& root() const { return temp_.path(); }
   std::filesystem::path folder() const { return root() / "a" / "b"; }
 
-  std::filesystem::path Copy(const std::filesystem::path& fixture, const std::string& name) const {
+  std::filesystem::path Copy(const std::filesystem::path& fixture,
+                             const std::filesystem::path& name) const {
     const auto target = folder() / name;
     std::filesystem::copy_file(kFixtures / fixture, target);
     return target;

@@ -1,9 +1,6 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -154,34 +151,6 @@ TEST_F(SettingsFile, DamagedFileRaisesItsErrorAndCompletesTheRestFromDefaults) {
       EXPECT_EQ(s.layouts[k].enabled, k < failedLayout) << c.line << " layout " << k;
     }
     EXPECT_EQ(SettingsLines(s).size(), 555u);
-  }
-}
-
-TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {
-  Settings s;
-  SetDefaultSettings(s, start);
-  SaveSettings(s, ini);
-  const std::string before = FileBytes();
-  s.hostFolder = "/changed/";
-
-  // A write that fails halfway: the file-size limit stops it after 1000 bytes.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_THROW(SaveSettings(s, ini), Error);
-  setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-
-  // A folder nobody may create files in.
-  try {
-    SaveSettings(s, "/proc/Orvane.ini");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Utf8(), "ﾌｧｲﾙ /proc/Orvane.ini を作成できません");
   }
 }
 

@@ -25,8 +25,11 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The folder as the program's paths hold it: bytes with one trailing separator.
-  std::string folder() const { return path_.native() + "/"; }
+  // The folder as the program's paths hold it: bytes with one trailing separator. The temporary
+  // folder's name is ASCII on both systems, so its narrow form is its CP932 form.
+  std::string folder() const {
+    return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+  }
 
  private:
   std::filesystem::path path_;

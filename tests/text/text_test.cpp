@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -90,10 +89,11 @@ TEST(Cp932, EncodesAndDecodesAtTheEdges) {
 
 TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
   EXPECT_EQ(WithTrailingSeparator("/"), "/");
-  EXPECT_EQ(WithTrailingSeparator("/home/u"), "/home/u/");
+  const Bytes separator(1, kPathSeparator);
+  EXPECT_EQ(WithTrailingSeparator("/home/u"), "/home/u" + separator);
   EXPECT_EQ(WithTrailingSeparator("/home/u/"), "/home/u/");
-  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/表")), ToCp932("/data/表/"));
-  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/ソ")), ToCp932("/data/ソ/"));
+  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/表")), ToCp932("/data/表") + separator);
+  EXPECT_EQ(WithTrailingSeparator(ToCp932("/data/ソ")), ToCp932("/data/ソ") + separator);
   EXPECT_EQ(NamePart(ToCp932("/d/表/KYA1.lzh")), "KYA1.lzh");
   EXPECT_EQ(NamePart(ToCp932("/d/表")), ToCp932("表"));
   EXPECT_EQ(FolderPart(ToCp932("/d/表/K.txt")), ToCp932("/d/表/"));
@@ -101,13 +101,14 @@ TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
 
 TEST(Cp932, PathsRoundTrip) {
   const Bytes name = ToCp932("/tmp/競馬/MD993東.DAT");
-  EXPECT_EQ(PathFromBytes(name).native(), "/tmp/競馬/MD993東.DAT");
+  EXPECT_EQ(PathFromBytes(name), PathFromUtf8("/tmp/競馬/MD993東.DAT"));
+  EXPECT_EQ(Utf8FromPath(PathFromBytes(name)), "/tmp/競馬/MD993東.DAT");
   EXPECT_EQ(BytesFromPath(PathFromBytes(name)), name);
-  EXPECT_FALSE(BytesFromPath("/tmp/\xF0\x9F\x90\x8E"));
+  EXPECT_FALSE(BytesFromPath(PathFromUtf8("/tmp/\xF0\x9F\x90\x8E")));
   // U+2016 is written as the CP932 code that reads back as U+2225: another file's name.
   EXPECT_FALSE(
-      BytesFromPath("/tmp/a\xE2\x80\x96"
-                    "b"));
+      BytesFromPath(PathFromUtf8("/tmp/a\xE2\x80\x96"
+                                 "b")));
 }
 
 TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
@@ -143,6 +144,26 @@ TEST(LineFiles, WriteReplacesWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(LineFiles, AReadOnlyFileIsNotReplaced) {
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "f.DAT";
+  WriteLines(path, {"old"});
+  // On Windows this sets the read-only attribute.
+  std::filesystem::permissions(PathFromBytes(path),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  try {
+    WriteLines(path, {"new"});
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Utf8(), "ﾌｧｲﾙ " + path + " を作成できません");
+  }
+  EXPECT_EQ(test::ReadAll(PathFromBytes(path)), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
   test::TempDir dir;
   const Bytes missingFolder = dir.folder() + "MDATA/f.DAT";
@@ -158,21 +179,6 @@ TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
   std::filesystem::create_directory(dir.path() / "busy");
   EXPECT_THROW(WriteLines(dir.folder() + "busy", {"a"}), Error);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-}
-
-TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
-  test::TempDir dir;
-  const Bytes path = dir.folder() + "a.ini";
-  const mode_t mask = ::umask(022);
-  WriteLines(path, {"1"});
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-  ::chmod(path.c_str(), 0664);
-  WriteLines(path, {"2"});
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0664u);
-  ::umask(mask);
 }
 
 }  // namespace

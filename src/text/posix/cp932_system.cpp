@@ -1,0 +1,69 @@
+// CP932 and paths on POSIX systems: glibc's iconv converter; names are UTF-8.
+#include "text/cp932_system.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "text/cp932.h"
+
+namespace orvane {
+
+const char kPathSeparator = '/';
+
+namespace {
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("iconv_open failed");
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts all of input, or nothing at the first invalid or unconvertible sequence.
+  std::optional<std::string> Run(std::string_view input) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(input.size() * 2 + 8);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char buffer[1024];
+    while (inLeft > 0) {
+      char* o = buffer;
+      std::size_t oLeft = sizeof buffer;
+      const std::size_t r = iconv(cd_, &in, &inLeft, &o, &oLeft);
+      out.append(buffer, static_cast<std::size_t>(o - buffer));
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+    }
+    char* o = buffer;
+    std::size_t oLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &o, &oLeft);
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::optional<Bytes> system::EncodeCp932(std::string_view utf8) {
+  thread_local Converter encoder("CP932", "UTF-8");
+  return encoder.Run(utf8);
+}
+
+std::optional<std::string> system::DecodeCp932(std::string_view cp932) {
+  thread_local Converter decoder("UTF-8", "CP932");
+  return decoder.Run(cp932);
+}
+
+std::filesystem::path PathFromBytes(std::string_view cp932) {
+  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(*utf8);
+  return std::filesystem::path(std::string(cp932));
+}
+
+}  // namespace orvane

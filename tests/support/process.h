@@ -1,0 +1,20 @@
+#pragma once
+// Runs a built program as a user would, for the end-to-end tests. One implementation per system:
+// posix/process.cpp (fork and execv), windows/process.cpp (CreateProcessW).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+
+struct ProcessResult {
+  int status = -1;  // the exit status; -1 when the program could not start or was killed
+  std::string out, err;
+};
+
+// Runs program with args (UTF-8 texts, given to it as they are, without a shell) in folder, and
+// returns its exit status and the bytes it wrote to standard output and standard error.
+ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& folder);
+
+}  // namespace orvane::test

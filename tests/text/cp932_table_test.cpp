@@ -1,0 +1,131 @@
+// The CP932 converter over every code, the same on both systems. Linux converts with glibc's iconv
+// and Windows with code page 932; where those differ, cp932.cpp chooses one behaviour. These tests
+// pin the whole table, so that any remaining difference between the two builds (or a change of
+// either system's converter) shows up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "text/cp932.h"
+
+namespace orvane {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buffer[4];
+  for (const unsigned char b : bytes) {
+    std::snprintf(buffer, sizeof buffer, "%02X", b);
+    out += buffer;
+  }
+  return out;
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// One line per code that converts: "D <cp932> <utf-8>" for every one- and two-byte code read,
+// "E <utf-8> <cp932>" for every character written (all of the BMP but the surrogates, which is
+// every character the settings dialog can take that CP932 could hold, and a few beyond it).
+std::string Table() {
+  std::string table;
+  auto decode = [&](const std::string& code) {
+    if (auto utf8 = TryFromCp932(code)) table += "D " + Hex(code) + " " + Hex(*utf8) + "\n";
+  };
+  for (int a = 0; a < 0x100; ++a) decode(std::string(1, static_cast<char>(a)));
+  for (int a = 0x81; a <= 0xFC; ++a) {
+    if (a == 0xA0) a = 0xE0;  // 0xA0..0xDF are single-byte codes, not lead bytes
+    for (int b = 0x40; b <= 0xFC; ++b) decode({static_cast<char>(a), static_cast<char>(b)});
+  }
+  auto encode = [&](char32_t c) {
+    const std::string utf8 = Utf8Of(c);
+    if (auto cp932 = TryToCp932(utf8)) table += "E " + Hex(utf8) + " " + Hex(*cp932) + "\n";
+  };
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) encode(c);
+  }
+  for (char32_t c : {U'\U0001F40E', U'\U00020B9F', U'\U0010FFFF'}) encode(c);
+  return table;
+}
+
+std::uint64_t Fnv1a(std::string_view data) {
+  std::uint64_t h = 0xCBF29CE484222325u;
+  for (const unsigned char b : data) h = (h ^ b) * 0x100000001B3u;
+  return h;
+}
+
+TEST(Cp932Table, EveryCodeConvertsAlikeOnBothSystems) {
+  const std::string table = Table();
+  // The 396 characters that two codes read as (the NEC and IBM duplicates) are written one way
+  // only, and the nine characters taken in their JIS reading are written but never read.
+  std::size_t decoded = 0, encoded = 0;
+  for (std::size_t i = 0; i < table.size(); i = table.find('\n', i) + 1) {
+    (table[i] == 'D' ? decoded : encoded) += 1;
+  }
+  EXPECT_EQ(decoded, 9795u);
+  EXPECT_EQ(encoded, 9406u);
+  const std::uint64_t digest = Fnv1a(table);
+  EXPECT_EQ(digest, 0x57AB188A5AFE9BF4u)
+      << "the table differs: written to cp932_table.txt in the working "
+         "folder, to compare with the other system's";
+  if (digest != 0x57AB188A5AFE9BF4u) std::ofstream("cp932_table.txt", std::ios::binary) << table;
+}
+
+TEST(Cp932Table, ChosenWhereTheSystemsDiffer) {
+  struct Case {
+    const char* utf8;
+    std::optional<Bytes> cp932;
+  };
+  const Case cases[] = {
+      // Taken in their JIS reading, as Linux input methods type them.
+      {"\u301C", "\x81\x60"},
+      {"\u2212", "\x81\x7C"},
+      {"\u2014", "\x81\x5C"},
+      {"\u2016", "\x81\x61"},
+      {"\u00A2", "\x81\x91"},
+      {"\u00A3", "\x81\x92"},
+      {"\u00AC", "\x81\xCA"},
+      {"\u00A5", "\x5C"},
+      {"\u203E", "\x7E"},
+      // Code page 932's single bytes for a control and private-use characters: refused.
+      {"\u0080", std::nullopt},
+      {"\uF8F0", std::nullopt},
+      {"\uF8F3", std::nullopt},
+      // In the middle of other text, too.
+      {"a\u301Cb",
+       "a\x81\x60"
+       "b"},
+      {"a\uF8F1b", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TryToCp932(c.utf8), c.cp932) << Hex(c.utf8);
+  for (const char* code : {"\x80", "\xA0", "\xFD", "\xFE", "\xFF", "a\x80"}) {
+    EXPECT_FALSE(TryFromCp932(code)) << Hex(code);
+  }
+  // A bad byte shows as U+FFFD and costs one byte only.
+  EXPECT_EQ(FromCp932("\x80\x95\x5C\x81"), "\uFFFD表\uFFFD");
+  EXPECT_EQ(FromCp932("\x81\x20x"), "\uFFFD x");
+}
+
+}  // namespace
+}  // namespace orvane
