@@ -189,7 +189,7 @@ class Form1Test : public QObject {
     QCOMPARE(messages.size(), 2);
     QVERIFY(messages[0].contains(Here()));
     QCOMPARE(messages[1], Shown(orvane::msg::FirstStart()));
-    QCOMPARE(s.form1.StartFolder(), Bytes("./"));
+    QCOMPARE(s.form1.StartFolder(), Bytes(".") + orvane::kPathSeparator);
     s.form1.show();
     QVERIFY(s.form1.close());
     QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
@@ -364,6 +364,8 @@ class Form1Test : public QObject {
   void chooseFolder() {
     QFETCH(QString, chosen);
     QFETCH(QByteArray, hostFolder);
+    // The folder dialog answers with '/' on every system; the program holds the system's own.
+    hostFolder.replace('/', QDir::separator().toLatin1());
     Session s;
     s.platform.TakeMessages();
     const QString caption = "VORTANデータフォルダの設定";
@@ -423,6 +425,8 @@ class Form1Test : public QObject {
   }
 
   void failedSaveKeepsTheWindowOpen() {
+    if (QSysInfo::productType() == QLatin1String("windows"))
+      QSKIP("Windows does not remove a process's current folder, which this test needs");
     Session s;
     s.platform.TakeMessages();
     s.form1.show();
