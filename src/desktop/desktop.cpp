@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "desktop/desktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include "text/cp932.h"
 #include "text/messages.h"
 
-namespace orvane::app {
+namespace orvane::desktop {
 namespace {
 
 const QString kWindowFamily = QStringLiteral("ＭＳ Ｐゴシック");
@@ -72,4 +72,4 @@ QString NativePath(const Bytes& cp932) {
   return QString::fromStdU16String(PathFromBytes(cp932).u16string());
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::desktop
