@@ -58,15 +58,16 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
 // Removes a file (not a folder). False when it could not be removed or was not there.
 bool RemoveFile(const Bytes& path);
 
-// Makes the renames and removals done in a folder durable. POSIX: fsync of the folder. Windows:
-// nothing to do (ReplaceWithRename writes through) and always true.
+// Makes the renames and removals done in a folder durable; an empty folder is the current one.
+// POSIX: fsync of the folder. Windows: nothing to do (ReplaceWithRename writes through), true.
 bool SyncFolder(const Bytes& folder);
 
-enum class OpenStatus { Opened, Missing, NotRegular, Failed };
+enum class OpenStatus { Opened, Missing, Folder, NotRegular, Failed };
 
 // A file open for reading. Opening never blocks (POSIX: O_NONBLOCK, then fstat on the open
 // descriptor, so a FIFO or device found there is refused before anything is read) and accepts
-// only a regular file, links followed.
+// only a regular file, links followed: a folder gives Folder, anything else not a regular file
+// NotRegular.
 class ReadOnlyFile {
  public:
   ReadOnlyFile() = default;

@@ -1,5 +1,6 @@
 #include "text/lines.h"
 
+#include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
 
@@ -31,43 +32,44 @@ Bytes JoinLines(const Lines& lines) {
   return out;
 }
 
-namespace {
-
-std::optional<Bytes> ReadIfExists(const Bytes& path) {
+std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
   ReadOnlyFile file;
   switch (file.Open(path)) {
     case OpenStatus::Opened: break;
     case OpenStatus::Missing: return std::nullopt;
-    case OpenStatus::NotRegular: throw CannotOpenError(path);
+    case OpenStatus::NotRegular: throw NotRegularFileError(path);
+    case OpenStatus::Folder:
     case OpenStatus::Failed: throw CannotOpenError(path);
   }
-  Bytes data;
-  const std::uint64_t size = file.Status().stamp.size;
-  if (size > 0) data.reserve(static_cast<std::size_t>(size));
+  FileContents contents{{}, file.Status().stamp};
+  if (contents.stamp.size > kMaxFileSize) throw TooLargeError(path);
+  Bytes& data = contents.data;
+  data.reserve(static_cast<std::size_t>(contents.stamp.size));
+  // Read to the end, not to the size the stamp gave: another program may still be writing. A
+  // changed file has a changed stamp, which a later replacement checks.
   char buffer[65536];
   for (;;) {
     const long long n = file.ReadAt(buffer, sizeof buffer, data.size());
     if (n < 0) throw CannotOpenError(path);
     if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > kMaxFileSize) throw TooLargeError(path);
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  return data;
+  return contents;
 }
 
-}  // namespace
-
 Bytes ReadFileBytes(const Bytes& path) {
-  auto data = ReadIfExists(path);
-  if (!data) throw CannotOpenError(path);
-  return std::move(*data);
+  auto contents = ReadFileIfExists(path);
+  if (!contents) throw CannotOpenError(path);
+  return std::move(contents->data);
 }
 
 Lines ReadLines(const Bytes& path) { return SplitLines(ReadFileBytes(path)); }
 
 std::optional<Lines> ReadLinesIfExists(const Bytes& path) {
-  auto data = ReadIfExists(path);
-  if (!data) return std::nullopt;
-  return SplitLines(*data);
+  auto contents = ReadFileIfExists(path);
+  if (!contents) return std::nullopt;
+  return SplitLines(contents->data);
 }
 
 bool FileExists(const Bytes& path) {
@@ -75,14 +77,34 @@ bool FileExists(const Bytes& path) {
   return type == FileType::Regular || type == FileType::Special;
 }
 
+WriteTarget TargetOfWrite(const Bytes& path) {
+  auto final = FinalPath(path);
+  if (!final) throw CannotCreateError(path);
+  WriteTarget target{std::move(*final), {}};
+  target.existing = StatusOf(target.path);
+  const FileType type = target.existing.type;
+  const bool replaceable =
+      type == FileType::Missing || (type == FileType::Regular && target.existing.writable);
+  if (!replaceable) throw CannotCreateError(path);
+  return target;
+}
+
+void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                      const Bytes& shownPath) {
+  const bool ok =
+      file.Create(target.path, target.existing) && file.Write(data) && file.Flush() && file.Close();
+  if (!ok) {
+    file.Discard();
+    throw CannotCreateError(shownPath);
+  }
+}
+
 void WriteFileBytes(const Bytes& path, std::string_view data) {
-  const FileStatus existing = StatusOf(path);
-  // A file the user has made read-only is not replaced.
-  if (existing.type == FileType::Regular && !existing.writable) throw CannotCreateError(path);
+  const WriteTarget target = TargetOfWrite(path);
   ReplacementFile file;
-  const bool ok = file.Create(path, existing) && file.Write(data) && file.Flush() && file.Close() &&
-                  file.ReplaceWithRename();
-  if (!ok) throw CannotCreateError(path);
+  StageReplacement(file, target, data, path);
+  if (!file.ReplaceWithRename() || !SyncFolder(FolderPart(target.path)))
+    throw CannotCreateError(path);
 }
 
 void WriteLines(const Bytes& path, const Lines& lines) { WriteFileBytes(path, JoinLines(lines)); }

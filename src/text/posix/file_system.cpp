@@ -109,7 +109,7 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
 
 bool SyncFolder(const Bytes& folder) {
-  const int fd = OpenFolder(folder);
+  const int fd = OpenFolder(folder.empty() ? Bytes(".") : folder);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
   return ::close(fd) == 0 && synced;
@@ -124,7 +124,7 @@ OpenStatus ReadOnlyFile::Open(const Bytes& path) {
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenStatus::Missing;
     // A FIFO with no writer opens at once with O_NONBLOCK; ENXIO is a socket or a device gone.
-    if (errno == ENXIO || errno == EISDIR) return OpenStatus::NotRegular;
+    if (errno == ENXIO) return OpenStatus::NotRegular;
     return OpenStatus::Failed;
   }
   struct stat st {};
@@ -134,7 +134,7 @@ OpenStatus ReadOnlyFile::Open(const Bytes& path) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return OpenStatus::NotRegular;
+    return S_ISDIR(st.st_mode) ? OpenStatus::Folder : OpenStatus::NotRegular;
   }
   handle_ = fd;
   status_ = StatusFrom(st);
