@@ -31,7 +31,9 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
+    // The folder lock of the Windows build is a file, Orvane.lock, left in the data folder.
+    if (!e.is_regular_file() || e.path().filename() == "Orvane.lock") continue;
+    files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
   }
   return files;
 }

@@ -275,6 +275,8 @@ TEST(ImportCommentsOnDisk, MissingMdataStopsAtTheFirstSave) {
   } catch (const Error& error) {
     EXPECT_EQ(error.Text(), msg::Format(msg::CannotCreate(), PathOf(kP, "059931", host)));
   }
+  // Nothing but the Windows build's folder lock, a file Orvane.lock (see text/file_system.h).
+  std::filesystem::remove(dir.path() / "Orvane.lock");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

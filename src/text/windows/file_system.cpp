@@ -157,6 +157,7 @@ OpenStatus ReadOnlyFile::Open(const Bytes& path) {
   const FileStatus status = StatusFrom(file);
   if (status.type != FileType::Regular) {
     ::CloseHandle(file);
+    if (status.type == FileType::Folder) return OpenStatus::Folder;
     return status.type == FileType::Unknown ? OpenStatus::Failed : OpenStatus::NotRegular;
   }
   handle_ = Value(file);
