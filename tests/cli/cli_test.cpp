@@ -118,6 +118,22 @@ TEST_F(CliTest, AutoOnAllSamplesRunsEveryImporterAndRefusesTheOtherFiles) {
   ExpectSameFiles(work_ / "samples", ORVANE_SAMPLES);
 }
 
+// 競馬表 ends in the CP932 bytes 0x95 0x5C: the second is the Windows folder separator, but here
+// it is part of the character. The run writes the same files as into an ASCII folder.
+TEST_F(CliTest, AJapaneseDataFolderEndingInTheByte5CGetsTheSameFiles) {
+  const fs::path host = work_ / u8"競馬表";
+  fs::create_directories(host / "MDATA");
+  fs::create_directories(host / "HDATA");
+  std::vector<std::string> args = {"--ini", "samples/Orvane.ini", "--host", "競馬表", "auto"};
+  const auto glob = SampleGlob();
+  args.insert(args.end(), glob.begin(), glob.end());
+  const Outcome o = Run(args);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, kCompleted + kCompleted + kCompleted + kCompleted + kCompleted);
+  EXPECT_EQ(o.err, kNotZarn + kNotZarn);
+  ExpectSameFiles(host, Expected("all"));
+}
+
 TEST_F(CliTest, AFileOfAnotherKindIsRefusedAndNothingIsWritten) {
   const Outcome o =
       Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "odds", "samples/KYA061217.txt"});
