@@ -77,6 +77,14 @@ class CliTest : public testing::Test {
     return names;
   }
 
+  // auto on every sample, into the data folder host.
+  Outcome AutoOnAllSamples(const std::string& host) const {
+    std::vector<std::string> args = {"--ini", "samples/Orvane.ini", "--host", host, "auto"};
+    const auto glob = SampleGlob();
+    args.insert(args.end(), glob.begin(), glob.end());
+    return Run(args);
+  }
+
   fs::path Expected(const std::string& run) const {
     return fs::path(ORVANE_TEST_DATA) / "sample-run" / run;
   }
@@ -107,10 +115,7 @@ TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {
 }
 
 TEST_F(CliTest, AutoOnAllSamplesRunsEveryImporterAndRefusesTheOtherFiles) {
-  std::vector<std::string> args = {"--ini", "samples/Orvane.ini", "--host", "vortan/", "auto"};
-  const auto glob = SampleGlob();
-  args.insert(args.end(), glob.begin(), glob.end());
-  const Outcome o = Run(args);
+  const Outcome o = AutoOnAllSamples("vortan/");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, kCompleted + kCompleted + kCompleted + kCompleted + kCompleted);
   EXPECT_EQ(o.err, kNotZarn + kNotZarn);  // Orvane.ini and README.md
@@ -124,10 +129,7 @@ TEST_F(CliTest, AJapaneseDataFolderEndingInTheByte5CGetsTheSameFiles) {
   const fs::path host = work_ / u8"競馬表";
   fs::create_directories(host / "MDATA");
   fs::create_directories(host / "HDATA");
-  std::vector<std::string> args = {"--ini", "samples/Orvane.ini", "--host", "競馬表", "auto"};
-  const auto glob = SampleGlob();
-  args.insert(args.end(), glob.begin(), glob.end());
-  const Outcome o = Run(args);
+  const Outcome o = AutoOnAllSamples("競馬表");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, kCompleted + kCompleted + kCompleted + kCompleted + kCompleted);
   EXPECT_EQ(o.err, kNotZarn + kNotZarn);

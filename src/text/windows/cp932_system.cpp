@@ -17,19 +17,21 @@ constexpr UINT kCp932 = 932;
 
 int Size(std::string_view s) { return static_cast<int>(s.size()); }
 
-// CP932 to UTF-16; nothing when a byte sequence is no CP932 character.
-std::optional<std::wstring> Widen(std::string_view cp932) {
-  if (cp932.empty()) return std::wstring();
+// Text in a code page (932 or UTF-8) to UTF-16; nothing when a byte sequence is no character.
+std::optional<std::wstring> ToWide(UINT codePage, std::string_view text) {
+  if (text.empty()) return std::wstring();
   const int n =
-      ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), Size(cp932), nullptr, 0);
+      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), Size(text), nullptr, 0);
   if (n <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  if (::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), Size(cp932), wide.data(),
+  if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), Size(text), wide.data(),
                             n) != n) {
     return std::nullopt;
   }
   return wide;
 }
+
+std::optional<std::wstring> Widen(std::string_view cp932) { return ToWide(kCp932, cp932); }
 
 // UTF-16 to CP932 without best-fit guesses: a character with no CP932 code of its own refuses.
 std::optional<Bytes> Narrow(std::wstring_view wide) {
@@ -48,19 +50,6 @@ std::optional<Bytes> Narrow(std::wstring_view wide) {
   return out;
 }
 
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), Size(utf8), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), Size(utf8), wide.data(),
-                            n) != n) {
-    return std::nullopt;
-  }
-  return wide;
-}
-
 std::string Utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return std::string();
   const int length = static_cast<int>(wide.size());
@@ -75,7 +64,7 @@ std::string Utf8FromWide(std::wstring_view wide) {
 }  // namespace
 
 std::optional<Bytes> system::EncodeCp932(std::string_view utf8) {
-  auto wide = WideFromUtf8(utf8);
+  auto wide = ToWide(CP_UTF8, utf8);
   if (!wide) return std::nullopt;
   return Narrow(*wide);
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, as a user would use it: a silent install for the current user,
+# the installed orvane-cli.exe (with only the DLLs installed beside it) on the samples into a data
+# folder named 競馬表, whose files must equal the committed sample run, then a silent uninstall
+# that must leave no file, shortcut or registry entry behind.
+#   tests/packaging/windows_installer_test.sh SETUP.EXE
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+setup=$(realpath "$1")
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/orvane-wine-installer.XXXXXX")
+work=$(mktemp -d)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" "$work"
+}
+trap cleanup EXIT
+# No Linux menu entries for the shortcut, no Mono or Gecko prompts, no DLL search path but the
+# program's own folder.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
+unset WINEPATH QT_PLUGIN_PATH
+fail() {
+  echo "windows_installer_test: $*" >&2
+  exit 1
+}
+
+wineboot --init >/dev/null 2>&1
+wine "$setup" /S >/dev/null 2>&1
+wineserver -w
+installed=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Orvane' -type d)
+[ -n "$installed" ] || fail "nothing installed under %LOCALAPPDATA%\\Programs\\Orvane"
+for f in Orvane.exe orvane-cli.exe Orvane.html Qt6Core.dll platforms/qwindows.dll \
+  styles/qwindowsvistastyle.dll はじめにお読みください.txt Uninstall.exe; do
+  [ -e "$installed/$f" ] || fail "not installed: $f"
+done
+shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/Orvane.lnk')
+[ -n "$shortcut" ] || fail "no Start-menu entry"
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane' >/dev/null 2>&1 ||
+  fail "no uninstall entry in the registry"
+
+cp -r samples "$work/samples"
+mkdir -p "$work/競馬表/MDATA" "$work/競馬表/HDATA"
+(cd "$work" && wine "$installed/orvane-cli.exe" --ini samples/Orvane.ini --host 競馬表 auto \
+  samples/JO061217.txt samples/KYA061217.txt samples/OZ061217.lzh samples/SEA061217.txt \
+  samples/TY061217.txt >"$work/out" 2>"$work/err") || fail "orvane-cli.exe failed: $(cat "$work/err")"
+[ "$(grep -c '処理が終わりました。' "$work/out")" = 5 ] || fail "unexpected output: $(cat "$work/out")"
+rm -f "$work/競馬表/Orvane.lock"
+diff -r "$work/競馬表" tests/cli/sample-run/all >&2 || fail "the installed program wrote other files"
+
+wine "$installed/Uninstall.exe" /S >/dev/null 2>&1
+wineserver -w
+[ ! -e "$installed" ] || fail "left behind: $(find "$installed")"
+[ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
+if wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane' >/dev/null 2>&1; then
+  fail "left behind: the uninstall entry in the registry"
+fi
+echo "windows_installer_test: installed, ran the samples, uninstalled without a trace"
