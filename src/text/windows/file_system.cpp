@@ -56,15 +56,21 @@ HANDLE OpenForStatus(const std::wstring& path, DWORD flags) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
+// Whether path is itself a symbolic link (not followed). Asked of the open link rather than
+// through FindFirstFileW, which would read '?' and '*' in the name as wildcards.
 bool IsSymbolicLink(const std::wstring& path) {
-  WIN32_FIND_DATAW data{};
-  const HANDLE find = ::FindFirstFileW(path.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  ::FindClose(find);
-  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-         data.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+  const HANDLE link = OpenForStatus(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (link == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool got =
+      ::GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+  ::CloseHandle(link);
+  return got && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
 }
 
+// The program names the current folder with an empty folder part (FolderPart of a bare name).
+Bytes FolderOrCurrent(const Bytes& folder) { return folder.empty() ? Bytes(".") : folder; }
 // Six random letters or digits for a temporary file's name.
 Bytes RandomPart() {
   static constexpr char kAlphabet[] =
@@ -119,7 +125,7 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
 
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
   WIN32_FIND_DATAW data{};
-  const std::wstring pattern = Wide(WithTrailingSeparator(folder) + "*");
+  const std::wstring pattern = Wide(WithTrailingSeparator(FolderOrCurrent(folder)) + "*");
   const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<Bytes>{};
@@ -248,10 +254,11 @@ FolderLock::~FolderLock() {
 }
 
 LockStatus FolderLock::Take(const Bytes& folder, std::chrono::milliseconds wait) {
-  const FileStatus status = StatusOf(folder);
+  const Bytes lockFolder = FolderOrCurrent(folder);
+  const FileStatus status = StatusOf(lockFolder);
   if (status.type == FileType::Missing) return LockStatus::Missing;
   if (status.type != FileType::Folder) return LockStatus::Failed;
-  const HANDLE file = ::CreateFileW(Wide(WithTrailingSeparator(folder) + "Orvane.lock").c_str(),
+  const HANDLE file = ::CreateFileW(Wide(WithTrailingSeparator(lockFolder) + "Orvane.lock").c_str(),
                                     GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
