@@ -100,10 +100,15 @@ std::ostream& Out() {
   return stream;
 }
 
+// Unbuffered like std::cerr, so that an error shows before anything that follows it.
+class ErrorStream : public std::ostream {
+ public:
+  explicit ErrorStream(std::streambuf* buffer) : std::ostream(buffer) { setf(std::ios::unitbuf); }
+};
+
 std::ostream& Err() {
   static HandleBuffer buffer(STD_ERROR_HANDLE);
-  static std::ostream stream(&buffer);
-  stream.setf(std::ios::unitbuf);
+  static ErrorStream stream(&buffer);
   return stream;
 }
 
