@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "convert/command.h"
 #include "settings/settings.h"
@@ -156,12 +157,16 @@ Status RunFile(const Invocation& invocation, const std::string& file, const Sett
       Complain(err, file, Text(msg::NotZarnData()));
       return kRefused;
     }
-    const CommandResult result = RunCommand(*kind, *chosenFile, settings);
+    RunOptions options;
+    options.dryRun = invocation.dryRun;
+    const CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
     if (result.outcome == CommandOutcome::Completed) return kCompleted;
     Complain(err, file, Text(result.message));
     return kRefused;
   } catch (const Error& e) {
     Complain(err, file, e.Utf8());
+  } catch (const std::bad_alloc&) {
+    Complain(err, file, Text(msg::OutOfMemory()));
   } catch (const std::exception& e) {
     Complain(err, file, e.what());
   }
@@ -194,7 +199,7 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
 }  // namespace
 
 bool PrintOut(std::ostream& out, std::string_view line) {
-  // Flushed line by line, so that a failed write is seen while it still names its FILE's line.
+  // Flushed at once: a failed write shows in the stream now, not at exit after the status is set.
   out << line << '\n' << std::flush;
   return static_cast<bool>(out);
 }
