@@ -221,8 +221,13 @@ Invocation ParseArguments(std::span<const char* const> args) {
   optind = 0;  // a fresh scan, also when called again
   for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (c) {
-      case kIni: invocation.ini = optarg; break;
-      case kHost: invocation.host = optarg; break;
+      case kIni:
+      case kHost:
+        // An empty name, such as an unset variable in a script gives, would stand for the
+        // current folder's or the root's files.
+        if (*optarg == '\0') return UsageError(Text(msg::EmptyArgument(), LongName(c)));
+        (c == kIni ? invocation.ini : invocation.host) = optarg;
+        break;
       case 'q': invocation.quiet = true; break;
       case 'v': invocation.verbose = true; break;
       case 'n': invocation.dryRun = true; break;
@@ -259,7 +264,12 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
       return kFailed;
     case Invocation::Action::Run: break;
   }
-  return RunFiles(invocation, out, err);
+  try {
+    return RunFiles(invocation, out, err);
+  } catch (const std::exception& e) {  // the current folder is gone, or memory is
+    Complain(err, e.what());
+    return kFailed;
+  }
 }
 
 }  // namespace orvane::cli

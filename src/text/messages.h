@@ -52,6 +52,7 @@ const Bytes& CannotWriteOutput();  // standard output could not be written
 const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
 const Bytes& InvalidOption();       // "invalid option -- '%s'"
 const Bytes& MissingArgument();     // "option '%s' requires an argument"
+const Bytes& EmptyArgument();       // an empty FILE or DIR after --ini or --host ("%s": the option)
 const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
 const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
 const Bytes& NoCommand();           // no COMMAND

@@ -247,7 +247,8 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
       {"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"},
       {"--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
       {"prerace", "samples/TY061217.txt", "--host", "vortan", "--ini=samples/Orvane.ini"},
-      {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan"},
+      {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan", "-v"},
+      {"--verbose", "--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
       {"--host=vortan", "--ini=samples/Orvane.ini", "--", "prerace", "-q/TY061217.txt"},
   };
   for (const auto& args : lines) {
@@ -338,6 +339,8 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"odds", "samples/OZ061217.lzh", "--x=1"}, "unrecognized option '--x=1'"},
       {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'"},
       {{"odds", "samples/OZ061217.lzh", "--ini"}, "option '--ini' requires an argument"},
+      {{"--host=", "odds", "samples/OZ061217.lzh"}, "--host の名前が空です。"},
+      {{"--ini", "", "odds", "samples/OZ061217.lzh"}, "--ini の名前が空です。"},
       {{"--quiet=yes", "odds", "samples/OZ061217.lzh"},
        "option '--quiet' doesn't allow an argument"},
       {{"--h", "odds", "samples/OZ061217.lzh"},
