@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ class Hostile : public testing::Test {
       }
       WriteAll(work() / name, JoinLines(records));
     }
+    fs::copy_file(fs::path(ORVANE_SAMPLES) / "KYA061217.txt", work() / "KYA061216.txt");
   }
 
   void Reset() const {
@@ -240,6 +242,112 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
     }
   }
   WriteAll(work() / "Orvane.ini", ini);
+}
+
+// What a replaced file was stays: its owner and group (as root), its mode, a link and the file it
+// names; a file without write bits or a link to a device is refused; the leftovers of a killed
+// run go; a folder copied from Windows in lower case is found and kept.
+TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
+  const std::string ms = "MDATA/" + PathFromBytes(ToCp932("MS065中.DAT")).string();
+  const std::string md = "MDATA/" + Md().filename().string();
+  const std::string oldNote =
+      "0606560000"
+      "0"
+      "an old note\r\n";
+  Reset();
+  WriteAll(Md(), oldNote);
+  ASSERT_EQ(Run("horse", "KYA061216.txt").status, 0);
+  const auto plain = Files(host());
+  const std::string refusedMs =
+      "ﾌｧｲﾙ " + (fs::path("vortan") / ms).string() + " を作成できません\n";
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void(const Outcome&)> check;
+  };
+  const Case cases[] = {
+      {"owner, group and mode",
+       [&] {
+         ASSERT_EQ(::chmod(Md().c_str(), 0640), 0);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(Md().c_str(), 4321, 8765), 0);
+         }
+       },
+       [&](const Outcome&) {
+         struct stat st {};
+         ASSERT_EQ(::stat(Md().c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u);
+         if (::geteuid() != 0) return;
+         EXPECT_EQ(st.st_uid, 4321u);
+         EXPECT_EQ(st.st_gid, 8765u);
+       }},
+      {"symbolic link",
+       [&] {
+         fs::create_directory(work() / "notes");
+         fs::rename(Md(), work() / "notes" / "md.dat");
+         fs::create_symlink("../../notes/md.dat", Md());
+       },
+       [&](const Outcome& o) {
+         EXPECT_EQ(o.status, 0);
+         EXPECT_TRUE(fs::is_symlink(Md()));
+         EXPECT_EQ(ReadAll(work() / "notes" / "md.dat"), plain.at(md));
+         EXPECT_EQ(std::distance(fs::directory_iterator(work() / "notes"), {}), 1);
+       }},
+      {"link to a device",
+       [&] {
+         fs::remove(Md());
+         fs::create_symlink("/dev/null", Md());
+       },
+       [&](const Outcome& o) {
+         EXPECT_EQ(o.status, 2);
+         ASSERT_TRUE(fs::is_symlink(Md()));
+         EXPECT_EQ(fs::read_symlink(Md()), "/dev/null");
+         EXPECT_FALSE(fs::exists(host() / ms));
+       }},
+      {"no write bit, whoever runs",
+       [&] {
+         WriteAll(host() / ms,
+                  "0606560000"
+                  "1"
+                  "read-only\r\n");
+         ASSERT_EQ(::chmod((host() / ms).c_str(), 0444), 0);
+       },
+       [&](const Outcome& o) {
+         EXPECT_EQ(o.status, 2);
+         EXPECT_EQ(o.err, refusedMs);
+         EXPECT_EQ(ReadAll(host() / ms),
+                   "0606560000"
+                   "1"
+                   "read-only\r\n");
+       }},
+      {"leftovers of a killed run",
+       [&] {
+         WriteAll(host() / (md + ".orvane-s8xOhb"), "partial");
+         WriteAll(host() / ("MDATA/~orvane-" + Md().filename().string() + "-s8xOhb.tmp"), "x");
+       },
+       [&](const Outcome& o) {
+         EXPECT_EQ(o.status, 0);
+         EXPECT_EQ(Files(host()), plain);
+       }},
+      {"lower-case names",
+       [&] {
+         fs::rename(Md(), host() / "MDATA" / PathFromBytes(ToCp932("md065中.dat")));
+         fs::rename(host() / "MDATA", host() / "mdata");
+       },
+       [&](const Outcome& o) {
+         EXPECT_EQ(o.status, 0);
+         EXPECT_FALSE(fs::exists(host() / "MDATA"));
+         EXPECT_EQ(ReadAll(host() / "mdata" / PathFromBytes(ToCp932("md065中.dat"))), plain.at(md));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    fs::remove_all(work() / "notes");
+    WriteAll(Md(), oldNote);
+    c.prepare();
+    c.check(Run("horse", "KYA061216.txt"));
+  }
 }
 
 // After the renames of a run, each folder they were made in is flushed (fsync of the folder).
