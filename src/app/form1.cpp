@@ -9,23 +9,23 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
-#include "app/application.h"
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "convert/command.h"
+#include "desktop/desktop.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
 namespace {
 
-using orvane::app::Guarded;
-using orvane::app::Shown;
-using orvane::app::ShownWith;
+using orvane::desktop::Guarded;
+using orvane::desktop::Named;
+using orvane::desktop::Shown;
+using orvane::desktop::ShownWith;
 
 constexpr int kClientWidth = 276;
 constexpr int kClientHeight = 170;
@@ -72,8 +72,8 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
 
 TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
     : QMainWindow(parent), settings_(settings), platform_(platform) {
-  setWindowTitle(orvane::app::AppTitle());
-  setFont(orvane::app::WindowFont());
+  setWindowTitle(orvane::desktop::AppTitle());
+  setFont(orvane::desktop::WindowFont());
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -82,7 +82,7 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   BuildMenu();
   ConnectHandlers();
 
-  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
@@ -90,8 +90,9 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   FormCreate();
 }
 
-QToolButton* TForm1::MakeSpeedButton(int left, const QIcon& glyph, const QString& hint) {
-  auto* button = new QToolButton(Panel1);
+QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& glyph,
+                                    const QString& hint) {
+  auto* button = Named(new QToolButton(toolPanel_), name);
   button->setGeometry(left, 4, 25, 25);
   button->setIcon(glyph);
   button->setIconSize(QSize(16, 16));
@@ -105,60 +106,78 @@ void TForm1::BuildPanel() {
   auto* client = new ClientArea(this);
   setCentralWidget(client);
 
-  Image1 = new QLabel(client);
-  Image1->setPixmap(BackgroundPicture());
-  Image1->setScaledContents(true);
-  client->picture = Image1;
+  backgroundPicture_ = Named(new QLabel(client), "backgroundPicture");
+  backgroundPicture_->setPixmap(BackgroundPicture());
+  backgroundPicture_->setScaledContents(true);
+  client->picture = backgroundPicture_;
 
-  Panel1 = new QFrame(client);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setAutoFillBackground(true);
-  QPalette face = Panel1->palette();
+  toolPanel_ = Named(new QFrame(client), "toolPanel");
+  toolPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  toolPanel_->setAutoFillBackground(true);
+  QPalette face = toolPanel_->palette();
   face.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
-  Panel1->setPalette(face);
-  client->panel = Panel1;
+  toolPanel_->setPalette(face);
+  client->panel = toolPanel_;
 
-  SpeedButton1 = MakeSpeedButton(8, OddsGlyph(), QStringLiteral("ZARNオッズデータ読み込み変換"));
-  SpeedButton2 = MakeSpeedButton(33, HorseGlyph(), QStringLiteral("ZARN競走馬データ取り込み"));
-  SpeedButton8 = MakeSpeedButton(58, InformationGlyph(), QStringLiteral("ZARN情報データ取り込み"));
-  SpeedButton9 =
-      MakeSpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
-  SpeedButton10 = MakeSpeedButton(108, PreRaceGlyph(), QStringLiteral("ZARN直前データ取り込み"));
-  SpeedButton3 = MakeSpeedButton(141, FolderGlyph(), QStringLiteral("VORTANデータフォルダの設定"));
-  SpeedButton4 = MakeSpeedButton(166, ItemsGlyph(), QStringLiteral("データ表示項目の設定"));
-  SpeedButton5 = MakeSpeedButton(199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
-  SpeedButton7 = MakeSpeedButton(233, ExitGlyph(), QStringLiteral("終了"));
+  importOddsButton_ = MakeToolButton("importOddsButton", 8, OddsGlyph(),
+                                     QStringLiteral("ZARNオッズデータ読み込み変換"));
+  importHorsesButton_ = MakeToolButton("importHorsesButton", 33, HorseGlyph(),
+                                       QStringLiteral("ZARN競走馬データ取り込み"));
+  importInformationButton_ = MakeToolButton("importInformationButton", 58, InformationGlyph(),
+                                            QStringLiteral("ZARN情報データ取り込み"));
+  importResultsButton_ = MakeToolButton("importResultsButton", 83, ResultsGlyph(),
+                                        QStringLiteral("ZARN成績、直前データ取り込み"));
+  importPreRaceButton_ = MakeToolButton("importPreRaceButton", 108, PreRaceGlyph(),
+                                        QStringLiteral("ZARN直前データ取り込み"));
+  chooseDataFolderButton_ = MakeToolButton("chooseDataFolderButton", 141, FolderGlyph(),
+                                           QStringLiteral("VORTANデータフォルダの設定"));
+  itemSettingsButton_ = MakeToolButton("itemSettingsButton", 166, ItemsGlyph(),
+                                       QStringLiteral("データ表示項目の設定"));
+  helpButton_ = MakeToolButton("helpButton", 199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
+  exitButton_ = MakeToolButton("exitButton", 233, ExitGlyph(), QStringLiteral("終了"));
 
-  Label1 = new QLabel(QStringLiteral("現在設定されているVORTANデータフォルダ"), client);
-  Label1->move(8, 56);
-  Label1->adjustSize();
+  dataFolderCaption_ =
+      Named(new QLabel(QStringLiteral("現在設定されているVORTANデータフォルダ"), client),
+            "dataFolderCaption");
+  dataFolderCaption_->move(8, 56);
+  dataFolderCaption_->adjustSize();
 
-  VORTANDataFolder = new QLabel(client);
-  VORTANDataFolder->move(8, 80);
-  QPalette red = VORTANDataFolder->palette();
+  dataFolderLabel_ = Named(new QLabel(client), "dataFolderLabel");
+  dataFolderLabel_->move(8, 80);
+  QPalette red = dataFolderLabel_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
-  VORTANDataFolder->setPalette(red);
+  dataFolderLabel_->setPalette(red);
 }
 
 void TForm1::BuildMenu() {
-  MainMenu1 = menuBar();
-  FileMenu = MainMenu1->addMenu(QStringLiteral("ファイル"));
-  ZARN1 = FileMenu->addAction(QStringLiteral("ZARNオッズデータ読み込み変換"));
-  ZARN2 = FileMenu->addAction(QStringLiteral("ZARN競走馬データ取り込み"));
-  ZARN3 = FileMenu->addAction(QStringLiteral("ZARN情報データ取り込み"));
-  ZARN4 = FileMenu->addAction(QStringLiteral("ZARN成績,前走データ取り込み"));
-  ZARN5 = FileMenu->addAction(QStringLiteral("ZARN直前データ取り込み"));
-  N1 = FileMenu->addSeparator();
-  Exit1 = FileMenu->addAction(QStringLiteral("終了"));
+  QMenuBar* bar = menuBar();
+  const auto item = [](QMenu* menu, const char* name, const QString& caption) {
+    return Named(menu->addAction(caption), name);
+  };
+  fileMenu_ = Named(bar->addMenu(QStringLiteral("ファイル")), "fileMenu");
+  importOddsAction_ =
+      item(fileMenu_, "importOddsAction", QStringLiteral("ZARNオッズデータ読み込み変換"));
+  importHorsesAction_ =
+      item(fileMenu_, "importHorsesAction", QStringLiteral("ZARN競走馬データ取り込み"));
+  importInformationAction_ =
+      item(fileMenu_, "importInformationAction", QStringLiteral("ZARN情報データ取り込み"));
+  importResultsAction_ =
+      item(fileMenu_, "importResultsAction", QStringLiteral("ZARN成績,前走データ取り込み"));
+  importPreRaceAction_ =
+      item(fileMenu_, "importPreRaceAction", QStringLiteral("ZARN直前データ取り込み"));
+  fileMenu_->addSeparator();
+  exitAction_ = item(fileMenu_, "exitAction", QStringLiteral("終了"));
 
-  N4 = MainMenu1->addMenu(QStringLiteral("設定"));
-  VORTANDATA1 = N4->addAction(QStringLiteral("VORTANデータフォルダの設定"));
-  N5 = N4->addAction(QStringLiteral("データ表示項目の設定"));
+  settingsMenu_ = Named(bar->addMenu(QStringLiteral("設定")), "settingsMenu");
+  chooseDataFolderAction_ =
+      item(settingsMenu_, "chooseDataFolderAction", QStringLiteral("VORTANデータフォルダの設定"));
+  itemSettingsAction_ =
+      item(settingsMenu_, "itemSettingsAction", QStringLiteral("データ表示項目の設定"));
 
-  Help1 = MainMenu1->addMenu(QStringLiteral("ヘルプ"));
-  N2 = Help1->addAction(QStringLiteral("ヘルプの表示"));
-  N3 = Help1->addSeparator();
-  About1 = Help1->addAction(QStringLiteral("バージョン情報"));
+  helpMenu_ = Named(bar->addMenu(QStringLiteral("ヘルプ")), "helpMenu");
+  helpAction_ = item(helpMenu_, "helpAction", QStringLiteral("ヘルプの表示"));
+  helpMenu_->addSeparator();
+  aboutAction_ = item(helpMenu_, "aboutAction", QStringLiteral("バージョン情報"));
 }
 
 void TForm1::ConnectHandlers() {
@@ -166,18 +185,18 @@ void TForm1::ConnectHandlers() {
     if (button) connect(button, &QToolButton::clicked, this, handler);
     if (item) connect(item, &QAction::triggered, this, handler);
   };
-  both(SpeedButton1, ZARN1, &TForm1::ZARN1Click);
-  both(SpeedButton2, ZARN2, &TForm1::ZARN2Click);
+  both(importOddsButton_, importOddsAction_, &TForm1::ZARN1Click);
+  both(importHorsesButton_, importHorsesAction_, &TForm1::ZARN2Click);
   // The menu items of the information and pre-race imports run the same commands as their
   // buttons: a menu entry that does nothing would only puzzle.
-  both(SpeedButton8, ZARN3, &TForm1::ZARN3Click);
-  both(SpeedButton9, ZARN4, &TForm1::ZARN4Click);
-  both(SpeedButton10, ZARN5, &TForm1::ZARN5Click);
-  both(SpeedButton3, VORTANDATA1, &TForm1::VORTANDATA1Click);
-  both(SpeedButton4, N5, &TForm1::N5Click);
-  both(SpeedButton5, N2, &TForm1::N2Click);
-  both(nullptr, About1, &TForm1::About1Click);
-  both(SpeedButton7, Exit1, &TForm1::Exit1Click);
+  both(importInformationButton_, importInformationAction_, &TForm1::ZARN3Click);
+  both(importResultsButton_, importResultsAction_, &TForm1::ZARN4Click);
+  both(importPreRaceButton_, importPreRaceAction_, &TForm1::ZARN5Click);
+  both(chooseDataFolderButton_, chooseDataFolderAction_, &TForm1::VORTANDATA1Click);
+  both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
+  both(helpButton_, helpAction_, &TForm1::N2Click);
+  both(nullptr, aboutAction_, &TForm1::About1Click);
+  both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
 void TForm1::Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2) {
@@ -203,8 +222,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowHostFolder() {
-  VORTANDataFolder->setText(Shown(settings_.hostFolder));
-  VORTANDataFolder->adjustSize();
+  dataFolderLabel_->setText(Shown(settings_.hostFolder));
+  dataFolderLabel_->adjustSize();
 }
 
 void TForm1::RunImport(orvane::InputKind kind) {
@@ -212,7 +231,7 @@ void TForm1::RunImport(orvane::InputKind kind) {
     const orvane::KindInfo& info = orvane::KindOf(kind);
     const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
     if (!chosen) return;
-    const std::optional<orvane::Bytes> file = orvane::app::PathBytes(*chosen);
+    const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
     if (!file) {
       platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
       return;
@@ -238,7 +257,7 @@ void TForm1::VORTANDATA1Click() {
     if (!chosen) return;
     // A name with no CP932 form could only be stored garbled, and the imports would then write
     // somewhere else; the folder is refused instead.
-    const std::optional<orvane::Bytes> folder = orvane::app::PathBytes(*chosen);
+    const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
     if (!folder) {
       platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
       return;
@@ -252,17 +271,17 @@ void TForm1::N5Click() {
   if (!form2_) return;
   Guarded(platform_, this, [this] {
     // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-    form2_->Timer1->start();
-    struct StopTimer {
-      QTimer* timer;
-      ~StopTimer() { timer->stop(); }
-    } stop{form2_->Timer1};
+    form2_->StartRefresh();
+    struct StopRefresh {
+      TForm2* dialog;
+      ~StopRefresh() { dialog->StopRefresh(); }
+    } stop{form2_};
     form2_->exec();
   });
 }
 
 void TForm1::N2Click() {
-  platform_.OpenDocument(orvane::app::NativePath(startFolder_), QStringLiteral("Orvane.html"));
+  platform_.OpenDocument(orvane::desktop::NativePath(startFolder_), QStringLiteral("Orvane.html"));
 }
 
 void TForm1::About1Click() {

@@ -2,18 +2,18 @@
 // the settings are loaded before the dialog that edits them is built.
 #include <QApplication>
 
-#include "app/application.h"
 #include "app/form1.h"
-#include "app/qt_platform.h"
 #include "app/quillon_ver_info.h"
+#include "desktop/desktop.h"
+#include "desktop/qt_platform.h"
 #include "dialog/form2.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  orvane::app::SetUpApplication(application);
+  orvane::desktop::SetUpApplication(application);
   QtPlatform platform;
   int status = 1;
-  orvane::app::Guarded(platform, nullptr, [&] {
+  orvane::desktop::Guarded(platform, nullptr, [&] {
     orvane::Settings settings;
     TForm1 form1(settings, platform);
     TQuillonVerInfo quillonVerInfo(&form1);

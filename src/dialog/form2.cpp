@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "convert/placement.h"
+#include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
 #include "settings/catalogue.h"
@@ -29,6 +30,7 @@ using orvane::Bytes;
 using orvane::CommentKind;
 using orvane::kCommentWidth;
 using orvane::kItemCount;
+using orvane::desktop::Named;
 
 namespace {
 
@@ -94,18 +96,18 @@ void TForm2::BuildDesign() {
   setFont(font);
   resize(kClientWidth, kClientHeight);
 
-  ScrollArea = new QScrollArea(this);
-  ScrollArea->setFrameShape(QFrame::NoFrame);
-  ScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ScrollArea->setWidgetResizable(true);
+  scrollArea_ = Named(new QScrollArea(this), "scrollArea");
+  scrollArea_->setFrameShape(QFrame::NoFrame);
+  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scrollArea_->setWidgetResizable(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ScrollArea);
+  layout->addWidget(scrollArea_);
 
   content_ = new QWidget;
   content_->setFixedHeight(kScrollHeight);
-  ScrollArea->setWidget(content_);
+  scrollArea_->setWidget(content_);
 
   // The lines first, so that the controls they run through stay on top of them.
   for (const auto& [left, top] : {std::pair{2, 544}, {1, 640}, {2, 1040}}) {
@@ -115,29 +117,29 @@ void TForm2::BuildDesign() {
   }
 
   Caption(content_, QStringLiteral("書き込み場所"), 10, 8);
-  WritePos = new QComboBox(content_);
-  WritePos->setGeometry(88, 3, 97, 20);
-  WritePos->setEditable(true);
-  WritePos->setInsertPolicy(QComboBox::NoInsert);
-  WritePos->addItems({kPredictionName, kResultName});
-  WritePos->setCurrentIndex(0);
+  kindSelector_ = Named(new QComboBox(content_), "kindSelector");
+  kindSelector_->setGeometry(88, 3, 97, 20);
+  kindSelector_->setEditable(true);
+  kindSelector_->setInsertPolicy(QComboBox::NoInsert);
+  kindSelector_->addItems({kPredictionName, kResultName});
+  kindSelector_->setCurrentIndex(0);
 
-  CheckTemp = new QCheckBox(content_);
-  CheckTemp->setGeometry(8, 32, 15, 17);
-  FrontPosTemp = new TCSpinEdit(content_);
-  FrontPosTemp->setGeometry(31, 30, 35, 21);
-  FrontPosTemp->SetRange(0, kMaxPosition);
-  EndPosTemp = new QLineEdit(content_);
-  EndPosTemp->setGeometry(72, 30, 27, 20);
-  EndPosTemp->setEnabled(false);
-  FrontTextTemp = new TByteEdit(content_);
-  FrontTextTemp->setGeometry(210, 29, 55, 20);
-  BackTextTemp = new TByteEdit(content_);
-  BackTextTemp->setGeometry(290, 29, 55, 20);
-  ExampleTemp = new QLabel(QStringLiteral("          "), content_);
-  ExampleTemp->setGeometry(408, 34, 76, 12);
-  ExampleTemp->setFixedSize(76, 12);
-  PaintBackground(ExampleTemp, kAqua);
+  enabledBoxTemplate_ = new QCheckBox(content_);
+  enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
+  frontPosTemplate_ = new TCSpinEdit(content_);
+  frontPosTemplate_->setGeometry(31, 30, 35, 21);
+  frontPosTemplate_->SetRange(0, kMaxPosition);
+  endColumnTemplate_ = new QLineEdit(content_);
+  endColumnTemplate_->setGeometry(72, 30, 27, 20);
+  endColumnTemplate_->setEnabled(false);
+  frontTextTemplate_ = new TByteEdit(content_);
+  frontTextTemplate_->setGeometry(210, 29, 55, 20);
+  backTextTemplate_ = new TByteEdit(content_);
+  backTextTemplate_->setGeometry(290, 29, 55, 20);
+  exampleTemplate_ = new QLabel(QStringLiteral("          "), content_);
+  exampleTemplate_->setGeometry(408, 34, 76, 12);
+  exampleTemplate_->setFixedSize(76, 12);
+  PaintBackground(exampleTemplate_, kAqua);
 
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
@@ -147,40 +149,49 @@ void TForm2::BuildDesign() {
   }
 
   Caption(content_, QStringLiteral("表示例"), 10, 1128);
-  AllExam = new QLabel(content_);
-  AllExam->setGeometry(49, 1128, 369, 12);
-  AllExam->setFixedSize(369, 12);
-  PaintBackground(AllExam, kAqua);
-  ShowExam = new QPushButton(QStringLiteral("表示"), content_);
-  ShowExam->setGeometry(422, 1124, 60, 18);
-  ShowExam->setAutoDefault(false);
-  connect(ShowExam, &QPushButton::clicked, this, &TForm2::ShowExamClick);
+  previewLabel_ = Named(new QLabel(content_), "previewLabel");
+  previewLabel_->setGeometry(49, 1128, 369, 12);
+  previewLabel_->setFixedSize(369, 12);
+  PaintBackground(previewLabel_, kAqua);
+  previewButton_ = Named(new QPushButton(QStringLiteral("表示"), content_), "previewButton");
+  previewButton_->setGeometry(422, 1124, 60, 18);
+  previewButton_->setAutoDefault(false);
+  connect(previewButton_, &QPushButton::clicked, this, &TForm2::ShowExamClick);
 
-  Timer1 = new QTimer(this);
+  Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
   connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
-  connect(WritePos, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
+  connect(kindSelector_, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
 }
 
 void TForm2::FormCreate() {
   const auto markDirty = [this] { MarkDirty(); };
   for (int i = 0; i < kItemCount; ++i) {
-    Check[i] = AtRow(new QCheckBox(content_), CheckTemp, i);
-    FrontPos[i] = AtRow(new TCSpinEdit(content_), FrontPosTemp, i);
-    FrontPos[i]->SetRange(FrontPosTemp->MinValue(), FrontPosTemp->MaxValue());
-    EndPos[i] = AtRow(new QLineEdit(content_), EndPosTemp, i);
-    EndPos[i]->setEnabled(false);
-    FrontText[i] = AtRow(new TByteEdit(content_), FrontTextTemp, i);
-    BackText[i] = AtRow(new TByteEdit(content_), BackTextTemp, i);
-    Example[i] = AtRow(new QLabel(ExampleTemp->text(), content_), ExampleTemp, i);
-    Example[i]->setFixedSize(ExampleTemp->size());
-    Example[i]->setPalette(ExampleTemp->palette());
-    Example[i]->setAutoFillBackground(true);
+    enabledBoxes_[i] = AtRow(new QCheckBox(content_), enabledBoxTemplate_, i);
+    frontPosEdits_[i] = AtRow(new TCSpinEdit(content_), frontPosTemplate_, i);
+    frontPosEdits_[i]->SetRange(frontPosTemplate_->MinValue(), frontPosTemplate_->MaxValue());
+    endColumnFields_[i] = AtRow(new QLineEdit(content_), endColumnTemplate_, i);
+    endColumnFields_[i]->setEnabled(false);
+    frontTextEdits_[i] = AtRow(new TByteEdit(content_), frontTextTemplate_, i);
+    backTextEdits_[i] = AtRow(new TByteEdit(content_), backTextTemplate_, i);
+    exampleLabels_[i] = AtRow(new QLabel(exampleTemplate_->text(), content_), exampleTemplate_, i);
+    exampleLabels_[i]->setFixedSize(exampleTemplate_->size());
+    exampleLabels_[i]->setPalette(exampleTemplate_->palette());
+    exampleLabels_[i]->setAutoFillBackground(true);
+    const auto name = [i](const char* stem) {
+      return QLatin1StringView(stem) + QString::number(i);
+    };
+    enabledBoxes_[i]->setObjectName(name("enabledBox"));
+    frontPosEdits_[i]->setObjectName(name("frontPosEdit"));
+    endColumnFields_[i]->setObjectName(name("endColumnField"));
+    frontTextEdits_[i]->setObjectName(name("frontTextEdit"));
+    backTextEdits_[i]->setObjectName(name("backTextEdit"));
+    exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
-    connect(Check[i], &QCheckBox::toggled, this, markDirty);
-    connect(FrontPos[i], &TCSpinEdit::Changed, this, markDirty);
-    for (TByteEdit* text : {FrontText[i], BackText[i]}) {
+    connect(enabledBoxes_[i], &QCheckBox::toggled, this, markDirty);
+    connect(frontPosEdits_[i], &TCSpinEdit::Changed, this, markDirty);
+    for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
       connect(text, &QLineEdit::textChanged, this, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
       connect(
@@ -189,16 +200,17 @@ void TForm2::FormCreate() {
           Qt::QueuedConnection);
     }
   }
-  for (QWidget* templ : std::initializer_list<QWidget*>{CheckTemp, FrontPosTemp, EndPosTemp,
-                                                        FrontTextTemp, BackTextTemp, ExampleTemp}) {
+  for (QWidget* templ :
+       std::initializer_list<QWidget*>{enabledBoxTemplate_, frontPosTemplate_, endColumnTemplate_,
+                                       frontTextTemplate_, backTextTemplate_, exampleTemplate_}) {
     delete templ;
   }
-  CheckTemp = nullptr;
-  FrontPosTemp = nullptr;
-  EndPosTemp = nullptr;
-  FrontTextTemp = nullptr;
-  BackTextTemp = nullptr;
-  ExampleTemp = nullptr;
+  enabledBoxTemplate_ = nullptr;
+  frontPosTemplate_ = nullptr;
+  endColumnTemplate_ = nullptr;
+  frontTextTemplate_ = nullptr;
+  backTextTemplate_ = nullptr;
+  exampleTemplate_ = nullptr;
 }
 
 void TForm2::setVisible(bool visible) {
@@ -213,16 +225,14 @@ void TForm2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (!shownBefore_) {
-    ScrollArea->verticalScrollBar()->setValue(kOpeningScroll);
+    scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
   FormShow();
 }
 
 void TForm2::done(int result) {
-  bool canClose = true;
-  FormCloseQuery(canClose);
-  if (!canClose) return;
+  if (!FormCloseQuery()) return;
   FormClose();
   QDialog::done(result);
 }
@@ -237,11 +247,15 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm2::FormShow() {
-  const auto kind = KindNamed(WritePos->currentText());
+  const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) PutSelector(shownKind_);
   LoadRows(kind.value_or(shownKind_));
   BuildPreview();
 }
+
+void TForm2::StartRefresh() { Timer1->start(); }
+
+void TForm2::StopRefresh() { Timer1->stop(); }
 
 void TForm2::MarkDirty() {
   dirty_ = true;
@@ -256,33 +270,34 @@ void TForm2::Timer1Timer() {
   dirty_ = false;
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& example = examples_[i];
-    example.frontText = FrontText[i]->GetBytes();
-    example.backText = BackText[i]->GetBytes();
+    example.frontText = frontTextEdits_[i]->GetBytes();
+    example.backText = backTextEdits_[i]->GetBytes();
     const Bytes text = orvane::ItemText(example, orvane::Picture(i));
     const QString shown = orvane::TextFromBytes(text);
-    if (Example[i]->text() != shown) Example[i]->setText(shown);
-    if (Check[i]->isChecked()) {
-      SetEnd(i, static_cast<std::int64_t>(text.size()) + FrontPos[i]->Value() - 1);
+    if (exampleLabels_[i]->text() != shown) exampleLabels_[i]->setText(shown);
+    if (enabledBoxes_[i]->isChecked()) {
+      SetEnd(i, static_cast<std::int64_t>(text.size()) + frontPosEdits_[i]->Value() - 1);
     } else {
-      FrontPos[i]->SetValue(0);
+      frontPosEdits_[i]->SetValue(0);
       SetEnd(i, 0);
     }
   }
   for (int j = 0; j < kItemCount; ++j) {
-    if (!Check[j]->isChecked() || previousEnabled_[j]) continue;
+    if (!enabledBoxes_[j]->isChecked() || previousEnabled_[j]) continue;
     std::int64_t furthest = 0;
     for (int k = 0; k < kItemCount; ++k) {
       if (k != j) furthest = std::max(furthest, endValues_[k]);
     }
-    if (furthest != 0) FrontPos[j]->SetValue(std::min<std::int64_t>(furthest + 1, kMaxPosition));
+    if (furthest != 0)
+      frontPosEdits_[j]->SetValue(std::min<std::int64_t>(furthest + 1, kMaxPosition));
   }
-  for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = Check[i]->isChecked();
+  for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = enabledBoxes_[i]->isChecked();
 }
 
 void TForm2::ShowExamClick() { BuildPreview(); }
 
 void TForm2::WritePosChange() {
-  const auto kind = KindNamed(WritePos->currentText());
+  const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) return;
   if (!CheckEndColumns()) {
     PutSelector(shownKind_);
@@ -293,25 +308,25 @@ void TForm2::WritePosChange() {
   BuildPreview();
 }
 
-void TForm2::FormCloseQuery(bool& CanClose) { CanClose = CheckEndColumns(); }
+bool TForm2::FormCloseQuery() { return CheckEndColumns(); }
 
 void TForm2::FormClose() {
   StoreRows(shownKind_);
-  if (!KindNamed(WritePos->currentText())) PutSelector(shownKind_);
+  if (!KindNamed(kindSelector_->currentText())) PutSelector(shownKind_);
 }
 
 void TForm2::LoadRows(CommentKind kind) {
   shownKind_ = kind;
   for (int i = 0; i < kItemCount; ++i) {
     const orvane::ItemLayout& layout = settings_.Layout(i, kind);
-    Check[i]->setChecked(layout.enabled);
+    enabledBoxes_[i]->setChecked(layout.enabled);
     previousEnabled_[i] = layout.enabled;
-    FrontPos[i]->SetValue(layout.frontPos);
-    FrontText[i]->SetBytes(layout.frontText);
-    BackText[i]->SetBytes(layout.backText);
+    frontPosEdits_[i]->SetValue(layout.frontPos);
+    frontTextEdits_[i]->SetBytes(layout.frontText);
+    backTextEdits_[i]->SetBytes(layout.backText);
     examples_[i] = layout;
     const Bytes text = orvane::ItemText(layout, orvane::Picture(i));
-    Example[i]->setText(orvane::TextFromBytes(text));
+    exampleLabels_[i]->setText(orvane::TextFromBytes(text));
     const std::int64_t pos = layout.frontPos;
     SetEnd(i, layout.enabled ? pos + static_cast<std::int64_t>(text.size()) - 1 : pos);
   }
@@ -321,17 +336,17 @@ void TForm2::LoadRows(CommentKind kind) {
 void TForm2::StoreRows(CommentKind kind) {
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& layout = settings_.Layout(i, kind);
-    layout.enabled = Check[i]->isChecked();
-    layout.frontPos = FrontPos[i]->Value();
-    layout.frontText = FrontText[i]->GetBytes();
-    layout.backText = BackText[i]->GetBytes();
+    layout.enabled = enabledBoxes_[i]->isChecked();
+    layout.frontPos = frontPosEdits_[i]->Value();
+    layout.frontText = frontTextEdits_[i]->GetBytes();
+    layout.backText = backTextEdits_[i]->GetBytes();
   }
 }
 
 bool TForm2::CheckEndColumns() {
   bool fits = true;
   for (int i = 0; i < kItemCount; ++i) {
-    if (Check[i]->isChecked() && endValues_[i] >= kCommentWidth) {
+    if (enabledBoxes_[i]->isChecked() && endValues_[i] >= kCommentWidth) {
       ShowMessage(orvane::msg::TooLong());
       fits = false;
     }
@@ -343,25 +358,25 @@ void TForm2::BuildPreview() {
   if (!CheckEndColumns()) return;
   Bytes comment(kCommentWidth, ' ');
   for (int i = 0; i < kItemCount; ++i) {
-    if (!Check[i]->isChecked()) continue;
+    if (!enabledBoxes_[i]->isChecked()) continue;
     orvane::ItemLayout layout = examples_[i];
     layout.enabled = true;
-    layout.frontPos = FrontPos[i]->Value();
+    layout.frontPos = frontPosEdits_[i]->Value();
     orvane::PlaceItem(comment, layout, orvane::Picture(i));
   }
-  AllExam->setText(orvane::TextFromBytes(comment));
+  previewLabel_->setText(orvane::TextFromBytes(comment));
 }
 
 void TForm2::SetEnd(int row, std::int64_t value) {
   endValues_[row] = value;
   const QString text = QString::fromStdString(orvane::IntToText(value));
-  if (EndPos[row]->text() != text) EndPos[row]->setText(text);
+  if (endColumnFields_[row]->text() != text) endColumnFields_[row]->setText(text);
 }
 
 void TForm2::PutSelector(CommentKind kind) {
-  const QSignalBlocker blocker(WritePos);
-  WritePos->setCurrentIndex(static_cast<int>(kind));
-  WritePos->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
+  const QSignalBlocker blocker(kindSelector_);
+  kindSelector_->setCurrentIndex(static_cast<int>(kind));
+  kindSelector_->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
 }
 
 void TForm2::ShowMessage(const Bytes& message) {

@@ -1,4 +1,4 @@
-#include "app/qt_platform.h"
+#include "desktop/qt_platform.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,10 +7,10 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "app/application.h"
+#include "desktop/desktop.h"
 
 void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, orvane::app::AppTitle(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
   box.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop as the program meets it: Qt's message box, file dialog and folder browser, and the
 // desktop's opener for documents.
-#include "app/platform.h"
+#include "desktop/platform.h"
 
 class QtPlatform : public Platform {
  public:

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "desktop/desktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include "text/cp932.h"
 #include "text/messages.h"
 
-namespace orvane::app {
+namespace orvane::desktop {
 namespace {
 
 const QString kWindowFamily = QStringLiteral("ＭＳ Ｐゴシック");
@@ -70,4 +70,4 @@ QString NativePath(const Bytes& cp932) {
   return QFile::decodeName(QByteArray::fromStdString(PathFromBytes(cp932).native()));
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::desktop

@@ -8,14 +8,14 @@
 #include <new>
 #include <optional>
 
-#include "app/platform.h"
+#include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
 #include "text/messages.h"
 
 class QApplication;
 
-namespace orvane::app {
+namespace orvane::desktop {
 
 // "Orvane for ZARNer": the application's title, also the caption of every message box.
 QString AppTitle();
@@ -39,6 +39,14 @@ std::optional<Bytes> PathBytes(const QString& path);
 // The native path named by CP932 bytes, as Qt takes it.
 QString NativePath(const Bytes& cp932);
 
+// The object, given a name for findChild: each window names its widgets after the members that
+// hold them, without the trailing underscore, so that tests reach them without friend access.
+template <typename Object>
+Object* Named(Object* object, const char* name) {
+  object->setObjectName(QLatin1StringView(name));
+  return object;
+}
+
 // Runs one command. An error it raises is shown with its own text and ends only that command,
 // so that no exception reaches the event loop. True when the command ran without error.
 template <typename Command>
@@ -56,4 +64,4 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
   return false;
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::desktop

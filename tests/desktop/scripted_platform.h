@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/platform.h"
+#include "desktop/platform.h"
 
 class ScriptedPlatform : public Platform {
  public:
