@@ -1,8 +1,6 @@
 #include "convert/data_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -320,44 +318,11 @@ TEST_F(DataFolder, AnOddsFileInAnotherCaseIsFoundToo) {
   EXPECT_EQ(ReadAll(dir_.path() / "hdata" / "od061217.csv").substr(0, 10), "0606561101");
 }
 
-// A comment file that is a link to a file elsewhere: the link stays, the file it names gets
-// the new contents, and its folder gets no file but that.
-TEST_F(DataFolder, ALinkStaysALinkAndItsTargetIsReplaced) {
-  const fs::path md = Path(kP, "059931");
-  fs::create_directory(dir_.path() / "notes");
-  const fs::path real = dir_.path() / "notes" / "real.DAT";
-  fs::rename(md, real);
-  fs::create_symlink("../notes/real.DAT", md);
-  EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
-  ASSERT_TRUE(fs::is_symlink(md));
-  EXPECT_EQ(fs::read_symlink(md), "../notes/real.DAT");
-  EXPECT_NE(ReadAll(real).find("old note of another horse"), std::string::npos);
-  EXPECT_NE(ReadAll(real).find("P:a1"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "notes"), fs::directory_iterator()),
-            1);
-}
-
-TEST_F(DataFolder, ReplacingKeepsModeOwnerAndGroup) {
-  const fs::path md = Path(kP, "059931");
-  ASSERT_EQ(::chmod(md.c_str(), 0640), 0);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(md.c_str(), 4321, 8765), 0);
-  }
-  EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
-  struct stat st {};
-  ASSERT_EQ(::stat(md.c_str(), &st), 0);
-  EXPECT_NE(ReadAll(md).find("P:a1"), std::string::npos);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  if (!root) GTEST_SKIP() << "owner and group: only root can give a file away";
-  EXPECT_EQ(st.st_uid, 4321u);
-  EXPECT_EQ(st.st_gid, 8765u);
-}
-
-// No write bit: refused, whoever runs, with the file-creation error; nothing of the run written.
+// No write bit: refused, whoever runs, with the file-creation error; the files saved before it
+// are written. (Owner, group, mode and links: tests/faults/hostile_test.cpp, through orvane-cli.)
 TEST_F(DataFolder, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
   const fs::path ms = Path(kR, "059931");
-  ASSERT_EQ(::chmod(ms.c_str(), 0444), 0);
+  fs::permissions(ms, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const auto before = Files();
   EXPECT_EQ(Import({Rec("0599311201", "a1")}), CannotCreateError(*BytesFromPath(ms)).Text());
   auto expected = SaveBySave({Rec("0599311201", "a1")});
