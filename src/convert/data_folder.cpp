@@ -72,6 +72,7 @@ void DataFolderTransaction::Restart() {
   entries_.clear();
   located_.clear();
   folderEntries_.clear();
+  leftovers_.clear();
   saves_ = 0;
 }
 
@@ -152,16 +153,30 @@ std::vector<Bytes> DataFolderTransaction::Changed(
 }
 
 // A killed run leaves its temporary files behind; they are known by their names and removed
-// only under the lock, when no other run can be writing them.
+// only under the lock, when no other run can be writing them. The folder is listed once.
 void DataFolderTransaction::RemoveLeftovers(const Bytes& target) {
   if (!locked_) return;
   const Bytes folder = FolderPart(target);
-  const Bytes name = NamePart(target);
-  const auto entries = FolderEntries(folder);
-  if (!entries) return;
-  for (const Bytes& entry : *entries) {
-    if (IsTempFileOf(entry, name)) RemoveFile(folder + entry);
+  auto listed = leftovers_.find(folder);
+  if (listed == leftovers_.end()) {
+    std::multimap<Bytes, Bytes> found;  // target name -> temporary file name
+    for (const Bytes& entry : Entries(folder)) {
+      if (auto name = TargetOfTempFile(entry)) found.emplace(std::move(*name), entry);
+    }
+    listed = leftovers_.emplace(folder, std::move(found)).first;
   }
+  const auto [first, last] = listed->second.equal_range(NamePart(target));
+  for (auto it = first; it != last; ++it) RemoveFile(folder + it->second);
+}
+
+const std::vector<Bytes>& DataFolderTransaction::Entries(const Bytes& folder) {
+  auto listed = folderEntries_.find(folder);
+  if (listed == folderEntries_.end()) {
+    auto entries = FolderEntries(folder);
+    listed =
+        folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
+  }
+  return listed->second;
 }
 
 Bytes DataFolderTransaction::Locate(const Bytes& path) {
