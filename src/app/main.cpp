@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
@@ -11,6 +12,9 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   orvane::desktop::SetUpApplication(application);
+  // The desktop matches the windows to the installed desktop entry, and so to its icon, by this.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
+  QApplication::setWindowIcon(orvane::app::ProgramIcon());
   QtPlatform platform;
   int status = 1;
   orvane::desktop::Guarded(platform, nullptr, [&] {

@@ -72,6 +72,7 @@ void DataFolderTransaction::Restart() {
   entries_.clear();
   located_.clear();
   folderEntries_.clear();
+  leftovers_.clear();
   saves_ = 0;
 }
 
@@ -97,6 +98,10 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
         Bytes contents = entry->bytes ? *entry->bytes : JoinLines(*entry->lines);
         StageReplacement(file->file, file->target, contents, file->shown);
         if (options_.beforeReplacing) file->contents = std::move(contents);
+      } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
+        // The one failure of staging that a dry run can see without writing: no folder to
+        // stage in (the folder is never created). A real run would stop here too.
+        throw CannotCreateError(file->shown);
       }
       staged.push_back(std::move(file));
     } catch (const Error& e) {
@@ -148,16 +153,30 @@ std::vector<Bytes> DataFolderTransaction::Changed(
 }
 
 // A killed run leaves its temporary files behind; they are known by their names and removed
-// only under the lock, when no other run can be writing them.
+// only under the lock, when no other run can be writing them. The folder is listed once.
 void DataFolderTransaction::RemoveLeftovers(const Bytes& target) {
   if (!locked_) return;
   const Bytes folder = FolderPart(target);
-  const Bytes name = NamePart(target);
-  const auto entries = FolderEntries(folder);
-  if (!entries) return;
-  for (const Bytes& entry : *entries) {
-    if (IsTempFileOf(entry, name)) RemoveFile(folder + entry);
+  auto listed = leftovers_.find(folder);
+  if (listed == leftovers_.end()) {
+    std::multimap<Bytes, Bytes> found;  // target name -> temporary file name
+    for (const Bytes& entry : Entries(folder)) {
+      if (auto name = TargetOfTempFile(entry)) found.emplace(std::move(*name), entry);
+    }
+    listed = leftovers_.emplace(folder, std::move(found)).first;
   }
+  const auto [first, last] = listed->second.equal_range(NamePart(target));
+  for (auto it = first; it != last; ++it) RemoveFile(folder + it->second);
+}
+
+const std::vector<Bytes>& DataFolderTransaction::Entries(const Bytes& folder) {
+  auto listed = folderEntries_.find(folder);
+  if (listed == folderEntries_.end()) {
+    auto entries = FolderEntries(folder);
+    listed =
+        folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
+  }
+  return listed->second;
 }
 
 Bytes DataFolderTransaction::Locate(const Bytes& path) {

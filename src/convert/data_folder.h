@@ -86,6 +86,7 @@ class DataFolderTransaction final : public CommentStore {
 
   Bytes Locate(const Bytes& path);
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
+  const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
   std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
 
@@ -96,6 +97,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, Entry> entries_;  // by the program's path
   std::map<Bytes, Bytes> located_;  // the program's path -> the path on disk
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
+  std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
 };
 

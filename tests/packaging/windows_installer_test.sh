@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 # No Linux menu entries for the shortcut, no Mono or Gecko prompts, no DLL search path but the
 # program's own folder.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d" WINEARCH=win64
 unset WINEPATH QT_PLUGIN_PATH
 fail() {
   echo "windows_installer_test: $*" >&2

@@ -13,8 +13,10 @@ struct ProcessResult {
 };
 
 // Runs program with args (UTF-8 texts, given to it as they are, without a shell) in folder, and
-// returns its exit status and the bytes it wrote to standard output and standard error.
+// returns its exit status and the bytes it wrote to standard output and standard error. With
+// stdoutPath, standard output goes to that file instead (out is then empty).
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder);
+                         const std::filesystem::path& folder,
+                         const std::filesystem::path& stdoutPath = {});
 
 }  // namespace orvane::test

@@ -38,7 +38,8 @@ HANDLE Inheritable(const std::filesystem::path& file) {
 }  // namespace
 
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder) {
+                         const std::filesystem::path& folder,
+                         const std::filesystem::path& stdoutPath) {
   std::wstring commandLine = Quoted(std::filesystem::absolute(program).native());
   for (const auto& a : args) commandLine += L" " + Quoted(Wide(a));
   TempDir streams;
@@ -47,7 +48,7 @@ ProcessResult RunProgram(const std::filesystem::path& program, const std::vector
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = Inheritable(out);
+  startup.hStdOutput = Inheritable(stdoutPath.empty() ? out : stdoutPath);
   startup.hStdError = Inheritable(err);
   PROCESS_INFORMATION process{};
   const std::wstring application = std::filesystem::absolute(program).native();
