@@ -238,7 +238,12 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case 'n': invocation.dryRun = true; break;
       case 'h': help = true; break;
       case kVersion: version = true; break;
-      case ':': return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
+      case ':':
+        // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
+        // none (--quiet=x), where glibc's answers '?'.
+        if (optopt == kIni || optopt == kHost)
+          return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
+        [[fallthrough]];
       default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));
     }
   }

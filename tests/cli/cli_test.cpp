@@ -44,6 +44,19 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   return files;
 }
 
+// Copies every file under from to the same place under to, over what is there. (mingw-w64's
+// fs::copy refuses to copy a folder into one that exists.)
+void CopyTree(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / fs::relative(e.path(), from);
+    if (e.is_directory()) {
+      fs::create_directories(target);
+    } else {
+      fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
 void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
   const auto a = Files(actual);
   const auto e = Files(expected);
@@ -199,9 +212,9 @@ TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
   fs::create_directory(work_ / "folder.ini");
   const std::string work = work_.string();
   const std::pair<std::string, std::string> cases[] = {
-      {"missing.ini", "ﾌｧｲﾙ " + work + "/missing.ini は開けません"},
-      {"folder.ini", "ﾌｧｲﾙ " + work + "/folder.ini は開けません"},
-      {"old.ini", work + "/old.ini: 設定ファイルのバージョンが違います。"},
+      {"missing.ini", "ﾌｧｲﾙ " + work + kSeparator + "missing.ini は開けません"},
+      {"folder.ini", "ﾌｧｲﾙ " + work + kSeparator + "folder.ini は開けません"},
+      {"old.ini", work + kSeparator + "old.ini: 設定ファイルのバージョンが違います。"},
       {"short.ini", "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
   };
   for (const auto& [file, message] : cases) {
@@ -279,8 +292,7 @@ TEST_F(CliTest, QuietLeavesOutTheCompletionLinesOnly) {
 
 TEST_F(CliTest, ADryRunPrintsWhatARealRunPrintsAndWritesNothing) {
   // A data folder that already holds comment files, and one without HDATA.
-  fs::copy(Expected("horse"), work_ / "vortan",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  CopyTree(Expected("horse"), work_ / "vortan");
   fs::create_directories(work_ / "nohdata" / "MDATA");
   std::vector<std::string> all = {"--ini", "samples/Orvane.ini", "--host", "vortan", "auto"};
   const auto glob = SampleGlob();
@@ -291,7 +303,7 @@ TEST_F(CliTest, ADryRunPrintsWhatARealRunPrintsAndWritesNothing) {
        "samples/OZ061217.lzh"},
   };
   orvane::test::TempDir snapshot;
-  fs::copy(work_, snapshot.path(), fs::copy_options::recursive);
+  CopyTree(work_, snapshot.path());
   const auto before = Files(work_);
   for (const auto& args : lines) {
     for (const std::string dryRun : {"-n", "--dry-run"}) {
