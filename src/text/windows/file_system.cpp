@@ -154,9 +154,11 @@ ReadOnlyFile::~ReadOnlyFile() {
 OpenStatus ReadOnlyFile::Open(const Bytes& path) {
   const std::wstring native = Wide(path);
   // FILE_FLAG_BACKUP_SEMANTICS lets a folder open too, so that it is told apart from a failure.
-  const HANDLE file =
-      ::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Every sharing mode: another program may write, rename or replace the file meanwhile, as it
+  // may on Linux; the stamp tells the change.
+  const HANDLE file = ::CreateFileW(
+      native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return IsMissingError(::GetLastError()) ? OpenStatus::Missing : OpenStatus::Failed;
   }
