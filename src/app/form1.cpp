@@ -2,14 +2,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <filesystem>
 
 #include "app/pictures.h"
@@ -68,6 +72,16 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
   return orvane::WithTrailingSeparator(".");
 }
 
+// Only local files can be run; a drag that brings none is not taken.
+std::vector<orvane::app::FileRun> DroppedFiles(const QMimeData* data) {
+  std::vector<orvane::app::FileRun> runs;
+  if (!data || !data->hasUrls()) return runs;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) runs.push_back({url.toLocalFile(), std::nullopt});
+  }
+  return runs;
+}
+
 }  // namespace
 
 TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
@@ -81,6 +95,8 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   BuildPanel();
   BuildMenu();
   ConnectHandlers();
+  // Files dropped on the window are run by the kinds their names give.
+  setAcceptDrops(true);
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -228,20 +244,31 @@ void TForm1::ShowHostFolder() {
 
 void TForm1::RunImport(orvane::InputKind kind) {
   Guarded(platform_, this, [&] {
-    const orvane::KindInfo& info = orvane::KindOf(kind);
-    const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
-    if (!chosen) return;
-    const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
-    if (!file) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
-      return;
-    }
-    const orvane::CommandResult result = [&] {
-      BusyCursor busy;
-      return orvane::RunCommand(kind, *file, settings_);
-    }();
-    platform_.ShowMessage(this, Shown(result.message));
+    const QStringList chosen = platform_.ChooseFiles(this, Shown(orvane::KindOf(kind).dialogTitle));
+    std::vector<orvane::app::FileRun> runs;
+    for (const QString& path : chosen) runs.push_back({path, kind});
+    RunFiles(runs);
   });
+}
+
+void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
+  if (runs.empty()) return;
+  const std::vector<orvane::app::FileOutcome> outcomes = [&] {
+    BusyCursor busy;
+    return orvane::app::RunFiles(runs, settings_);
+  }();
+  platform_.ShowMessage(this, orvane::app::OutcomeText(outcomes));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::vector<orvane::app::FileRun> runs = DroppedFiles(event->mimeData());
+  if (runs.empty()) return;
+  event->acceptProposedAction();
+  Guarded(platform_, this, [&] { RunFiles(runs); });
 }
 
 void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }

@@ -2,7 +2,9 @@
 // The main window: the tool bar and menu from which every command runs, and the VORTAN data
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
+#include <vector>
 
+#include "app/batch.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -10,6 +12,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -33,6 +37,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  // Runs the dropped files one after the other, each by the kind its name gives.
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildPanel();
@@ -52,7 +59,10 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void Exit1Click();
 
+  // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
+  // Runs the files one after the other and reports them in one box (batch.h).
+  void RunFiles(const std::vector<orvane::app::FileRun>& runs);
   void ShowHostFolder();
 
   // The components. Each command has a tool button and a menu item, which run the same handler:

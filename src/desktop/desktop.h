@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "desktop/platform.h"
 #include "text/bytes.h"
@@ -45,19 +46,27 @@ Object* Named(Object* object, const char* name) {
   return object;
 }
 
+// Runs a command and returns the text of the error it raised, or nothing when it raised none:
+// an error's own text, or the description of any other standard exception.
+template <typename Command>
+std::optional<QString> ErrorOf(Command&& command) {
+  try {
+    command();
+    return std::nullopt;
+  } catch (const Error& e) {
+    return QString::fromStdString(e.Utf8());
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+}
+
 // Runs one command. An error it raises is shown with its own text and ends only that command,
 // so that no exception reaches the event loop. True when the command ran without error.
 template <typename Command>
 bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
-  try {
-    command();
-    return true;
-  } catch (const Error& e) {
-    platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
-  } catch (const std::exception& e) {
-    platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
-  }
-  return false;
+  const std::optional<QString> error = ErrorOf(std::forward<Command>(command));
+  if (error) platform.ShowMessage(parent, *error);
+  return !error;
 }
 
 }  // namespace orvane::desktop

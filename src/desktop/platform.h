@@ -3,6 +3,7 @@
 // implementation (qt_platform.h), the tests a double that records every message and answers the
 // dialogs from a script, so that no modal box ever blocks a test.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -16,6 +17,10 @@ class Platform {
 
   // The open-file dialog with a title; the chosen file's full path, or nothing when cancelled.
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title) = 0;
+
+  // The same dialog letting several files be chosen at once (Ctrl- or Shift-click); their full
+  // paths in the order the dialog gives them, or none when cancelled.
+  virtual QStringList ChooseFiles(QWidget* parent, const QString& title) = 0;
 
   // The folder browser with a caption; the chosen folder's path, or nothing when cancelled.
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) = 0;

@@ -20,6 +20,10 @@ std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& ti
   return path;
 }
 
+QStringList QtPlatform::ChooseFiles(QWidget* parent, const QString& title) {
+  return QFileDialog::getOpenFileNames(parent, title);
+}
+
 std::optional<QString> QtPlatform::ChooseFolder(QWidget* parent, const QString& caption) {
   const QString path = QFileDialog::getExistingDirectory(parent, caption);
   if (path.isEmpty()) return std::nullopt;

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -109,6 +111,25 @@ const std::vector<CommandCase>& CommandCases() {
 QByteArray Record(InputKind kind) {
   if (kind == InputKind::Odds) return "0599311201\r\n";
   return "0599311201" + QByteArray(600, '1') + "\r\n";
+}
+
+// A horse data record of race 05993112, horse 1, every field filled with the digit: its IDM
+// (columns 55-59) reads five of them.
+QByteArray HorseRecord(char digit) { return "0599311201" + QByteArray(600, digit) + "\r\n"; }
+
+// Drags the files over the window and drops them, as the desktop does; a path with a scheme is
+// given as that URL instead of as a local file.
+void Drop(TForm1& form, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls << (path.contains("://") ? QUrl(path) : QUrl::fromLocalFile(path));
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return;
+  QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
 }
 
 // Runs check while the next modal window is up, then closes that window.
@@ -316,6 +337,86 @@ class Form1Test : public QObject {
       QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
     }
     QCOMPARE(s.platform.fileTitles.size(), 5);
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // Several files from one dialog, or dropped: each runs as its own run, in order, and one box
+  // at the end names each file with its outcome; a single file gets the box it always had. In
+  // "lines", a file's name stands for "name: its message" and a bare message for the whole box.
+  void severalFiles_data() {
+    QTest::addColumn<QString>("command");  // the tool button, or empty for a drop
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("idm");  // what the horse's prediction comment ends up with
+
+    const QString done = Shown(orvane::msg::Completed());
+    const QString missing = Shown(orvane::msg::CannotOpen());  // "%s": the file's full path
+    const QString notZarn = Shown(orvane::msg::NotZarnData());
+    const auto line = [](const QString& name, const QString& message) {
+      return name + ": " + message;
+    };
+    const QString missingPath = "@/KYA99399.txt";
+    const QString missingText = QString(missing).replace("%s", missingPath);
+
+    QTest::newRow("dialog: in the order chosen")
+        << "importHorsesButton" << QStringList{"KYB99312.txt", "KYA99312.txt"}
+        << QStringList{line("KYB99312.txt", done) + "\n" + line("KYA99312.txt", done)}
+        << QByteArray("IDM:11111");
+    QTest::newRow("dialog: a failure and a refusal in the middle")
+        << "importHorsesButton"
+        << QStringList{"KYA99312.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
+        << QStringList{QStringList{line("KYA99312.txt", done), line("KYA99399.txt", missingText),
+                                   line("JO993112.txt", Shown(orvane::msg::NotHorseData())),
+                                   line("KYB99312.txt", done)}
+                           .join("\n")}
+        << QByteArray("IDM:22222");
+    QTest::newRow("dialog: one file") << "importHorsesButton" << QStringList{"KYB99312.txt"}
+                                      << QStringList{done} << QByteArray("IDM:22222");
+    QTest::newRow("drop: kinds mixed, an unknown file and a failure in the middle")
+        << QString()
+        << QStringList{"OZ993112.txt", "README.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
+        << QStringList{QStringList{line("OZ993112.txt", done), line("README.txt", notZarn),
+                                   line("KYA99399.txt", missingText), line("JO993112.txt", done),
+                                   line("KYB99312.txt", done)}
+                           .join("\n")}
+        << QByteArray("IDM:22222");
+    QTest::newRow("drop: one file")
+        << QString() << QStringList{"KYA99312.txt"} << QStringList{done} << QByteArray("IDM:11111");
+    QTest::newRow("drop: one unknown file")
+        << QString() << QStringList{"README.txt"} << QStringList{notZarn} << QByteArray();
+    QTest::newRow("drop: nothing local")
+        << QString() << QStringList{"https://example.com/KYA99312.txt"} << QStringList{}
+        << QByteArray();
+  }
+  void severalFiles() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, idm);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    QVERIFY(QDir().mkdir("HDATA"));
+    s.settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("KYA99312.txt", HorseRecord('1'));
+    WriteFile("KYB99312.txt", HorseRecord('2'));
+    WriteFile("JO993112.txt", Record(InputKind::Information));
+    WriteFile("OZ993112.txt", Record(InputKind::Odds));
+    WriteFile("README.txt", "not a ZARN file\r\n");
+
+    QStringList paths;
+    for (const QString& file : files) paths << (file.contains("://") ? file : Here() + "/" + file);
+    if (command.isEmpty()) {
+      Drop(s.form1, paths);
+    } else {
+      s.platform.AnswerFiles(paths);
+      Child<QToolButton>(s.form1, command)->click();
+    }
+    for (QString& box : boxes) box.replace("@", Here());
+    QCOMPARE(s.platform.TakeMessages(), boxes);
+    const QByteArray comment = ReadFile("MDATA/MD993東.DAT").mid(11, 9);
+    QCOMPARE(comment, idm);
+    QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }
 

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -14,7 +15,10 @@
 class ScriptedPlatform : public Platform {
  public:
   // The answers of the next dialogs, in order. A dialog asked with its queue empty is cancelled.
-  void AnswerFile(const QString& path) { files_.emplace_back(path); }
+  // A file dialog's answer: one file, several (the multi-file dialog), or a cancel. An answer of
+  // several files given to a one-file dialog is a test's mistake and ends the test program.
+  void AnswerFile(const QString& path) { files_.emplace_back(QStringList{path}); }
+  void AnswerFiles(const QStringList& paths) { files_.emplace_back(paths); }
   void CancelFile() { files_.emplace_back(std::nullopt); }
   void AnswerFolder(const QString& path) { folders_.emplace_back(path); }
   void CancelFolder() { folders_.emplace_back(std::nullopt); }
@@ -24,7 +28,7 @@ class ScriptedPlatform : public Platform {
 
   // What the windows asked for, in order.
   QStringList messages;                      // every ShowMessage text
-  QStringList fileTitles;                    // the title of every ChooseFile
+  QStringList fileTitles;                    // the title of every ChooseFile and ChooseFiles
   QStringList folderCaptions;                // the caption of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
 
@@ -35,7 +39,16 @@ class ScriptedPlatform : public Platform {
 
   std::optional<QString> ChooseFile(QWidget*, const QString& title) override {
     fileTitles.append(title);
-    return Next(files_);
+    const std::optional<QStringList> answer = Next(files_);
+    if (!answer) return std::nullopt;
+    if (answer->size() != 1)
+      qFatal("a one-file dialog was answered with %d files", int(answer->size()));
+    return answer->front();
+  }
+
+  QStringList ChooseFiles(QWidget*, const QString& title) override {
+    fileTitles.append(title);
+    return Next(files_).value_or(QStringList{});
   }
 
   std::optional<QString> ChooseFolder(QWidget*, const QString& caption) override {
@@ -48,13 +61,14 @@ class ScriptedPlatform : public Platform {
   }
 
  private:
-  static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
+  template <typename Answer>
+  static std::optional<Answer> Next(std::deque<std::optional<Answer>>& queue) {
     if (queue.empty()) return std::nullopt;
-    std::optional<QString> answer = std::move(queue.front());
+    std::optional<Answer> answer = std::move(queue.front());
     queue.pop_front();
     return answer;
   }
 
-  std::deque<std::optional<QString>> files_;
+  std::deque<std::optional<QStringList>> files_;
   std::deque<std::optional<QString>> folders_;
 };

@@ -1,0 +1,39 @@
+#pragma once
+// Several files run by one command of the main window: one after the other, in the order given,
+// each as its own run exactly as if it had been chosen alone; and the text of the box that
+// reports them at the end.
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "input/prepare.h"
+#include "settings/settings.h"
+
+namespace orvane::app {
+
+// One file to run: its path as the dialog or the drop gave it, and the kind of the command that
+// chose it, or nothing for a dropped file, which runs by the kind its name gives (KindOfName).
+struct FileRun {
+  QString path;
+  std::optional<InputKind> kind;
+};
+
+// What became of one file. The message is the text that the box of a run of this file alone
+// shows: the completion message, a refusal, or an error's own text.
+struct FileOutcome {
+  enum class Status { Completed, Refused, Failed };
+  QString path;
+  Status status;
+  QString message;
+};
+
+// Runs the files in order. A file that is refused (wrong kind, no kind, a name with no CP932
+// form) or fails with an error leaves the files after it to run as usual. Throws nothing.
+std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings);
+
+// The text of the one box at the end: for one file its own message, so that a single file gets
+// exactly the box it always had; for several, one line per file in order, its name without
+// folder and its message.
+QString OutcomeText(const std::vector<FileOutcome>& outcomes);
+
+}  // namespace orvane::app
