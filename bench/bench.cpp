@@ -182,7 +182,8 @@ class Case {
     const Settings settings = BenchSettings(folder_);
     std::vector<FileOp> ops;
     if (kind_ == InputKind::Odds) {
-      ConvertOdds(records, InputFileName(kind_), settings);
+      DiskCommentStore disk;
+      ConvertOdds(records, InputFileName(kind_), settings, disk);
       const Bytes path = OddsFilePath(folder_, InputFileName(kind_));
       ops.push_back({path, ReadFileBytes(path)});
     } else {

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool written = true;
   try {
-    ConvertOdds(records, chosenName, settings);
+    DiskCommentStore disk;
+    ConvertOdds(records, chosenName, settings, disk);
   } catch (const Error& e) {
     FUZZ_CHECK(!e.Text().empty());
     written = false;

@@ -14,6 +14,7 @@
 
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
+#include "convert/changes.h"
 #include "convert/command.h"
 #include "desktop/desktop.h"
 #include "dialog/form2.h"
@@ -240,8 +241,19 @@ void TForm1::RunImport(orvane::InputKind kind) {
       BusyCursor busy;
       return orvane::RunCommand(kind, *file, settings_);
     }();
-    platform_.ShowMessage(this, Shown(result.message));
+    ShowOutcome(result);
   });
+}
+
+void TForm1::ShowOutcome(const orvane::CommandResult& result) {
+  if (result.changes.empty()) {
+    platform_.ShowMessage(this, Shown(result.message));
+    return;
+  }
+  QStringList lines;
+  for (const orvane::FileChange& change : result.changes)
+    lines.append(Shown(orvane::ChangeLine(change)));
+  platform_.ShowDetailedMessage(this, Shown(result.message), lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }

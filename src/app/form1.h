@@ -3,6 +3,7 @@
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
 
+#include "convert/command.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -53,6 +54,8 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
 
   void RunImport(orvane::InputKind kind);
+  // The run's message; a completed run that wrote files offers their figures as its details.
+  void ShowOutcome(const orvane::CommandResult& result);
   void ShowHostFolder();
 
   // The components. Each command has a tool button and a menu item, which run the same handler:

@@ -46,6 +46,7 @@ ORVANE_MESSAGE(NotInformationData, "情報データではありません。")
 ORVANE_MESSAGE(NotResultsData, "成績データではありません。")
 ORVANE_MESSAGE(NotPreRaceData, "直前データではありません。")
 ORVANE_MESSAGE(NotZarnData, "ZARNデータではありません。")
+ORVANE_MESSAGE(ChangeFigures, "変更 %d頭、追加 %d頭、そのまま %d行")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 

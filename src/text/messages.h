@@ -33,6 +33,7 @@ const Bytes& NotResultsData();      // "成績データではありません。"
 const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
+const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
 
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA

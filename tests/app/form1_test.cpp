@@ -308,9 +308,15 @@ class Form1Test : public QObject {
     c.start(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
+    // The completion box offers what the run did to each file it wrote as its details.
+    const QString figures = QStringLiteral(": 変更 0頭、追加 %1頭、そのまま 0行");
     if (c.kind == InputKind::Odds) {
+      QCOMPARE(s.platform.details, QStringList{Here() + "/HDATA/OD993112.CSV" + figures.arg(1)});
       QVERIFY(ReadFile("HDATA/OD993112.CSV").startsWith("0599311201,"));
     } else {
+      QCOMPARE(s.platform.details,
+               QStringList{Here() + "/MDATA/MD993東.DAT" + figures.arg(1) + "\n" + Here() +
+                           "/MDATA/MS993東.DAT" + figures.arg(0)});
       QVERIFY(ReadFile("MDATA/MD993東.DAT")
                   .startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
       QVERIFY(QFile::exists("MDATA/MS993東.DAT"));

@@ -158,11 +158,12 @@ TEST(OddsLines, ShortRecordsArePaddedFieldByField) {
 }
 
 TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
+  DiskCommentStore disk;
   TempFolder host;
   fs::create_directory(host.path() / "HDATA");
   const Lines input = {Record("06065611", " 2").First(1, "  2.1").bytes(),
                        Record("09065611", " 3").bytes()};
-  ConvertOdds(input, "OZ061217.lzh", host.HostSettings());
+  ConvertOdds(input, "OZ061217.lzh", host.HostSettings(), disk);
   const std::string written = ReadAll(host.path() / "HDATA" / "OD061217.CSV");
   const Lines lines = SplitLines(written);
   ASSERT_EQ(lines.size(), 5u);
@@ -174,14 +175,16 @@ TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
 }
 
 TEST(ConvertOdds, AnEmptyInputWritesAnEmptyFile) {
+  DiskCommentStore disk;
   TempFolder host;
   fs::create_directory(host.path() / "HDATA");
-  ConvertOdds({}, "OZ061217.txt", host.HostSettings());
+  ConvertOdds({}, "OZ061217.txt", host.HostSettings(), disk);
   ASSERT_TRUE(fs::exists(host.path() / "HDATA" / "OD061217.CSV"));
   EXPECT_EQ(fs::file_size(host.path() / "HDATA" / "OD061217.CSV"), 0u);
 }
 
 TEST(ConvertOdds, ARecordWithoutANumberOfRunnersWritesNothing) {
+  DiskCommentStore disk;
   TempFolder host;
   fs::create_directory(host.path() / "HDATA");
   const fs::path target = host.path() / "HDATA" / "OD061217.CSV";
@@ -189,25 +192,26 @@ TEST(ConvertOdds, ARecordWithoutANumberOfRunnersWritesNothing) {
   for (const std::string runners : {"  ", "8 ", "ab"}) {
     const Lines input = {Record("06065611", " 8").bytes(), Record("06065612", runners).bytes()};
     try {
-      ConvertOdds(input, "OZ061217.txt", host.HostSettings());
+      ConvertOdds(input, "OZ061217.txt", host.HostSettings(), disk);
       ADD_FAILURE() << "no error for '" << runners << "'";
     } catch (const Error& e) {
       EXPECT_EQ(e.Text(), msg::Format(msg::NotANumber(), runners));
     }
   }
-  EXPECT_THROW(
-      ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
-      Error);
+  EXPECT_THROW(ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt",
+                           host.HostSettings(), disk),
+               Error);
   EXPECT_EQ(ReadAll(target), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(host.path() / "HDATA"), fs::directory_iterator()),
             1);
 }
 
 TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
+  DiskCommentStore disk;
   TempFolder host;
   const Settings settings = host.HostSettings();
   try {
-    ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
+    ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings, disk);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.Text(),
@@ -244,9 +248,10 @@ TEST(OddsFilePath, BytesThatWouldNameAFileElsewhereAreRefused) {
 }
 
 TEST(ConvertOdds, AnUnsafeNameWritesNothing) {
+  DiskCommentStore disk;
   TempFolder host;
   fs::create_directories(host.path() / "HDATA");
-  EXPECT_THROW(ConvertOdds({}, "OZ..\\x.txt", host.HostSettings()), Error);
+  EXPECT_THROW(ConvertOdds({}, "OZ..\\x.txt", host.HostSettings(), disk), Error);
   EXPECT_TRUE(fs::is_empty(host.path() / "HDATA"));
 }
 

@@ -198,7 +198,8 @@ std::vector<Writer> Writers() {
        },
        [](const fs::path& folder) {
          Bytes record = "06065611 3" + Bytes(400, '1');
-         ConvertOdds({record}, "OZ061217.txt", EditedSettings(Host(folder)));
+         DiskCommentStore disk;
+         ConvertOdds({record}, "OZ061217.txt", EditedSettings(Host(folder)), disk);
        }},
       {"comment file",
        "MDATA/" + CommentPath("", CommentKind::Prediction, kMeetings[0]).filename().string(),
