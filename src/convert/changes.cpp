@@ -6,6 +6,7 @@
 
 #include "convert/comment_file.h"
 #include "text/integer.h"
+#include "text/lines.h"
 #include "text/messages.h"
 
 namespace orvane {
@@ -73,14 +74,23 @@ std::optional<Lines> ChangeRecorder::Load(const Bytes& path) {
   return lines;
 }
 
-void ChangeRecorder::Save(const Bytes& path, const Lines& lines) {
+void ChangeRecorder::Save(const Bytes& path, Lines lines) {
+  Count(path, lines);
+  inner_.Save(path, std::move(lines));
+}
+
+void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
+  Count(path, SplitLines(contents));
+  inner_.SaveBytes(path, std::move(contents));
+}
+
+void ChangeRecorder::Count(const Bytes& path, const Lines& after) {
   auto found = originals_.find(path);
   if (found == originals_.end()) {
     found = originals_.emplace(path, Original{inner_.Load(path), std::nullopt}).first;
   }
-  inner_.Save(path, lines);
   Original& original = found->second;
-  FileChange change = CountChange(path, original.lines, lines);
+  FileChange change = CountChange(path, original.lines, after);
   if (original.change) {
     changes_[*original.change] = std::move(change);
   } else {

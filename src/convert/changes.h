@@ -25,7 +25,8 @@ class ChangeRecorder final : public CommentStore {
   explicit ChangeRecorder(CommentStore& inner) : inner_(inner) {}
 
   std::optional<Lines> Load(const Bytes& path) override;
-  void Save(const Bytes& path, const Lines& lines) override;
+  void Save(const Bytes& path, Lines lines) override;
+  void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // One per file written, in the order of their first writes.
   const std::vector<FileChange>& Changes() const { return changes_; }
@@ -35,6 +36,9 @@ class ChangeRecorder final : public CommentStore {
     std::optional<Lines> lines;
     std::optional<std::size_t> change;  // index into changes_ once written
   };
+
+  // Notes the write of after to path, whose contents before the run are looked up first.
+  void Count(const Bytes& path, const Lines& after);
 
   CommentStore& inner_;
   std::map<Bytes, Original> originals_;

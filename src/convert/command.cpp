@@ -1,9 +1,11 @@
 #include "convert/command.h"
 
+#include <new>
+
 #include "convert/changes.h"
-#include "convert/comment_store.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
+#include "text/error.h"
 #include "text/messages.h"
 
 namespace orvane {
@@ -23,13 +25,21 @@ void Process(InputKind kind, const PreparedInput& input, const Settings& setting
 }  // namespace
 
 CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings& settings,
-                         const RunOptions&) {
-  const PreparedInput input = PrepareInput(chosenFile, kind);
-  if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
-  DiskCommentStore disk;
-  ChangeRecorder recorder(disk);
-  Process(kind, input, settings, recorder);
-  return {CommandOutcome::Completed, msg::Completed(), recorder.Changes()};
+                         const RunOptions& options) {
+  try {
+    const PreparedInput input = PrepareInput(chosenFile, kind);
+    if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
+    // A run done again counts afresh: only the attempt that is committed is reported.
+    std::vector<FileChange> changes;
+    RunInDataFolder(settings.hostFolder, options, [&](CommentStore& store) {
+      ChangeRecorder recorder(store);
+      Process(kind, input, settings, recorder);
+      changes = recorder.Changes();
+    });
+    return {CommandOutcome::Completed, msg::Completed(), std::move(changes)};
+  } catch (const std::bad_alloc&) {
+    throw Error(msg::OutOfMemory());
+  }
 }
 
 }  // namespace orvane

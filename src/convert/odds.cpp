@@ -124,7 +124,7 @@ void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& se
     output.insert(output.end(), std::make_move_iterator(horses.begin()),
                   std::make_move_iterator(horses.end()));
   }
-  store.Save(path, output);
+  store.Save(path, std::move(output));
 }
 
 }  // namespace orvane

@@ -5,11 +5,13 @@
 #include <QString>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
+#include "text/messages.h"
 
 class QApplication;
 
@@ -54,6 +56,8 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
     return true;
   } catch (const Error& e) {
     platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
+  } catch (const std::bad_alloc&) {
+    platform.ShowMessage(parent, Shown(msg::OutOfMemory()));
   } catch (const std::exception& e) {
     platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
   }

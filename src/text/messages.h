@@ -20,6 +20,13 @@ const Bytes& CannotCreate();  // "ﾌｧｲﾙ %s を作成できません"
 const Bytes& CannotOpen();    // "ﾌｧｲﾙ %s は開けません"
 const Bytes& ListIndexOutOfBounds();  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
 
+// Files and memory ("%s": the path).
+const Bytes& NotRegularFile();    // a FIFO, device or socket where a file is read
+const Bytes& TooLarge();          // a file above the size limit
+const Bytes& OutOfMemory();       // the memory ran out during a command
+const Bytes& FolderBusy();        // another run holds the data folder ("%s": the folder)
+const Bytes& ChangedMeanwhile();  // a comment file that another program keeps changing
+
 // Settings file.
 const Bytes& FirstStart();       // no settings file yet
 const Bytes& VersionMismatch();  // settings file of another version
