@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "convert/changes.h"
 #include "convert/command.h"
 #include "desktop/desktop.h"
 #include "text/cp932.h"
@@ -14,7 +15,7 @@ using desktop::Shown;
 using Status = FileOutcome::Status;
 
 FileOutcome RunFile(const FileRun& run, const Settings& settings) {
-  FileOutcome outcome{run.path, Status::Refused, {}};
+  FileOutcome outcome{run.path, Status::Refused, {}, {}};
   const std::optional<Bytes> file = desktop::PathBytes(run.path);
   if (!file) {
     outcome.message = desktop::ShownWith(msg::NoCp932Name(), run.path);
@@ -30,8 +31,9 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings) {
     outcome.status =
         result.outcome == CommandOutcome::Completed ? Status::Completed : Status::Refused;
     outcome.message = Shown(result.message);
+    for (const FileChange& change : result.changes) outcome.details << Shown(ChangeLine(change));
   });
-  if (error) outcome = {run.path, Status::Failed, *error};
+  if (error) outcome = {run.path, Status::Failed, *error, {}};
   return outcome;
 }
 
@@ -44,12 +46,15 @@ std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Setti
   return outcomes;
 }
 
-QString OutcomeText(const std::vector<FileOutcome>& outcomes) {
-  if (outcomes.size() == 1) return outcomes.front().message;
+Report OutcomeReport(const std::vector<FileOutcome>& outcomes) {
   QStringList lines;
-  for (const FileOutcome& outcome : outcomes)
+  QStringList details;
+  for (const FileOutcome& outcome : outcomes) {
     lines << QFileInfo(outcome.path).fileName() + QStringLiteral(": ") + outcome.message;
-  return lines.join(QLatin1Char('\n'));
+    details << outcome.details;
+  }
+  const QString text = outcomes.size() == 1 ? outcomes.front().message : lines.join('\n');
+  return {text, details.join(QLatin1Char('\n'))};
 }
 
 }  // namespace orvane::app

@@ -3,6 +3,7 @@
 // each as its own run exactly as if it had been chosen alone; and the text of the box that
 // reports them at the end.
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -19,21 +20,27 @@ struct FileRun {
 };
 
 // What became of one file. The message is the text that the box of a run of this file alone
-// shows: the completion message, a refusal, or an error's own text.
+// shows: the completion message, a refusal, or an error's own text; the details are what the run
+// did to each file it wrote (ChangeLine), one line per file.
 struct FileOutcome {
   enum class Status { Completed, Refused, Failed };
   QString path;
   Status status;
   QString message;
+  QStringList details;
 };
 
 // Runs the files in order. A file that is refused (wrong kind, no kind, a name with no CP932
 // form) or fails with an error leaves the files after it to run as usual. Throws nothing.
 std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings);
 
-// The text of the one box at the end: for one file its own message, so that a single file gets
+// The one box at the end. Its text: for one file its own message, so that a single file gets
 // exactly the box it always had; for several, one line per file in order, its name without
-// folder and its message.
-QString OutcomeText(const std::vector<FileOutcome>& outcomes);
+// folder and its message. Its details: the details of every file, in order (empty: none).
+struct Report {
+  QString text;
+  QString details;
+};
+Report OutcomeReport(const std::vector<FileOutcome>& outcomes);
 
 }  // namespace orvane::app

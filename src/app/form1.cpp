@@ -257,7 +257,12 @@ void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
     BusyCursor busy;
     return orvane::app::RunFiles(runs, settings_);
   }();
-  platform_.ShowMessage(this, orvane::app::OutcomeText(outcomes));
+  const orvane::app::Report report = orvane::app::OutcomeReport(outcomes);
+  if (report.details.isEmpty()) {
+    platform_.ShowMessage(this, report.text);
+  } else {
+    platform_.ShowDetailedMessage(this, report.text, report.details);
+  }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <string_view>
 
 #include "convert/command.h"
@@ -109,6 +110,8 @@ Status RunFile(std::optional<InputKind> kind, const std::string& file, const Set
     return kCompleted;
   } catch (const Error& e) {
     Print(err, e.Utf8());
+  } catch (const std::bad_alloc&) {
+    PrintMessage(err, msg::OutOfMemory());
   } catch (const std::exception& e) {
     Print(err, e.what());
   }

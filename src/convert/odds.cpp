@@ -6,7 +6,6 @@
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/integer.h"
-#include "text/lines.h"
 #include "text/messages.h"
 
 namespace orvane {
@@ -116,7 +115,8 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
   return hostFolder + "HDATA" + kPathSeparator + "OD" + part + ".CSV";
 }
 
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings) {
+void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                 CommentStore& store) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
   Lines output;
   for (const Bytes& record : lines) {
@@ -124,7 +124,7 @@ void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& se
     output.insert(output.end(), std::make_move_iterator(horses.begin()),
                   std::make_move_iterator(horses.end()));
   }
-  WriteLines(path, output);
+  store.Save(path, std::move(output));
 }
 
 }  // namespace orvane

@@ -5,12 +5,14 @@
 #include <QString>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
+#include "text/messages.h"
 
 class QApplication;
 
@@ -47,7 +49,7 @@ Object* Named(Object* object, const char* name) {
 }
 
 // Runs a command and returns the text of the error it raised, or nothing when it raised none:
-// an error's own text, or the description of any other standard exception.
+// an error's own text, msg::OutOfMemory, or the description of any other standard exception.
 template <typename Command>
 std::optional<QString> ErrorOf(Command&& command) {
   try {
@@ -55,6 +57,8 @@ std::optional<QString> ErrorOf(Command&& command) {
     return std::nullopt;
   } catch (const Error& e) {
     return QString::fromStdString(e.Utf8());
+  } catch (const std::bad_alloc&) {
+    return Shown(msg::OutOfMemory());
   } catch (const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
   }

@@ -15,6 +15,13 @@ class Platform {
   // A plain message box with one OK button, captioned with the application's title.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 
+  // The same box with a button that unfolds more text below the message (the details).
+  virtual void ShowDetailedMessage(QWidget* parent, const QString& text,
+                                   const QString& details) = 0;
+
+  // A question box with Yes and No buttons, captioned with the application's title; true for Yes.
+  virtual bool Ask(QWidget* parent, const QString& question) = 0;
+
   // The open-file dialog with a title; the chosen file's full path, or nothing when cancelled.
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title) = 0;
 

@@ -14,6 +14,19 @@ void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void QtPlatform::ShowDetailedMessage(QWidget* parent, const QString& text, const QString& details) {
+  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
+  box.setDetailedText(details);
+  box.exec();
+}
+
+bool QtPlatform::Ask(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, orvane::desktop::AppTitle(), question,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& title) {
   const QString path = QFileDialog::getOpenFileName(parent, title);
   if (path.isEmpty()) return std::nullopt;

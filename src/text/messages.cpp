@@ -26,6 +26,17 @@ ORVANE_MESSAGE(CannotCreate, "ﾌｧｲﾙ %s を作成できません")
 ORVANE_MESSAGE(CannotOpen, "ﾌｧｲﾙ %s は開けません")
 ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)")
 
+ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
+ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
+ORVANE_MESSAGE(FolderBusy,
+               "データフォルダ %s は別の取り込みが使用中です。\n"
+               "何も書き込んでいません。しばらくしてからもう一度実行して下さい。")
+ORVANE_MESSAGE(
+    ChangedMeanwhile,
+    "ﾌｧｲﾙ %s は取り込み中に他のプログラムが書き換え続けたため、取り込みを中止しました。\n"
+    "何も書き込んでいません。もう一度実行して下さい。")
+
 ORVANE_MESSAGE(FirstStart,
                "ダウンロード、誠にありがとうございます。\n"
                "m(..)m\n"
@@ -46,6 +57,7 @@ ORVANE_MESSAGE(NotInformationData, "情報データではありません。")
 ORVANE_MESSAGE(NotResultsData, "成績データではありません。")
 ORVANE_MESSAGE(NotPreRaceData, "直前データではありません。")
 ORVANE_MESSAGE(NotZarnData, "ZARNデータではありません。")
+ORVANE_MESSAGE(ChangeFigures, "変更 %d頭、追加 %d頭、そのまま %d行")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 

@@ -20,6 +20,13 @@ const Bytes& CannotCreate();  // "ﾌｧｲﾙ %s を作成できません"
 const Bytes& CannotOpen();    // "ﾌｧｲﾙ %s は開けません"
 const Bytes& ListIndexOutOfBounds();  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
 
+// Files and memory ("%s": the path).
+const Bytes& NotRegularFile();    // a FIFO, device or socket where a file is read
+const Bytes& TooLarge();          // a file above the size limit
+const Bytes& OutOfMemory();       // the memory ran out during a command
+const Bytes& FolderBusy();        // another run holds the data folder ("%s": the folder)
+const Bytes& ChangedMeanwhile();  // a comment file that another program keeps changing
+
 // Settings file.
 const Bytes& FirstStart();       // no settings file yet
 const Bytes& VersionMismatch();  // settings file of another version
@@ -33,6 +40,7 @@ const Bytes& NotResultsData();      // "成績データではありません。"
 const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
+const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
 
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA

@@ -329,9 +329,15 @@ class Form1Test : public QObject {
     c.start(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
+    // The completion box offers what the run did to each file it wrote as its details.
+    const QString figures = QStringLiteral(": 変更 0頭、追加 %1頭、そのまま 0行");
     if (c.kind == InputKind::Odds) {
+      QCOMPARE(s.platform.details, QStringList{Here() + "/HDATA/OD993112.CSV" + figures.arg(1)});
       QVERIFY(ReadFile("HDATA/OD993112.CSV").startsWith("0599311201,"));
     } else {
+      QCOMPARE(s.platform.details,
+               QStringList{Here() + "/MDATA/MD993東.DAT" + figures.arg(1) + "\n" + Here() +
+                           "/MDATA/MS993東.DAT" + figures.arg(0)});
       QVERIFY(ReadFile("MDATA/MD993東.DAT")
                   .startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
       QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
@@ -348,6 +354,7 @@ class Form1Test : public QObject {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QByteArray>("idm");  // what the horse's prediction comment ends up with
+    QTest::addColumn<int>("written");     // lines of details: one per file written, all runs
 
     const QString done = Shown(orvane::msg::Completed());
     const QString missing = Shown(orvane::msg::CannotOpen());  // "%s": the file's full path
@@ -361,7 +368,7 @@ class Form1Test : public QObject {
     QTest::newRow("dialog: in the order chosen")
         << "importHorsesButton" << QStringList{"KYB99312.txt", "KYA99312.txt"}
         << QStringList{line("KYB99312.txt", done) + "\n" + line("KYA99312.txt", done)}
-        << QByteArray("IDM:11111");
+        << QByteArray("IDM:11111") << 4;
     QTest::newRow("dialog: a failure and a refusal in the middle")
         << "importHorsesButton"
         << QStringList{"KYA99312.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
@@ -369,9 +376,9 @@ class Form1Test : public QObject {
                                    line("JO993112.txt", Shown(orvane::msg::NotHorseData())),
                                    line("KYB99312.txt", done)}
                            .join("\n")}
-        << QByteArray("IDM:22222");
+        << QByteArray("IDM:22222") << 4;
     QTest::newRow("dialog: one file") << "importHorsesButton" << QStringList{"KYB99312.txt"}
-                                      << QStringList{done} << QByteArray("IDM:22222");
+                                      << QStringList{done} << QByteArray("IDM:22222") << 2;
     QTest::newRow("drop: kinds mixed, an unknown file and a failure in the middle")
         << QString()
         << QStringList{"OZ993112.txt", "README.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
@@ -379,20 +386,21 @@ class Form1Test : public QObject {
                                    line("KYA99399.txt", missingText), line("JO993112.txt", done),
                                    line("KYB99312.txt", done)}
                            .join("\n")}
-        << QByteArray("IDM:22222");
-    QTest::newRow("drop: one file")
-        << QString() << QStringList{"KYA99312.txt"} << QStringList{done} << QByteArray("IDM:11111");
+        << QByteArray("IDM:22222") << 5;
+    QTest::newRow("drop: one file") << QString() << QStringList{"KYA99312.txt"} << QStringList{done}
+                                    << QByteArray("IDM:11111") << 2;
     QTest::newRow("drop: one unknown file")
-        << QString() << QStringList{"README.txt"} << QStringList{notZarn} << QByteArray();
+        << QString() << QStringList{"README.txt"} << QStringList{notZarn} << QByteArray() << 0;
     QTest::newRow("drop: nothing local")
         << QString() << QStringList{"https://example.com/KYA99312.txt"} << QStringList{}
-        << QByteArray();
+        << QByteArray() << 0;
   }
   void severalFiles() {
     QFETCH(QString, command);
     QFETCH(QStringList, files);
     QFETCH(QStringList, boxes);
     QFETCH(QByteArray, idm);
+    QFETCH(int, written);
     Session s;
     s.platform.TakeMessages();
     QVERIFY(QDir().mkdir("MDATA"));
@@ -416,6 +424,8 @@ class Form1Test : public QObject {
     QCOMPARE(s.platform.TakeMessages(), boxes);
     const QByteArray comment = ReadFile("MDATA/MD993東.DAT").mid(11, 9);
     QCOMPARE(comment, idm);
+    const QString details = s.platform.details.join("\n");
+    QCOMPARE(details.isEmpty() ? 0 : int(details.count("\n")) + 1, written);
     QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }

@@ -22,20 +22,36 @@ class ScriptedPlatform : public Platform {
   void CancelFile() { files_.emplace_back(std::nullopt); }
   void AnswerFolder(const QString& path) { folders_.emplace_back(path); }
   void CancelFolder() { folders_.emplace_back(std::nullopt); }
+  void AnswerQuestion(bool yes) { answers_.push_back(yes); }
 
   // The messages shown since the last call, and forgets them.
   QStringList TakeMessages() { return std::exchange(messages, {}); }
 
   // What the windows asked for, in order.
-  QStringList messages;                      // every ShowMessage text
+  QStringList messages;                      // every ShowMessage and ShowDetailedMessage text
+  QStringList details;                       // the details of every ShowDetailedMessage
+  QStringList questions;                     // every Ask; one asked with no answer queued is No
   QStringList fileTitles;                    // the title of every ChooseFile and ChooseFiles
   QStringList folderCaptions;                // the caption of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
 
   // Answers still queued: a test that leaves some expected a dialog that never came.
-  std::size_t PendingAnswers() const { return files_.size() + folders_.size(); }
+  std::size_t PendingAnswers() const { return files_.size() + folders_.size() + answers_.size(); }
 
   void ShowMessage(QWidget*, const QString& text) override { messages.append(text); }
+
+  void ShowDetailedMessage(QWidget*, const QString& text, const QString& detail) override {
+    messages.append(text);
+    details.append(detail);
+  }
+
+  bool Ask(QWidget*, const QString& question) override {
+    questions.append(question);
+    if (answers_.empty()) return false;
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
 
   std::optional<QString> ChooseFile(QWidget*, const QString& title) override {
     fileTitles.append(title);
@@ -71,4 +87,5 @@ class ScriptedPlatform : public Platform {
 
   std::deque<std::optional<QStringList>> files_;
   std::deque<std::optional<QString>> folders_;
+  std::deque<bool> answers_;
 };

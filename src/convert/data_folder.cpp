@@ -1,0 +1,216 @@
+#include "convert/data_folder.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <set>
+
+#include "input/archive.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+
+// One file of a commit, written and flushed under its temporary name.
+struct DataFolderTransaction::Staged {
+  Bytes shown;  // the path found on disk, for messages
+  const Entry* entry = nullptr;
+  WriteTarget target;
+  ReplacementFile file;
+  Bytes contents;  // kept only for the hook
+};
+
+DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions options)
+    : host_(std::move(hostFolder)), options_(std::move(options)) {
+  switch (lock_.Take(host_, options_.lockWait)) {
+    case LockStatus::Taken: locked_ = true; break;
+    case LockStatus::Busy: throw Error(msg::Format(msg::FolderBusy(), host_));
+    case LockStatus::Missing:
+    case LockStatus::Failed: break;
+  }
+}
+
+std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
+  const auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.saved >= 0) {
+    const Entry& entry = found->second;
+    if (entry.bytes) return SplitLines(*entry.bytes);
+    return entry.lines;
+  }
+  // The lines are handed over, not kept: a run saves a file before it loads it again.
+  auto contents = ReadFileIfExists(Locate(path));
+  Entry& entry = entries_[path];
+  if (!entry.read) {
+    entry.read = true;
+    entry.stamp = FileStatus{};
+    if (contents) {
+      entry.stamp.type = FileType::Regular;
+      entry.stamp.stamp = contents->stamp;
+    }
+  }
+  if (!contents) return std::nullopt;
+  return SplitLines(contents->data);
+}
+
+void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
+  Entry& entry = entries_[path];
+  entry.lines = std::move(lines);
+  entry.bytes.reset();
+  entry.saved = saves_++;
+}
+
+void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
+  Entry& entry = entries_[path];
+  entry.bytes = std::move(contents);
+  entry.lines.reset();
+  entry.saved = saves_++;
+}
+
+void DataFolderTransaction::Restart() {
+  entries_.clear();
+  located_.clear();
+  folderEntries_.clear();
+  saves_ = 0;
+}
+
+std::vector<Bytes> DataFolderTransaction::Commit() {
+  std::vector<std::pair<const Bytes*, const Entry*>> order;
+  for (const auto& [path, entry] : entries_) {
+    if (entry.saved >= 0) order.emplace_back(&path, &entry);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
+
+  // The new files, in order, up to the first that cannot be written.
+  std::vector<std::unique_ptr<Staged>> staged;
+  std::optional<Error> failure;
+  for (const auto& [path, entry] : order) {
+    try {
+      auto file = std::make_unique<Staged>();
+      file->shown = Locate(*path);
+      file->entry = entry;
+      file->target = TargetOfWrite(file->shown);
+      if (!options_.dryRun) {
+        RemoveLeftovers(file->target.path);
+        Bytes contents = entry->bytes ? *entry->bytes : JoinLines(*entry->lines);
+        StageReplacement(file->file, file->target, contents, file->shown);
+        if (options_.beforeReplacing) file->contents = std::move(contents);
+      }
+      staged.push_back(std::move(file));
+    } catch (const Error& e) {
+      failure = e;
+      break;
+    }
+  }
+  if (auto changed = Changed(staged); !changed.empty()) return changed;
+  if (!options_.dryRun) {
+    if (options_.beforeReplacing && !staged.empty()) {
+      std::vector<ReplacedFile> changes;
+      for (const auto& file : staged) {
+        auto before = ReadFileIfExists(file->target.path);
+        changes.push_back({file->target.path,
+                           before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
+                           file->contents});
+      }
+      options_.beforeReplacing(changes);
+    }
+    std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
+    for (const auto& file : staged) {
+      if (!file->file.ReplaceWithRename()) {
+        failure = CannotCreateError(file->shown);
+        break;
+      }
+      folders.emplace(FolderPart(file->target.path), file->shown);
+    }
+    for (const auto& [folder, shown] : folders) {
+      if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
+    }
+  }
+  if (failure) throw *failure;
+  return {};
+}
+
+// The files read in this run that are no longer as they were read.
+std::vector<Bytes> DataFolderTransaction::Changed(
+    const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::vector<Bytes> changed;
+  for (const auto& file : staged) {
+    if (!file->entry->read) continue;
+    const FileStatus now = StatusOf(file->target.path);
+    const FileStatus& then = file->entry->stamp;
+    const bool same =
+        now.type == then.type && (now.type != FileType::Regular || now.stamp == then.stamp);
+    if (!same) changed.push_back(file->shown);
+  }
+  return changed;
+}
+
+// A killed run leaves its temporary files behind; they are known by their names and removed
+// only under the lock, when no other run can be writing them.
+void DataFolderTransaction::RemoveLeftovers(const Bytes& target) {
+  if (!locked_) return;
+  const Bytes folder = FolderPart(target);
+  const Bytes name = NamePart(target);
+  const auto entries = FolderEntries(folder);
+  if (!entries) return;
+  for (const Bytes& entry : *entries) {
+    if (IsTempFileOf(entry, name)) RemoveFile(folder + entry);
+  }
+}
+
+Bytes DataFolderTransaction::Locate(const Bytes& path) {
+  const bool below = path.size() > host_.size() && path.compare(0, host_.size(), host_) == 0;
+  if (!below) return path;
+  if (const auto found = located_.find(path); found != located_.end()) return found->second;
+  const Bytes folder = FolderPart(path);
+  const Bytes name = NamePart(path);
+  const Bytes foundFolder = folder.size() > host_.size()
+                                ? WithTrailingSeparator(Locate(folder.substr(0, folder.size() - 1)))
+                                : folder;
+  Bytes found = foundFolder + name;
+  if (StatusOf(found).type == FileType::Missing) {
+    if (auto match = MatchIgnoringCase(foundFolder, name)) found = foundFolder + *match;
+  }
+  located_[path] = found;
+  return found;
+}
+
+// The first name in the folder, in byte order, that equals name but for ASCII case.
+std::optional<Bytes> DataFolderTransaction::MatchIgnoringCase(const Bytes& folder,
+                                                              const Bytes& name) {
+  auto listed = folderEntries_.find(folder);
+  if (listed == folderEntries_.end()) {
+    auto entries = FolderEntries(folder);
+    listed =
+        folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
+  }
+  std::optional<Bytes> best;
+  for (const Bytes& entry : listed->second) {
+    if (SameNameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+  }
+  return best;
+}
+
+void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                     const std::function<void(CommentStore&)>& run) {
+  DataFolderTransaction transaction(hostFolder, options);
+  for (int attempt = 1;; ++attempt) {
+    std::exception_ptr stopped;
+    try {
+      run(transaction);
+    } catch (const Error&) {
+      stopped = std::current_exception();
+    }
+    const std::vector<Bytes> changed = transaction.Commit();
+    if (changed.empty()) {
+      if (stopped) std::rethrow_exception(stopped);
+      return;
+    }
+    if (attempt == kRunAttempts) throw Error(msg::Format(msg::ChangedMeanwhile(), changed.front()));
+    transaction.Restart();
+  }
+}
+
+}  // namespace orvane
