@@ -11,15 +11,17 @@
 namespace orvane {
 namespace {
 
-void Process(InputKind kind, const PreparedInput& input, const Settings& settings,
-             CommentStore& store) {
+RunEnd Process(InputKind kind, const PreparedInput& input, const Settings& settings,
+               CommentStore& store, const RunControl& control) {
+  const Lines& lines = input.lines;
   switch (kind) {
-    case InputKind::Odds: return ConvertOdds(input.lines, input.chosenName, settings, store);
-    case InputKind::Horse: return ImportHorseData(input.lines, settings, store);
-    case InputKind::Information: return ImportInformationData(input.lines, settings, store);
-    case InputKind::Results: return ImportResultsData(input.lines, settings, store);
-    case InputKind::PreRace: return ImportPreRaceData(input.lines, settings, store);
+    case InputKind::Odds: return ConvertOdds(lines, input.chosenName, settings, store, control);
+    case InputKind::Horse: return ImportHorseData(lines, settings, store, control);
+    case InputKind::Information: return ImportInformationData(lines, settings, store, control);
+    case InputKind::Results: return ImportResultsData(lines, settings, store, control);
+    case InputKind::PreRace: return ImportPreRaceData(lines, settings, store, control);
   }
+  return RunEnd::Finished;
 }
 
 }  // namespace
@@ -31,11 +33,14 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
     // A run done again counts afresh: only the attempt that is committed is reported.
     std::vector<FileChange> changes;
+    const RunControl control{options.progress, options.cancelRequested};
+    RunEnd end = RunEnd::Finished;
     RunInDataFolder(settings.hostFolder, options, [&](CommentStore& store) {
       ChangeRecorder recorder(store);
-      Process(kind, input, settings, recorder);
+      end = Process(kind, input, settings, recorder, control);
       changes = recorder.Changes();
     });
+    if (end == RunEnd::Cancelled) return {CommandOutcome::Cancelled, msg::Cancelled(), changes};
     return {CommandOutcome::Completed, msg::Completed(), std::move(changes)};
   } catch (const std::bad_alloc&) {
     throw Error(msg::OutOfMemory());

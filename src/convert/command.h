@@ -29,7 +29,7 @@ struct FileChange {
 
 struct CommandResult {
   CommandOutcome outcome;
-  Bytes message;  // CP932: "処理が終わりました。" or the kind's refusal message
+  Bytes message;  // CP932: "処理が終わりました。", the kind's refusal message or msg::Cancelled
   std::vector<FileChange> changes;  // one per file written, in write order
 };
 
@@ -39,7 +39,8 @@ struct CommandResult {
 // program changed since the run read it is not overwritten: the run is done again on the files as
 // they are now, so that the other program's change is kept and the import applied over it, as a
 // run started just afterwards would. RunOptions (data_folder.h) holds what the caller may ask of
-// the run.
+// the run. A run stopped through RunOptions::cancelRequested writes what it had saved, reports
+// it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

@@ -38,9 +38,11 @@ struct RunOptions {
   // written and flushed and just before the renames; a backup can keep the old contents here.
   // Throwing stops the commit with nothing replaced. Not called in a dry run.
   std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
-  // How far the import is, in records of the input: called as it goes.
+  // How far the import is, in records of the input: called as it goes, on the run's thread
+  // (RunControl, run_control.h).
   std::function<void(std::size_t done, std::size_t total)> progress;
-  // Asked at each change of meeting; true stops the run there, keeping the meetings saved so far.
+  // Asked at each change of meeting (by the odds converter before each record); true stops the
+  // run there, keeping the meetings saved so far, which are then written as at the end of a run.
   std::function<bool()> cancelRequested;
 };
 

@@ -51,6 +51,7 @@ ORVANE_MESSAGE(VersionMismatch,
                "m(..)m")
 
 ORVANE_MESSAGE(Completed, "処理が終わりました。")
+ORVANE_MESSAGE(Cancelled, "処理を中止しました。中止するまでに保存した内容はそのまま残っています。")
 ORVANE_MESSAGE(NotOddsData, "オッズデータではありません。")
 ORVANE_MESSAGE(NotHorseData, "競走馬データではありません。")
 ORVANE_MESSAGE(NotInformationData, "情報データではありません。")

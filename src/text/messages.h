@@ -33,6 +33,7 @@ const Bytes& VersionMismatch();  // settings file of another version
 
 // Import commands.
 const Bytes& Completed();           // "処理が終わりました。"
+const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
 const Bytes& NotInformationData();  // "情報データではありません。"
