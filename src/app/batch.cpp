@@ -14,7 +14,16 @@ namespace {
 using desktop::Shown;
 using Status = FileOutcome::Status;
 
-FileOutcome RunFile(const FileRun& run, const Settings& settings) {
+Status StatusOf(CommandOutcome outcome) {
+  switch (outcome) {
+    case CommandOutcome::Completed: return Status::Completed;
+    case CommandOutcome::Refused: return Status::Refused;
+    case CommandOutcome::Cancelled: return Status::Cancelled;
+  }
+  return Status::Failed;
+}
+
+FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptions& options) {
   FileOutcome outcome{run.path, Status::Refused, {}, {}};
   const std::optional<Bytes> file = desktop::PathBytes(run.path);
   if (!file) {
@@ -27,9 +36,8 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings) {
     return outcome;
   }
   const std::optional<QString> error = desktop::ErrorOf([&] {
-    const CommandResult result = RunCommand(*kind, *file, settings);
-    outcome.status =
-        result.outcome == CommandOutcome::Completed ? Status::Completed : Status::Refused;
+    const CommandResult result = RunCommand(*kind, *file, settings, options);
+    outcome.status = StatusOf(result.outcome);
     outcome.message = Shown(result.message);
     for (const FileChange& change : result.changes) outcome.details << Shown(ChangeLine(change));
   });
@@ -39,10 +47,22 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings) {
 
 }  // namespace
 
-std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings) {
+std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings,
+                                  const RunOptions& options,
+                                  const std::function<void(std::size_t index)>& starting) {
   std::vector<FileOutcome> outcomes;
   outcomes.reserve(files.size());
-  for (const FileRun& run : files) outcomes.push_back(RunFile(run, settings));
+  bool stopped = false;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    stopped = stopped || (i > 0 && options.cancelRequested && options.cancelRequested());
+    if (stopped) {
+      outcomes.push_back({files[i].path, Status::NotRun, Shown(msg::NotRunAfterCancel()), {}});
+      continue;
+    }
+    if (starting) starting(i);
+    outcomes.push_back(RunFile(files[i], settings, options));
+    stopped = outcomes.back().status == Status::Cancelled;
+  }
   return outcomes;
 }
 

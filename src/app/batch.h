@@ -4,9 +4,12 @@
 // reports them at the end.
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "convert/command.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
 
@@ -20,19 +23,25 @@ struct FileRun {
 };
 
 // What became of one file. The message is the text that the box of a run of this file alone
-// shows: the completion message, a refusal, or an error's own text; the details are what the run
-// did to each file it wrote (ChangeLine), one line per file.
+// shows: the completion message, a refusal, an error's own text, or msg::Cancelled; the details
+// are what the run did to each file it wrote (ChangeLine), one line per file. A file after the
+// one that was stopped is not run (NotRun, msg::NotRunAfterCancel).
 struct FileOutcome {
-  enum class Status { Completed, Refused, Failed };
+  enum class Status { Completed, Refused, Failed, Cancelled, NotRun };
   QString path;
   Status status;
   QString message;
   QStringList details;
 };
 
-// Runs the files in order. A file that is refused (wrong kind, no kind, a name with no CP932
-// form) or fails with an error leaves the files after it to run as usual. Throws nothing.
-std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings);
+// Runs the files in order, each with the options (its progress reported, a stop asked for as
+// RunCommand does); starting is called with a file's index before it runs. A file that is
+// refused (wrong kind, no kind, a name with no CP932 form) or fails with an error leaves the
+// files after it to run as usual. Once a stop has been granted, or when one is asked for between
+// two files, the files left are not run. Throws nothing, so that it can run on a thread of its own.
+std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings,
+                                  const RunOptions& options = {},
+                                  const std::function<void(std::size_t index)>& starting = {});
 
 // The one box at the end. Its text: for one file its own message, so that a single file gets
 // exactly the box it always had; for several, one line per file in order, its name without

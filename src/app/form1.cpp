@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,9 +13,14 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <limits>
 
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
@@ -34,6 +40,8 @@ using orvane::desktop::ShownWith;
 constexpr int kClientWidth = 276;
 constexpr int kClientHeight = 170;
 constexpr int kPanelHeight = 33;
+// How often the progress dialog follows a run.
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
 // The client area: the panel across the top, the picture filling the rest, the labels over it.
 class ClientArea : public QWidget {
@@ -47,15 +55,6 @@ class ClientArea : public QWidget {
     panel->setGeometry(0, 0, width(), kPanelHeight);
     picture->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
   }
-};
-
-// The busy cursor while a command runs; the window does not answer meanwhile.
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 // The current directory as the program's paths hold it. A directory that no CP932 text names is
@@ -251,22 +250,109 @@ void TForm1::RunImport(orvane::InputKind kind) {
   });
 }
 
-void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
-  if (runs.empty()) return;
-  const std::vector<orvane::app::FileOutcome> outcomes = [&] {
-    BusyCursor busy;
-    return orvane::app::RunFiles(runs, settings_);
-  }();
-  const orvane::app::Report report = orvane::app::OutcomeReport(outcomes);
-  if (report.details.isEmpty()) {
-    platform_.ShowMessage(this, report.text);
-  } else {
-    platform_.ShowDetailedMessage(this, report.text, report.details);
+// One command's files running on a thread of their own. The thread reads only files and
+// settings (a copy: the window's may change meanwhile) and writes only outcomes and error, which
+// the window reads once the thread has ended; the counters and the stop flag are shared while
+// it runs.
+struct TForm1::Run {
+  std::vector<orvane::app::FileRun> files;
+  orvane::Settings settings;
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> index{0};  // the file being run
+  std::atomic<std::size_t> done{0};   // its records done
+  std::atomic<std::size_t> total{0};  // of its records (0: not known yet)
+  std::vector<orvane::app::FileOutcome> outcomes;
+  std::optional<QString> error;  // what escaped the outcomes, if anything did
+  std::unique_ptr<CommandProgress> progress;
+  QTimer poll;
+  std::unique_ptr<QThread> thread;
+
+  void Work() {
+    orvane::RunOptions options;
+    options.progress = [this](std::size_t recordsDone, std::size_t records) {
+      done = recordsDone;
+      total = records;
+    };
+    options.cancelRequested = [this] { return stop.load(); };
+    error = orvane::desktop::ErrorOf([&] {
+      outcomes = orvane::app::RunFiles(files, settings, options, [this](std::size_t i) {
+        total = 0;
+        done = 0;
+        index = i;
+      });
+    });
   }
+};
+
+TForm1::~TForm1() {
+  if (!run_) return;
+  run_->stop = true;
+  run_->thread->wait();
+}
+
+void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
+  if (runs.empty() || run_) return;
+  run_ = std::make_unique<Run>();
+  Run* run = run_.get();
+  run->files = runs;
+  run->settings = settings_;
+  SetCommandsEnabled(false);
+  setCursor(Qt::BusyCursor);
+  // The progress comes first, so that a stop asked for at once is seen by the first file.
+  run->progress = platform_.StartProgress(this, [run] { run->stop = true; });
+  connect(&run->poll, &QTimer::timeout, this, &TForm1::ShowProgress);
+  run->poll.start(kProgressInterval);
+  run->thread.reset(QThread::create([run] { run->Work(); }));
+  // finished is emitted on the run's thread; the window handles it in its own.
+  connect(run->thread.get(), &QThread::finished, this, &TForm1::FinishRun, Qt::QueuedConnection);
+  run->thread->start();
+}
+
+void TForm1::ShowProgress() {
+  if (!run_) return;
+  const std::size_t index = run_->index;
+  const auto shown = [](std::size_t n) {
+    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+  };
+  QString label = ShownWith(orvane::msg::Running(), QFileInfo(run_->files[index].path).fileName());
+  if (run_->files.size() > 1)
+    label += QStringLiteral(" (%1/%2)").arg(index + 1).arg(run_->files.size());
+  run_->progress->Update(label, shown(run_->done), shown(run_->total));
+}
+
+void TForm1::FinishRun() {
+  const std::unique_ptr<Run> run = std::move(run_);
+  run->thread->wait();
+  run->poll.stop();
+  run->progress.reset();
+  unsetCursor();
+  SetCommandsEnabled(true);
+  if (run->error) {
+    platform_.ShowMessage(this, *run->error);
+  } else {
+    const orvane::app::Report report = orvane::app::OutcomeReport(run->outcomes);
+    if (report.details.isEmpty()) {
+      platform_.ShowMessage(this, report.text);
+    } else {
+      platform_.ShowDetailedMessage(this, report.text, report.details);
+    }
+  }
+  if (closeWhenDone_) close();
+}
+
+void TForm1::SetCommandsEnabled(bool enabled) {
+  for (QAction* action :
+       {importOddsAction_, importHorsesAction_, importInformationAction_, importResultsAction_,
+        importPreRaceAction_, chooseDataFolderAction_, itemSettingsAction_})
+    action->setEnabled(enabled);
+  for (QToolButton* button :
+       {importOddsButton_, importHorsesButton_, importInformationButton_, importResultsButton_,
+        importPreRaceButton_, chooseDataFolderButton_, itemSettingsButton_})
+    button->setEnabled(enabled);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+  if (!run_ && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
@@ -323,6 +409,13 @@ void TForm1::About1Click() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Files still running are asked to stop; the window closes once they have, after their box.
+  if (run_) {
+    run_->stop = true;
+    closeWhenDone_ = true;
+    event->ignore();
+    return;
+  }
   // A failed save keeps the window open, so that the settings are not lost with it; closing
   // again tries again.
   const bool saved = Guarded(

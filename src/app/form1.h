@@ -2,6 +2,7 @@
 // The main window: the tool bar and menu from which every command runs, and the VORTAN data
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 #include "app/batch.h"
@@ -28,6 +29,12 @@ class TForm1 : public QMainWindow {
   // Runs FormCreate: any message of the settings load is shown before this returns, so before
   // the window can appear.
   TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
+
+  // Asks files still running to stop and waits for them.
+  ~TForm1() override;
+
+  // True while a command's files run (off the window's thread; the commands are disabled).
+  bool Running() const { return run_ != nullptr; }
 
   // The windows created after this one, which the about and settings commands show.
   void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
@@ -61,8 +68,12 @@ class TForm1 : public QMainWindow {
 
   // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
-  // Runs the files one after the other and reports them in one box (batch.h).
+  // Starts the files on a thread of their own, one after the other (batch.h), with a progress
+  // dialog; FinishRun reports them in one box once they have all run.
   void RunFiles(const std::vector<orvane::app::FileRun>& runs);
+  void ShowProgress();
+  void FinishRun();
+  void SetCommandsEnabled(bool enabled);
   void ShowHostFolder();
 
   // The components. Each command has a tool button and a menu item, which run the same handler:
@@ -112,4 +123,8 @@ class TForm1 : public QMainWindow {
   orvane::Bytes startFolder_;
   TQuillonVerInfo* quillonVerInfo_ = nullptr;
   TForm2* form2_ = nullptr;
+
+  struct Run;
+  std::unique_ptr<Run> run_;    // the files running, if any
+  bool closeWhenDone_ = false;  // the window was closed while they ran
 };

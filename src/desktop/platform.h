@@ -4,9 +4,20 @@
 // dialogs from a script, so that no modal box ever blocks a test.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+// The progress dialog of a command that runs off the window's thread: a label, a bar and a
+// cancel button. Destroying it closes the dialog.
+class CommandProgress {
+ public:
+  virtual ~CommandProgress() = default;
+  // What is being done and how far it is (done of total; total 0: not known yet).
+  virtual void Update(const QString& label, int done, int total) = 0;
+};
 
 class Platform {
  public:
@@ -31,6 +42,12 @@ class Platform {
 
   // The folder browser with a caption; the chosen folder's path, or nothing when cancelled.
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) = 0;
+
+  // The progress of a command that has just started. The dialog appears only once the command
+  // has run for half a second, so that a quick run shows nothing; cancel is called on the
+  // window's thread when the user asks to stop.
+  virtual std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
+                                                         std::function<void()> cancel) = 0;
 
   // Opens a document by name in a folder through the desktop; the outcome is not reported.
   virtual void OpenDocument(const QString& folder, const QString& name) = 0;

@@ -11,5 +11,7 @@ class QtPlatform : public Platform {
   std::optional<QString> ChooseFile(QWidget* parent, const QString& title) override;
   QStringList ChooseFiles(QWidget* parent, const QString& title) override;
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) override;
+  std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
+                                                 std::function<void()> cancel) override;
   void OpenDocument(const QString& folder, const QString& name) override;
 };

@@ -34,6 +34,8 @@ const Bytes& VersionMismatch();  // settings file of another version
 // Import commands.
 const Bytes& Completed();           // "処理が終わりました。"
 const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
+const Bytes& NotRunAfterCancel();   // a file of several left out after a stop
+const Bytes& Running();             // the progress dialog's label ("%s": the file's name)
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
 const Bytes& NotInformationData();  // "情報データではありません。"

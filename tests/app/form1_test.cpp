@@ -132,6 +132,9 @@ void Drop(TForm1& form, const QStringList& paths) {
   QCoreApplication::sendEvent(&form, &drop);
 }
 
+// Waits until the files a command started have run and their box has been shown.
+void Settle(const TForm1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 30000); }
+
 // Runs check while the next modal window is up, then closes that window.
 void WhileModal(std::function<void(QWidget*)> check) {
   QTimer::singleShot(0, [check] {
@@ -291,6 +294,7 @@ class Form1Test : public QObject {
     // Cancelled: nothing shown, nothing written.
     s.platform.CancelFile();
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.fileTitles, QStringList{Shown(kind.dialogTitle)});
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
@@ -298,12 +302,14 @@ class Form1Test : public QObject {
     WriteFile("XX993112.txt", "0599311201\r\n");
     s.platform.AnswerFile(Here() + "/XX993112.txt");
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(*kind.refusal)});
 
     // A file of the right kind that is not there: the error's own text, and the window goes on.
     const QString missing = Here() + "/" + c.fixture.left(3) + "MISSING.txt";
     s.platform.AnswerFile(missing);
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(
         s.platform.TakeMessages(),
         QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
@@ -311,6 +317,7 @@ class Form1Test : public QObject {
     // A name that no CP932 text can carry.
     s.platform.AnswerFile(Here() + "/" + c.fixture.left(3) + "é.txt");
     c.start(s.form1);
+    Settle(s.form1);
     const QStringList refused = s.platform.TakeMessages();
     QCOMPARE(refused.size(), 1);
     QVERIFY(refused[0].contains("é.txt"));
@@ -327,6 +334,7 @@ class Form1Test : public QObject {
     WriteFile(c.fixture, Record(c.kind));
     s.platform.AnswerFile(Here() + "/" + c.fixture);
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
     // The completion box offers what the run did to each file it wrote as its details.
@@ -420,6 +428,7 @@ class Form1Test : public QObject {
       s.platform.AnswerFiles(paths);
       Child<QToolButton>(s.form1, command)->click();
     }
+    Settle(s.form1);
     for (QString& box : boxes) box.replace("@", Here());
     QCOMPARE(s.platform.TakeMessages(), boxes);
     const QByteArray comment = ReadFile("MDATA/MD993東.DAT").mid(11, 9);
@@ -428,6 +437,72 @@ class Form1Test : public QObject {
     QCOMPARE(details.isEmpty() ? 0 : int(details.count("\n")) + 1, written);
     QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // The files run off the window's thread with the commands disabled; a stop asked for in the
+  // progress dialog ends the import when its first meeting is left: that meeting is written, the
+  // next is not, files after it are not run, and the box says so.
+  void cancelledImportKeepsTheSavedMeetings_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("box");
+    const QString cancelled = Shown(orvane::msg::Cancelled());
+    QTest::newRow("one file") << QStringList{"KYA99312.txt"} << cancelled;
+    QTest::newRow("the files after it")
+        << QStringList{"KYA99312.txt", "KYB99312.txt"}
+        << "KYA99312.txt: " + cancelled +
+               "\nKYB99312.txt: " + Shown(orvane::msg::NotRunAfterCancel());
+  }
+  void cancelledImportKeepsTheSavedMeetings() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, box);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    s.settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
+    const QByteArray twoMeetings = HorseRecord('1') + "06" + HorseRecord('2').mid(2);
+    WriteFile("KYA99312.txt", twoMeetings);
+    WriteFile("KYB99312.txt", twoMeetings);
+    QStringList paths;
+    for (const QString& file : files) paths << Here() + "/" + file;
+
+    s.platform.CancelProgress();
+    s.platform.AnswerFiles(paths);
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    QVERIFY(s.form1.Running());
+    for (const char* name :
+         {"importHorsesButton", "importOddsButton", "chooseDataFolderButton", "itemSettingsButton"})
+      QVERIFY2(!Child<QToolButton>(s.form1, name)->isEnabled(), name);
+    QVERIFY(!Child<QAction>(s.form1, "importHorsesAction")->isEnabled());
+    QVERIFY(Child<QAction>(s.form1, "helpAction")->isEnabled());
+    Settle(s.form1);
+
+    QCOMPARE(s.platform.progressStarts, 1);
+    QCOMPARE(s.platform.TakeMessages(), QStringList{box});
+    QCOMPARE(s.platform.details.join("\n").count("\n"), 1);  // the two files of the meeting
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT").mid(11, 9), QByteArray("IDM:11111"));
+    QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
+    QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
+    QVERIFY(Child<QToolButton>(s.form1, "importHorsesButton")->isEnabled());
+    QVERIFY(Child<QAction>(s.form1, "itemSettingsAction")->isEnabled());
+  }
+
+  // Closing the window while files run stops them; it closes, saving the settings, once they
+  // have stopped and their box has been shown.
+  void closingWhileFilesRun() {
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    WriteFile("KYA99312.txt", HorseRecord('1') + "06" + HorseRecord('2').mid(2));
+    s.form1.show();
+    s.platform.AnswerFile(Here() + "/KYA99312.txt");
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    QVERIFY(!s.form1.close());
+    QVERIFY(s.form1.isVisible());
+    Settle(s.form1);
+    QCOMPARE(s.platform.TakeMessages().size(), 1);
+    QVERIFY(!s.form1.isVisible());
+    QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
+    QVERIFY(QFile::exists("MDATA/MD993東.DAT"));
   }
 
   // The samples, imported through the window in the order orvane-cli auto takes them, leave the
@@ -454,6 +529,7 @@ class Form1Test : public QObject {
     for (const auto& [button, name] : runs) {
       s.platform.AnswerFile(Here() + "/samples/" + name);
       button->click();
+      Settle(s.form1);
       QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     }
     QCOMPARE(QDir("samples").entryList(QDir::Files), samples.entryList(QDir::Files));

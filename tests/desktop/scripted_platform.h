@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +25,9 @@ class ScriptedPlatform : public Platform {
   void AnswerFolder(const QString& path) { folders_.emplace_back(path); }
   void CancelFolder() { folders_.emplace_back(std::nullopt); }
   void AnswerQuestion(bool yes) { answers_.push_back(yes); }
+  // The next progress dialog is cancelled as soon as it starts, before the command's work does,
+  // as if the user had pressed its button at once.
+  void CancelProgress() { cancelProgress_ = true; }
 
   // The messages shown since the last call, and forgets them.
   QStringList TakeMessages() { return std::exchange(messages, {}); }
@@ -34,6 +39,7 @@ class ScriptedPlatform : public Platform {
   QStringList fileTitles;                    // the title of every ChooseFile and ChooseFiles
   QStringList folderCaptions;                // the caption of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
+  int progressStarts = 0;                    // every StartProgress
 
   // Answers still queued: a test that leaves some expected a dialog that never came.
   std::size_t PendingAnswers() const { return files_.size() + folders_.size() + answers_.size(); }
@@ -72,6 +78,16 @@ class ScriptedPlatform : public Platform {
     return Next(folders_);
   }
 
+  // Its updates come with the run's timing, so they are not recorded.
+  std::unique_ptr<CommandProgress> StartProgress(QWidget*, std::function<void()> cancel) override {
+    struct Silent : CommandProgress {
+      void Update(const QString&, int, int) override {}
+    };
+    ++progressStarts;
+    if (std::exchange(cancelProgress_, false)) cancel();
+    return std::make_unique<Silent>();
+  }
+
   void OpenDocument(const QString& folder, const QString& name) override {
     documents.append({folder, name});
   }
@@ -88,4 +104,5 @@ class ScriptedPlatform : public Platform {
   std::deque<std::optional<QStringList>> files_;
   std::deque<std::optional<QString>> folders_;
   std::deque<bool> answers_;
+  bool cancelProgress_ = false;
 };
