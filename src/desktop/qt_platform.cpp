@@ -25,6 +25,7 @@ class QtCommandProgress final : public CommandProgress {
  public:
   QtCommandProgress(QWidget* parent, std::function<void()> cancel) : dialog_(parent) {
     dialog_.setWindowTitle(orvane::desktop::AppTitle());
+    dialog_.setCancelButtonText(QStringLiteral("キャンセル"));
     dialog_.setAutoReset(false);
     dialog_.setMinimumDuration(std::numeric_limits<int>::max());
     QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(cancel));
