@@ -46,6 +46,19 @@ const Bytes& ChangeFigures();       // what a run did to one file: changed, adde
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)
 const Bytes& CliUsage();        // orvane-cli --help, Japanese and English
+const Bytes& OtherIniVersion();  // "%s: 設定ファイルのバージョンが違います。" (--ini FILE)
+const Bytes& CannotWriteOutput();  // standard output could not be written
+
+// orvane-cli: a command line it cannot run. The option texts are those of the GNU tools.
+const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
+const Bytes& InvalidOption();       // "invalid option -- '%s'"
+const Bytes& MissingArgument();     // "option '%s' requires an argument"
+const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
+const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
+const Bytes& NoCommand();           // no COMMAND
+const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
+const Bytes& NoFile();              // COMMAND without FILE
+const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"
