@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 
+#include "convert/changes.h"
 #include "convert/command.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -143,24 +144,32 @@ std::optional<Settings> LoadRunSettings(const Invocation& invocation, std::ostre
   return settings;
 }
 
+// What became of one FILE, and what its run did to each file it wrote.
+struct FileRun {
+  Status status = kFailed;
+  std::vector<FileChange> changes;
+};
+
 // One FILE: the kind given, or the one its name begins with. Refusals and errors are said here;
-// the completion line is the caller's.
-Status RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
-               std::ostream& err) {
+// the completion and figure lines are the caller's.
+FileRun RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
+                std::ostream& err) {
   try {
     // The open-file dialog hands over full paths; so do we, and messages name the full path.
     const auto chosenFile = PathBytes(fs::absolute(file), err, &file);
-    if (!chosenFile) return kFailed;
+    if (!chosenFile) return {};
     auto kind = invocation.kind;
     if (!kind) kind = KindOfName(NamePart(*chosenFile));
     if (!kind) {
       Complain(err, file, Text(msg::NotZarnData()));
-      return kRefused;
+      return {kRefused, {}};
     }
-    const CommandResult result = RunCommand(*kind, *chosenFile, settings);
-    if (result.outcome == CommandOutcome::Completed) return kCompleted;
+    RunOptions options;
+    options.dryRun = invocation.dryRun;
+    CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
+    if (result.outcome == CommandOutcome::Completed) return {kCompleted, std::move(result.changes)};
     Complain(err, file, Text(result.message));
-    return kRefused;
+    return {kRefused, {}};
   } catch (const Error& e) {
     Complain(err, file, e.Utf8());
   } catch (const std::bad_alloc&) {
@@ -168,7 +177,7 @@ Status RunFile(const Invocation& invocation, const std::string& file, const Sett
   } catch (const std::exception& e) {
     Complain(err, file, e.what());
   }
-  return kFailed;
+  return {};
 }
 
 // A failed write of standard output is an error of the whole run, said after it.
@@ -185,10 +194,14 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
   bool written = true;
   // The imports go on when standard output fails: each FILE stands on its own.
   for (const std::string& file : invocation.files) {
-    const Status fileStatus = RunFile(invocation, file, *settings, err);
-    status = std::max<int>(status, fileStatus);
-    if (fileStatus == kCompleted && !invocation.quiet) {
+    const FileRun run = RunFile(invocation, file, *settings, err);
+    status = std::max<int>(status, run.status);
+    if (run.status == kCompleted && !invocation.quiet) {
       written = PrintOut(out, file + ": " + Text(msg::Completed())) && written;
+    }
+    if (!invocation.verbose) continue;
+    for (const FileChange& change : run.changes) {
+      written = PrintOut(out, file + ": " + Text(ChangeLine(change))) && written;
     }
   }
   return Finish(status, written, err);

@@ -23,7 +23,7 @@ struct Invocation {
   std::optional<std::string> ini;   // --ini FILE: must be there and of this version
   std::optional<std::string> host;  // --host DIR
   bool quiet = false;               // -q: no completion lines
-  bool verbose = false;             // -v: accepted; there is no import summary to show yet
+  bool verbose = false;             // -v: a line of figures per file written (ChangeLine)
   bool dryRun = false;              // -n: the whole import, nothing written
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line

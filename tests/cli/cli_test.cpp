@@ -275,6 +275,43 @@ TEST_F(CliTest, QuietLeavesOutTheCompletionLinesOnly) {
   }
 }
 
+// The prerace sample writes one comment per horse into the MD files of two meetings (8 and 9
+// horses) and nothing into their MS files; the horse data then rewrites those and fills the MS
+// files, and the same prerace file once more changes nothing.
+TEST_F(CliTest, VerboseGivesTheFiguresOfEveryFileWrittenAndADryRunWritesNothing) {
+  const std::string ty = "samples/TY061217.txt", kya = "samples/KYA061217.txt";
+  const auto figures = [](const std::string& file, int changed, int added, int kept) {
+    return ": vortan/MDATA/" + file + ": 変更 " + std::to_string(changed) + "頭、追加 " +
+           std::to_string(added) + "頭、そのまま " + std::to_string(kept) + "行\n";
+  };
+  const auto run = [&](const std::string& option, const std::string& command,
+                       const std::string& file) {
+    return Run({option, "--ini", "samples/Orvane.ini", "--host", "vortan", command, file});
+  };
+
+  Outcome o = run("-v", "prerace", ty);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed(ty) + ty + figures("MD065中.DAT", 0, 8, 0) + ty +
+                       figures("MS065中.DAT", 0, 0, 0) + ty + figures("MD065阪.DAT", 0, 9, 0) + ty +
+                       figures("MS065阪.DAT", 0, 0, 0));
+  const auto afterPrerace = Files(work_ / "vortan");
+
+  const std::string horseFigures =
+      kya + figures("MD065中.DAT", 8, 0, 0) + kya + figures("MS065中.DAT", 0, 8, 0) + kya +
+      figures("MD065阪.DAT", 9, 0, 0) + kya + figures("MS065阪.DAT", 0, 9, 0);
+  o = run("-nv", "horse", kya);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed(kya) + horseFigures);
+  EXPECT_EQ(Files(work_ / "vortan"), afterPrerace);
+  o = run("--verbose", "horse", kya);
+  EXPECT_EQ(o.out, Completed(kya) + horseFigures);
+  EXPECT_NE(Files(work_ / "vortan"), afterPrerace);
+
+  o = run("-qv", "prerace", ty);
+  EXPECT_EQ(o.out, ty + figures("MD065中.DAT", 0, 0, 8) + ty + figures("MS065中.DAT", 0, 0, 8) +
+                       ty + figures("MD065阪.DAT", 0, 0, 9) + ty + figures("MS065阪.DAT", 0, 0, 9));
+}
+
 TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
   const std::string cannotWrite = "orvane-cli: 標準出力に書き込めません。\n";
   const Outcome version = Run({"--version"}, "/dev/full");
