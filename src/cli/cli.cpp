@@ -9,6 +9,7 @@
 
 #include "convert/changes.h"
 #include "convert/command.h"
+#include "convert/history.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -38,13 +39,14 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce };
 
 constexpr option kOptions[] = {
     {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
     {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
     {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading ':' tells a missing argument apart from an unknown option.
@@ -207,6 +209,47 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
   return Finish(status, written, err);
 }
 
+// undo --list: the imports of the history, the newest first, one a line.
+int ListHistory(const Bytes& hostFolder, std::ostream& out, std::ostream& err) {
+  bool written = true;
+  for (const HistoryEntry& entry : ReadHistory(hostFolder)) {
+    std::string line = FromCp932(entry.name) + "  " + FromCp932(entry.source) + "  " +
+                       std::to_string(entry.files.size()) + Text(msg::FilesCount());
+    if (entry.undone) line += "  " + Text(msg::UndoneMark());
+    written = PrintOut(out, line) && written;
+  }
+  return Finish(kCompleted, written, err);
+}
+
+// undo: the last import not yet taken back; one changed since needs --force.
+int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const auto settings = LoadRunSettings(invocation, err);
+  if (!settings) return kFailed;
+  try {
+    if (invocation.list) return ListHistory(settings->hostFolder, out, err);
+    const UndoReport report = UndoLastImport(settings->hostFolder, invocation.force);
+    switch (report.outcome) {
+      case UndoReport::Outcome::NothingToUndo:
+        Complain(err, Text(msg::NothingToUndo()));
+        return kRefused;
+      case UndoReport::Outcome::ChangedSince:
+        Complain(err, Text(msg::ChangedSinceImport()));
+        for (const Bytes& path : report.changed) PrintErr(err, "  " + FromCp932(path));
+        PrintErr(err, Text(msg::UndoNeedsForce()));
+        return kRefused;
+      case UndoReport::Outcome::Restored: break;
+    }
+    if (invocation.quiet) return kCompleted;
+    const bool written = PrintOut(out, Text(msg::Undone(), FromCp932(ImportLabel(report.entry))));
+    return Finish(kCompleted, written, err);
+  } catch (const Error& e) {
+    Complain(err, e.Utf8());
+  } catch (const std::bad_alloc&) {
+    Complain(err, Text(msg::OutOfMemory()));
+  }
+  return kFailed;
+}
+
 }  // namespace
 
 bool PrintOut(std::ostream& out, std::string_view line) {
@@ -239,6 +282,8 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case 'n': invocation.dryRun = true; break;
       case 'h': help = true; break;
       case kVersion: version = true; break;
+      case kList: invocation.list = true; break;
+      case kForce: invocation.force = true; break;
       case ':': return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
       default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));
     }
@@ -249,6 +294,14 @@ Invocation ParseArguments(std::span<const char* const> args) {
   }
   const std::span<char* const> operands(argv.data() + optind, argv.data() + argc);
   if (operands.empty()) return UsageError(Text(msg::NoCommand()));
+  const bool undo = std::string_view(operands[0]) == "undo";
+  if (!undo && (invocation.list || invocation.force))
+    return UsageError(Text(msg::UndoOptionsOnly()));
+  if (undo) {
+    if (operands.size() > 1) return UsageError(Text(msg::UndoTakesNoFile()));
+    invocation.action = Invocation::Action::Undo;
+    return invocation;
+  }
   if (!ReadCommand(operands[0], invocation.kind)) {
     return UsageError(Text(msg::UnknownCommand(), operands[0]));
   }
@@ -268,6 +321,7 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
       Complain(err, invocation.usageError);
       PrintErr(err, Text(msg::TryHelp()));
       return kFailed;
+    case Invocation::Action::Undo: return Undo(invocation, out, err);
     case Invocation::Action::Run: break;
   }
   return RunFiles(invocation, out, err);

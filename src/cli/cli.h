@@ -17,7 +17,7 @@ enum Status { kCompleted = 0, kRefused = 1, kFailed = 2 };
 
 // The command line, its texts as the system gave them (UTF-8 on this platform).
 struct Invocation {
-  enum class Action { Run, Help, Version, Usage };
+  enum class Action { Run, Undo, Help, Version, Usage };
   Action action = Action::Usage;
   std::string usageError;           // Action::Usage: what is wrong with the command line (UTF-8)
   std::optional<std::string> ini;   // --ini FILE: must be there and of this version
@@ -25,6 +25,8 @@ struct Invocation {
   bool quiet = false;               // -q: no completion lines
   bool verbose = false;             // -v: a line of figures per file written (ChangeLine)
   bool dryRun = false;              // -n: the whole import, nothing written
+  bool list = false;                // undo --list: show the history instead
+  bool force = false;               // undo --force: put back files changed since the import too
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "convert/changes.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "text/error.h"
@@ -31,7 +32,13 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
     // A run done again counts afresh: only the attempt that is committed is reported.
     std::vector<FileChange> changes;
-    RunInDataFolder(settings.hostFolder, options, [&](CommentStore& store) {
+    // The files to be replaced are kept in the history first, so that the run can be taken back.
+    RunOptions withHistory = options;
+    withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
+      KeepInHistory(settings.hostFolder, input.chosenName, files);
+      if (options.beforeReplacing) options.beforeReplacing(files);
+    };
+    RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
       ChangeRecorder recorder(store);
       Process(kind, input, settings, recorder);
       changes = recorder.Changes();

@@ -58,6 +58,18 @@ ORVANE_MESSAGE(NotResultsData, "成績データではありません。")
 ORVANE_MESSAGE(NotPreRaceData, "直前データではありません。")
 ORVANE_MESSAGE(NotZarnData, "ZARNデータではありません。")
 ORVANE_MESSAGE(ChangeFigures, "変更 %d頭、追加 %d頭、そのまま %d行")
+
+ORVANE_MESSAGE(CannotRemove, "ﾌｧｲﾙ %s を削除できません")
+ORVANE_MESSAGE(NothingToUndo, "元に戻せる取り込みはありません。")
+ORVANE_MESSAGE(UndoQuestion, "%s を取り込む前に戻しますか？")
+ORVANE_MESSAGE(ChangedSinceImport, "次のファイルは、取り込みの後に変更されています。")
+ORVANE_MESSAGE(UndoAnyway, "その変更を捨てて、取り込む前に戻しますか？")
+ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を付けて下さい。")
+ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
+ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
+ORVANE_MESSAGE(FilesCount, "ファイル")
+ORVANE_MESSAGE(UndoOptionsOnly, "--list と --force は undo にだけ付けられます。")
+ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 
@@ -77,6 +89,9 @@ ORVANE_MESSAGE(
     "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
     "  prerace  ZARN直前データ (TY) を取り込み\n"
     "  auto     ファイル名の先頭で種類を選ぶ\n"
+    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
+    "           取り込みの後に変更されたファイルがあれば何もしない\n"
+    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
     "  --ini FILE     環境ファイル。必ず読めること (既定はカレントフォルダの\n"
     "                 Orvane.ini)。環境ファイルには書き込みません\n"
@@ -100,6 +115,9 @@ ORVANE_MESSAGE(
     "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
     "  prerace  import ZARN pre-race data (TY)\n"
     "  auto     choose the kind by the start of each file name\n"
+    "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
+    "           done when a file was changed after that import\n"
+    "             --force  take it back all the same   --list  show the history\n"
     "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
     "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
     "                 the current folder); it is never written\n"
@@ -121,9 +139,9 @@ ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
 ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
 ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
 ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
-ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto)。")
+ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(UnknownCommand,
-               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。")
+               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(NoFile, "FILE がありません。")
 ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 

@@ -42,6 +42,19 @@ const Bytes& NotZarnData();         // "ZARNデータではありません。" (
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
 
+// Taking an import back (the window's 元に戻す, orvane-cli undo).
+const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"
+const Bytes& NothingToUndo();       // no import left to take back
+const Bytes& UndoQuestion();        // "%s": the import (ImportLabel, history.h)
+const Bytes& ChangedSinceImport();  // followed by the files, one a line
+const Bytes& UndoAnyway();          // the window's question after ChangedSinceImport
+const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImport
+const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
+const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
+const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
+const Bytes& UndoOptionsOnly();     // orvane-cli: --list or --force without undo
+const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
+
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)

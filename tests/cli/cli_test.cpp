@@ -31,12 +31,17 @@ std::string NotZarn(const std::string& file) { return About(file, "ZARNデータ
 using orvane::test::ReadAll;
 using orvane::test::WriteAll;
 
-// Every regular file under a folder, by its path relative to the folder.
+// Every regular file under a folder, by its path relative to the folder, but for those of the
+// import history that the runs keep in the data folder (OrvaneBackup).
 std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
+  for (auto e = fs::recursive_directory_iterator(folder); e != fs::end(e); ++e) {
+    if (e->path().filename() == "OrvaneBackup") {
+      e.disable_recursion_pending();
+    } else if (e->is_regular_file()) {
+      files[fs::relative(e->path(), folder).string()] = ReadAll(e->path());
+    }
   }
   return files;
 }
@@ -177,6 +182,106 @@ TEST_F(CliTest, AnErrorKeepsEarlierMeetingsAndTheStatusIsTheHighestOfAllFiles) {
   EXPECT_TRUE(written.at("MD065中.DAT") == horse.at("MD065中.DAT"));
   EXPECT_TRUE(written.at("MS065中.DAT") == horse.at("MS065中.DAT"));
   ExpectSameFiles(work_ / "vortan" / "HDATA", Expected("odds") / "HDATA");
+}
+
+// A data folder that already holds some files, among them a note of the user's in a comment file
+// and an odds file, and lacks the others.
+void MakeLivedInFolder(const fs::path& vortan) {
+  WriteAll(vortan / "MDATA" / "MD065中.DAT",
+           "0606561299"
+           "0the user's own note" +
+               std::string(40, ' ') + "\r\n");
+  WriteAll(vortan / "MDATA" / "MS065阪.DAT", "");
+  WriteAll(vortan / "HDATA" / "OD061217.CSV", "old odds\r\n");
+}
+
+TEST_F(CliTest, UndoTakesBackEachImportInTurnByteForByte) {
+  MakeLivedInFolder(work_ / "vortan");
+  const auto before = Files(work_ / "vortan");
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  const auto undo = [&](std::vector<std::string> options = {}) {
+    options.insert(options.begin(), "undo");
+    return run(options);
+  };
+  EXPECT_EQ(undo().status, 1);  // no history yet
+
+  std::vector<std::string> imports = {"auto"};
+  const auto glob = SampleGlob();
+  imports.insert(imports.end(), glob.begin(), glob.end());
+  ASSERT_EQ(run(imports).status, 1);  // five imports, and two files that are not ZARN data
+  EXPECT_EQ(Files(work_ / "vortan").size(), 5u);
+
+  Outcome o = undo({"--list"});
+  EXPECT_EQ(o.status, 0);
+  const std::string listed = o.out;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5);
+  EXPECT_NE(listed.find("-5  TY061217.txt  4ファイル\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("-3  OZ061217.lzh  1ファイル\n"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("戻し済み"), std::string::npos) << listed;
+
+  // The last import first: the pre-race data leaves the folder as the results left it.
+  o = undo();
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with("TY061217.txt (")) << o.out;
+  EXPECT_TRUE(o.out.ends_with("-5) を取り込む前に戻しました。\n")) << o.out;
+  EXPECT_EQ(o.err, "");
+  for (int left = 4; left > 0; --left) EXPECT_EQ(undo({"-q"}).status, 0) << left;
+  EXPECT_EQ(Files(work_ / "vortan"), before);  // the files that were not there are gone again
+
+  o = undo();
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "orvane-cli: 元に戻せる取り込みはありません。\n");
+  o = undo({"--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 5);
+  EXPECT_EQ(o.out.find("ファイル\n"), std::string::npos) << "every import is marked undone";
+
+  // A dry run keeps no history.
+  EXPECT_EQ(run({"-n", "odds", "samples/OZ061217.lzh"}).status, 0);
+  EXPECT_EQ(undo().status, 1);
+}
+
+TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
+  MakeLivedInFolder(work_ / "vortan");
+  const auto before = Files(work_ / "vortan");
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  ASSERT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "horse", "samples/KYA061217.txt"})
+          .status,
+      0);
+  const fs::path changed = work_ / "vortan" / "MDATA" / "MD065阪.DAT";
+  WriteAll(changed, ReadAll(changed) +
+                        "0906561299"
+                        "0typed in after the import\r\n");
+  const auto afterEdit = Files(work_ / "vortan");
+
+  Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "orvane-cli: 次のファイルは、取り込みの後に変更されています。\n  vortan/MDATA/"
+            "MD065阪.DAT\nその変更を捨てて戻すには --force を付けて下さい。\n");
+  EXPECT_EQ(Files(work_ / "vortan"), afterEdit);  // not one file taken back
+
+  o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--force"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), before);
+}
+
+TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
+  std::vector<std::string> args = {"-q",     "--ini",  "samples/Orvane.ini",
+                                   "--host", "vortan", "prerace"};
+  args.insert(args.end(), 32, "samples/TY061217.txt");
+  ASSERT_EQ(Run(args).status, 0);
+  const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 30);
+  EXPECT_NE(o.out.find("-32  TY061217.txt"), std::string::npos);
+  EXPECT_NE(o.out.find("-3  TY061217.txt"), std::string::npos);
+  EXPECT_EQ(o.out.find("-2  TY061217.txt"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 30);
 }
 
 TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
@@ -345,11 +450,17 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
        "option '--quiet' doesn't allow an argument"},
       {{"--h", "odds", "samples/OZ061217.lzh"},
        "option '--h' is ambiguous; possibilities: '--host' '--help'"},
-      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
-      {{"--host", "vortan"}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
+      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
+      {{"--host", "vortan"},
+       "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"copy", "samples/OZ061217.lzh"},
-       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。"},
+       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"odds"}, "FILE がありません。"},
+      {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
+      {{"--force", "odds", "samples/OZ061217.lzh"},
+       "--list と --force は undo にだけ付けられます。"},
+      {{"auto", "samples/OZ061217.lzh", "--list"},
+       "--list と --force は undo にだけ付けられます。"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);
