@@ -3,6 +3,7 @@
 #include <new>
 
 #include "convert/changes.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "text/error.h"
@@ -35,7 +36,13 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     std::vector<FileChange> changes;
     const RunControl control{options.progress, options.cancelRequested};
     RunEnd end = RunEnd::Finished;
-    RunInDataFolder(settings.hostFolder, options, [&](CommentStore& store) {
+    // The files to be replaced are kept in the history first, so that the run can be taken back.
+    RunOptions withHistory = options;
+    withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
+      KeepInHistory(settings.hostFolder, input.chosenName, files);
+      if (options.beforeReplacing) options.beforeReplacing(files);
+    };
+    RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
       ChangeRecorder recorder(store);
       end = Process(kind, input, settings, recorder, control);
       changes = recorder.Changes();

@@ -39,8 +39,11 @@ struct CommandResult {
 // program changed since the run read it is not overwritten: the run is done again on the files as
 // they are now, so that the other program's change is kept and the import applied over it, as a
 // run started just afterwards would. RunOptions (data_folder.h) holds what the caller may ask of
-// the run. A run stopped through RunOptions::cancelRequested writes what it had saved, reports
-// it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
+// the run. Before the first file is replaced, what every file to be replaced held is kept in the
+// data folder's import history (KeepInHistory, history.h), whole; when that fails, nothing is
+// replaced and its error is thrown. A dry run keeps nothing. A run stopped through
+// RunOptions::cancelRequested writes what it had saved (kept in the history like any other run),
+// reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

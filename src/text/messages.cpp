@@ -61,6 +61,18 @@ ORVANE_MESSAGE(NotResultsData, "成績データではありません。")
 ORVANE_MESSAGE(NotPreRaceData, "直前データではありません。")
 ORVANE_MESSAGE(NotZarnData, "ZARNデータではありません。")
 ORVANE_MESSAGE(ChangeFigures, "変更 %d頭、追加 %d頭、そのまま %d行")
+
+ORVANE_MESSAGE(CannotRemove, "ﾌｧｲﾙ %s を削除できません")
+ORVANE_MESSAGE(NothingToUndo, "元に戻せる取り込みはありません。")
+ORVANE_MESSAGE(UndoQuestion, "%s を取り込む前に戻しますか？")
+ORVANE_MESSAGE(ChangedSinceImport, "次のファイルは、取り込みの後に変更されています。")
+ORVANE_MESSAGE(UndoAnyway, "その変更を捨てて、取り込む前に戻しますか？")
+ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を付けて下さい。")
+ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
+ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
+ORVANE_MESSAGE(FilesCount, "ファイル")
+ORVANE_MESSAGE(UndoOptionsOnly, "--list と --force は undo にだけ付けられます。")
+ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 
@@ -71,31 +83,70 @@ ORVANE_MESSAGE(UnsafeOddsName,
 ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。")
 ORVANE_MESSAGE(
     CliUsage,
-    "使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-    "ZARNのファイルを一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "COMMAND:\n"
     "  odds     ZARNオッズデータ (OZ) を変換\n"
     "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
     "  info     ZARN情報データ (JO) を取り込み\n"
     "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
     "  prerace  ZARN直前データ (TY) を取り込み\n"
     "  auto     ファイル名の先頭で種類を選ぶ\n"
-    "  --ini FILE  環境ファイル (既定はカレントフォルダの Orvane.ini。書き込みません)\n"
-    "  --host DIR  VORTANデータフォルダ (既定は環境ファイルの設定)\n"
-    "  --help      この説明     --version  バージョン\n"
-    "終了コード: 0 完了、1 種類が違う、2 エラー (ファイルが複数なら最大のもの)\n"
+    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
+    "           取り込みの後に変更されたファイルがあれば何もしない\n"
+    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
+    "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
+    "  --ini FILE     環境ファイル。必ず読めること (既定はカレントフォルダの\n"
+    "                 Orvane.ini)。環境ファイルには書き込みません\n"
+    "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
+    "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
+    "  -q, --quiet    完了の行を表示しない\n"
+    "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
+    "  -h, --help     この説明\n"
+    "      --version  バージョン\n"
+    "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
+    "「orvane-cli: FILE: メッセージ」と出ます。\n"
+    "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
+    "            2 エラー、または使い方か環境ファイルの誤り\n"
     "\n"
-    "Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-    "Imports ZARN files one by one into the VORTAN data folder.\n"
+    "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
+    "COMMAND:\n"
     "  odds     convert ZARN odds data (OZ)\n"
     "  horse    import ZARN horse data (KYA, KYB)\n"
     "  info     import ZARN information data (JO)\n"
     "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
     "  prerace  import ZARN pre-race data (TY)\n"
     "  auto     choose the kind by the start of each file name\n"
-    "  --ini FILE  settings file (default Orvane.ini in the current folder; never written)\n"
-    "  --host DIR  VORTAN data folder (default: the one in the settings)\n"
-    "  --help      this text    --version  the version\n"
-    "Exit status: 0 completed, 1 wrong kind, 2 error (the highest over all FILEs)")
+    "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
+    "           done when a file was changed after that import\n"
+    "             --force  take it back all the same   --list  show the history\n"
+    "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
+    "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
+    "                 the current folder); it is never written\n"
+    "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
+    "  -n, --dry-run  run every import but write nothing (the same lines as a real run)\n"
+    "  -q, --quiet    no completion lines\n"
+    "  -v, --verbose  per file written, the horses changed and added and the lines kept\n"
+    "  -h, --help     this text\n"
+    "      --version  the version\n"
+    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
+    "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
+    "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
+    "             2 an error, or a usage or settings error")
+ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
+ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+
+ORVANE_MESSAGE(UnrecognizedOption, "unrecognized option '%s'")
+ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
+ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
+ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
+ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
+ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
+ORVANE_MESSAGE(UnknownCommand,
+               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
+ORVANE_MESSAGE(NoFile, "FILE がありません。")
+ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 

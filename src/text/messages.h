@@ -45,10 +45,36 @@ const Bytes& NotZarnData();         // "ZARNデータではありません。" (
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
 
+// Taking an import back (the window's 元に戻す, orvane-cli undo).
+const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"
+const Bytes& NothingToUndo();       // no import left to take back
+const Bytes& UndoQuestion();        // "%s": the import (ImportLabel, history.h)
+const Bytes& ChangedSinceImport();  // followed by the files, one a line
+const Bytes& UndoAnyway();          // the window's question after ChangedSinceImport
+const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImport
+const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
+const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
+const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
+const Bytes& UndoOptionsOnly();     // orvane-cli: --list or --force without undo
+const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
+
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)
 const Bytes& CliUsage();        // orvane-cli --help, Japanese and English
+const Bytes& OtherIniVersion();  // "%s: 設定ファイルのバージョンが違います。" (--ini FILE)
+const Bytes& CannotWriteOutput();  // standard output could not be written
+
+// orvane-cli: a command line it cannot run. The option texts are those of the GNU tools.
+const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
+const Bytes& InvalidOption();       // "invalid option -- '%s'"
+const Bytes& MissingArgument();     // "option '%s' requires an argument"
+const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
+const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
+const Bytes& NoCommand();           // no COMMAND
+const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
+const Bytes& NoFile();              // COMMAND without FILE
+const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"

@@ -29,6 +29,7 @@
 #include "convert/comment_file.h"
 #include "convert/comment_store.h"
 #include "convert/data_folder.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
@@ -47,11 +48,15 @@ using test::WriteAll;
 // Every regular file under a folder, by path relative to it.
 using Snapshot = std::map<std::string, std::string>;
 
+// The data files under a folder; the import history that a run keeps beside them is not one.
 Snapshot Take(const fs::path& folder) {
   Snapshot files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::end(entry); ++entry) {
+    if (entry->path().filename() == kHistoryFolderName) {
+      entry.disable_recursion_pending();
+    } else if (entry->is_regular_file()) {
+      files[fs::relative(entry->path(), folder).string()] = ReadAll(entry->path());
+    }
   }
   return files;
 }
@@ -469,6 +474,12 @@ CliRun RunCliLimited(const std::vector<std::string>& args, rlim_t limit) {
   return run;
 }
 
+// A disk without room for one of the files. The command keeps the files it replaces in the import
+// history just before the renames, after the new files are written, and the history's manifest (a
+// line per file) may not fit either. So each run ends one of two ways: the new file does not fit,
+// the files saved before it are replaced and kept in the history, and undo gives back the folder
+// as it was; or the history does not fit, and nothing is replaced and no unfinished history is
+// left behind.
 TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   test::TempDir work;
   const fs::path ini = work.path() / kIniName;
@@ -476,6 +487,10 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   SaveSettings(settings_, *BytesFromPath(ini));
   WriteAll(input, JoinLines(records_));
   const std::vector<std::string> args = {"--ini", ini, "--host", folder(), "horse", input};
+  const fs::path history = folder() / kHistoryFolderName;
+  const auto historyFiles = [&] {
+    return fs::exists(history) ? std::distance(fs::recursive_directory_iterator(history), {}) : 0;
+  };
 
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
   const Snapshot after = Take(folder());
@@ -483,15 +498,28 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
     ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
         << "fixture: sizes must grow";
   }
+  int stoppedAtTheFile = 0, stoppedAtTheHistory = 0;
   for (int failing = 0; failing < kSaves; ++failing) {
     SCOPED_TRACE(Name(failing));
     Restore(folder(), before_);
+    fs::remove_all(history);
     const CliRun run = RunCliLimited(args, after.at(Name(failing)).size() - 1);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
-        << run.err;
-    EXPECT_EQ(Take(folder()), Expected(before_, after, SavedBefore(failing)));
+    if (run.err.find(paths_[static_cast<std::size_t>(failing)].string()) != std::string::npos) {
+      ++stoppedAtTheFile;
+      EXPECT_EQ(Take(folder()), Expected(before_, after, SavedBefore(failing)));
+      EXPECT_EQ(RunCliLimited({"--ini", ini, "--host", folder(), "undo"}, RLIM_INFINITY).status,
+                failing == 0 ? 1 : 0);  // nothing replaced, nothing to take back
+      EXPECT_EQ(Take(folder()), before_);
+    } else {
+      ++stoppedAtTheHistory;
+      EXPECT_NE(run.err.find(history.string()), std::string::npos) << run.err;
+      EXPECT_EQ(Take(folder()), before_);
+      EXPECT_EQ(historyFiles(), 0);
+    }
   }
+  EXPECT_GT(stoppedAtTheFile, 1);
+  EXPECT_GT(stoppedAtTheHistory, 0);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "input/prepare.h"
 #include "input/sandbox.h"
-#include "input/sha256.h"
 #include "text/lines.h"
 #include "text/messages.h"
+#include "text/sha256.h"
 
 namespace orvane {
 namespace {
@@ -288,7 +288,7 @@ TEST(Archive, RealArchiverCorpus) {
       continue;
     }
     EXPECT_EQ(member->size(), std::stoull(size)) << path;
-    EXPECT_EQ(test::Sha256Hex(*member), sha256)
+    EXPECT_EQ(Sha256Hex(*member), sha256)
         << path << " (" << method << ", level " << level << ")";
     ++read;
   }
