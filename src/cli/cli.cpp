@@ -6,7 +6,9 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 
+#include "cli/progress_bar.h"
 #include "convert/changes.h"
 #include "convert/command.h"
 #include "convert/history.h"
@@ -168,7 +170,13 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Set
     }
     RunOptions options;
     options.dryRun = invocation.dryRun;
+    std::optional<ProgressBar> bar;
+    if (invocation.progressBar && !invocation.quiet) {
+      bar.emplace(err);
+      options.progress = [&bar](std::size_t done, std::size_t total) { bar->Update(done, total); };
+    }
     CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
+    bar.reset();  // before any line about the FILE
     if (result.outcome == CommandOutcome::Completed) return {kCompleted, std::move(result.changes)};
     Complain(err, file, Text(result.message));
     return {kRefused, {}};

@@ -29,6 +29,9 @@ struct Invocation {
   bool force = false;               // undo --force: put back files changed since the import too
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line
+  // Not an option: standard error is a terminal, so a long import may draw a progress bar there
+  // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
+  bool progressBar = false;
 };
 
 // The arguments after the program's name, parsed with getopt_long: options may stand before and

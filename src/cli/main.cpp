@@ -3,11 +3,14 @@
 #include <span>
 
 #include "cli/cli.h"
+#include "text/console.h"
 
 int main(int argc, char** argv) {
   try {
     const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-    return orvane::cli::Run(orvane::cli::ParseArguments(args), std::cout, std::cerr);
+    orvane::cli::Invocation invocation = orvane::cli::ParseArguments(args);
+    invocation.progressBar = orvane::StandardErrorIsTerminal();
+    return orvane::cli::Run(invocation, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return orvane::cli::kFailed;
