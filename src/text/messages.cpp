@@ -142,13 +142,18 @@ ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
 ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
 ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
 ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
-ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
+ORVANE_MESSAGE(NoCommand,
+               "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(UnknownCommand,
                "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(NoFile, "FILE がありません。")
 ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
+ORVANE_MESSAGE(RealDataButton, "実データ...")
+ORVANE_MESSAGE(RealDataTitle, "表示例に使うZARNデータを開く")
+ORVANE_MESSAGE(SampleValues, "見本の値 (ZZ9.9 など)")
+ORVANE_MESSAGE(NoCommentData, "オッズデータはコメントに書き込まないため、表示例には使えません。")
 
 // Main window.
 ORVANE_MESSAGE(NoCp932Folder,

@@ -78,6 +78,12 @@ const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more informa
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"
+// The preview with real data: its button, its file dialog's title, the horse list's entry for
+// the pictures, and the refusal of an odds file.
+const Bytes& RealDataButton();
+const Bytes& RealDataTitle();
+const Bytes& SampleValues();
+const Bytes& NoCommentData();
 
 // Main window.
 const Bytes& NoCp932Folder();  // a chosen VORTAN data folder with no CP932 name ("%s": the path)
