@@ -16,6 +16,7 @@
 #include "app/quillon_ver_info.h"
 #include "convert/changes.h"
 #include "convert/command.h"
+#include "convert/history.h"
 #include "desktop/desktop.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
@@ -67,6 +68,13 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
   platform.ShowMessage(parent, ShownWith(orvane::msg::NoCp932StartFolder(),
                                          QString::fromStdString(current.native())));
   return orvane::WithTrailingSeparator(".");
+}
+
+// ChangedSinceImport and the files, one a line.
+QString ChangedFiles(const orvane::UndoReport& report) {
+  QString text = Shown(orvane::msg::ChangedSinceImport());
+  for (const orvane::Bytes& path : report.changed) text += "\n  " + Shown(path);
+  return text;
 }
 
 }  // namespace
@@ -167,6 +175,8 @@ void TForm1::BuildMenu() {
   importPreRaceAction_ =
       item(fileMenu_, "importPreRaceAction", QStringLiteral("ZARN直前データ取り込み"));
   fileMenu_->addSeparator();
+  undoImportAction_ = item(fileMenu_, "undoImportAction", QStringLiteral("元に戻す"));
+  fileMenu_->addSeparator();
   exitAction_ = item(fileMenu_, "exitAction", QStringLiteral("終了"));
 
   settingsMenu_ = Named(bar->addMenu(QStringLiteral("設定")), "settingsMenu");
@@ -197,6 +207,7 @@ void TForm1::ConnectHandlers() {
   both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
   both(helpButton_, helpAction_, &TForm1::N2Click);
   both(nullptr, aboutAction_, &TForm1::About1Click);
+  both(nullptr, undoImportAction_, &TForm1::UndoImportClick);
   both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
@@ -261,6 +272,31 @@ void TForm1::ZARN2Click() { RunImport(orvane::InputKind::Horse); }
 void TForm1::ZARN3Click() { RunImport(orvane::InputKind::Information); }
 void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
+
+void TForm1::UndoImportClick() {
+  using orvane::UndoReport;
+  Guarded(platform_, this, [this] {
+    const UndoReport plan = orvane::PlanUndo(settings_.hostFolder);
+    if (plan.outcome == UndoReport::Outcome::NothingToUndo) {
+      platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
+      return;
+    }
+    const bool changed = plan.outcome == UndoReport::Outcome::ChangedSince;
+    const QString label = Shown(orvane::ImportLabel(plan.entry));
+    const QString question =
+        changed ? label + "\n" + ChangedFiles(plan) + "\n" + Shown(orvane::msg::UndoAnyway())
+                : ShownWith(orvane::msg::UndoQuestion(), label);
+    if (!platform_.Ask(this, question)) return;
+    // The files changed since were shown and the user chose to lose those changes; a file changed
+    // after that question is not overwritten unasked.
+    const UndoReport report = orvane::UndoLastImport(settings_.hostFolder, changed);
+    if (report.outcome == UndoReport::Outcome::ChangedSince) {
+      platform_.ShowMessage(this, ChangedFiles(report));
+    } else if (report.outcome == UndoReport::Outcome::Restored) {
+      platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+    }
+  });
+}
 
 void TForm1::VORTANDATA1Click() {
   Guarded(platform_, this, [this] {

@@ -52,6 +52,9 @@ class TForm1 : public QMainWindow {
   void N2Click();
   void About1Click();
   void Exit1Click();
+  // Takes back the last import not yet taken back, after asking; the question names the files
+  // changed since that import, whose changes would be lost.
+  void UndoImportClick();
 
   void RunImport(orvane::InputKind kind);
   // The run's message; a completed run that wrote files offers their figures as its details.
@@ -70,6 +73,7 @@ class TForm1 : public QMainWindow {
   //   N2Click            helpButton_               helpAction_
   //   About1Click        -                         aboutAction_
   //   Exit1Click         exitButton_               exitAction_
+  //   UndoImportClick    -                         undoImportAction_
   // Every widget carries its member's name without the underscore as its objectName. The folder
   // browser and the open-file dialog are the platform's.
   QMenu* fileMenu_ = nullptr;
@@ -78,6 +82,7 @@ class TForm1 : public QMainWindow {
   QAction* importInformationAction_ = nullptr;
   QAction* importResultsAction_ = nullptr;
   QAction* importPreRaceAction_ = nullptr;
+  QAction* undoImportAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
   QAction* chooseDataFolderAction_ = nullptr;
