@@ -22,6 +22,7 @@
 
 namespace {
 
+using orvane::desktop::ConnectGuarded;
 using orvane::desktop::Guarded;
 using orvane::desktop::Named;
 using orvane::desktop::Shown;
@@ -182,8 +183,9 @@ void TForm1::BuildMenu() {
 
 void TForm1::ConnectHandlers() {
   const auto both = [this](QToolButton* button, QAction* item, void (TForm1::*handler)()) {
-    if (button) connect(button, &QToolButton::clicked, this, handler);
-    if (item) connect(item, &QAction::triggered, this, handler);
+    const auto run = [this, handler] { (this->*handler)(); };
+    if (button) ConnectGuarded(platform_, this, button, &QToolButton::clicked, run);
+    if (item) ConnectGuarded(platform_, this, item, &QAction::triggered, run);
   };
   both(importOddsButton_, importOddsAction_, &TForm1::ZARN1Click);
   both(importHorsesButton_, importHorsesAction_, &TForm1::ZARN2Click);
@@ -227,21 +229,19 @@ void TForm1::ShowHostFolder() {
 }
 
 void TForm1::RunImport(orvane::InputKind kind) {
-  Guarded(platform_, this, [&] {
-    const orvane::KindInfo& info = orvane::KindOf(kind);
-    const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
-    if (!chosen) return;
-    const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
-    if (!file) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
-      return;
-    }
-    const orvane::CommandResult result = [&] {
-      BusyCursor busy;
-      return orvane::RunCommand(kind, *file, settings_);
-    }();
-    platform_.ShowMessage(this, Shown(result.message));
-  });
+  const orvane::KindInfo& info = orvane::KindOf(kind);
+  const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
+  if (!chosen) return;
+  const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
+  if (!file) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
+    return;
+  }
+  const orvane::CommandResult result = [&] {
+    BusyCursor busy;
+    return orvane::RunCommand(kind, *file, settings_);
+  }();
+  platform_.ShowMessage(this, Shown(result.message));
 }
 
 void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }
@@ -251,33 +251,29 @@ void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
 
 void TForm1::VORTANDATA1Click() {
-  Guarded(platform_, this, [this] {
-    const std::optional<QString> chosen =
-        platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
-    if (!chosen) return;
-    // A name with no CP932 form could only be stored garbled, and the imports would then write
-    // somewhere else; the folder is refused instead.
-    const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
-    if (!folder) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
-      return;
-    }
-    settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
-    ShowHostFolder();
-  });
+  const std::optional<QString> chosen =
+      platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
+  if (!chosen) return;
+  // A name with no CP932 form could only be stored garbled, and the imports would then write
+  // somewhere else; the folder is refused instead.
+  const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
+  if (!folder) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
+    return;
+  }
+  settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
+  ShowHostFolder();
 }
 
 void TForm1::N5Click() {
   if (!form2_) return;
-  Guarded(platform_, this, [this] {
-    // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-    form2_->StartRefresh();
-    struct StopRefresh {
-      TForm2* dialog;
-      ~StopRefresh() { dialog->StopRefresh(); }
-    } stop{form2_};
-    form2_->exec();
-  });
+  // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
+  form2_->StartRefresh();
+  struct StopRefresh {
+    TForm2* dialog;
+    ~StopRefresh() { dialog->StopRefresh(); }
+  } stop{form2_};
+  form2_->exec();
 }
 
 void TForm1::N2Click() {

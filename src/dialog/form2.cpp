@@ -30,6 +30,8 @@ using orvane::Bytes;
 using orvane::CommentKind;
 using orvane::kCommentWidth;
 using orvane::kItemCount;
+using orvane::desktop::ConnectGuarded;
+using orvane::desktop::Guarded;
 using orvane::desktop::Named;
 
 namespace {
@@ -156,13 +158,15 @@ void TForm2::BuildDesign() {
   previewButton_ = Named(new QPushButton(QStringLiteral("表示"), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
-  connect(previewButton_, &QPushButton::clicked, this, &TForm2::ShowExamClick);
+  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
+                 [this] { ShowExamClick(); });
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
-  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  ConnectGuarded(platform_, this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
-  connect(kindSelector_, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
+  ConnectGuarded(platform_, this, kindSelector_, &QComboBox::currentTextChanged,
+                 [this] { WritePosChange(); });
 }
 
 void TForm2::FormCreate() {
@@ -189,13 +193,13 @@ void TForm2::FormCreate() {
     backTextEdits_[i]->setObjectName(name("backTextEdit"));
     exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
-    connect(enabledBoxes_[i], &QCheckBox::toggled, this, markDirty);
-    connect(frontPosEdits_[i], &TCSpinEdit::Changed, this, markDirty);
+    ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
     for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
-      connect(text, &QLineEdit::textChanged, this, markDirty);
+      ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(
-          text, &TByteEdit::Refused, this,
+      ConnectGuarded(
+          platform_, this, text, &TByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }
@@ -228,13 +232,18 @@ void TForm2::showEvent(QShowEvent* event) {
     scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
-  FormShow();
+  Guarded(platform_, this, [this] { FormShow(); });
 }
 
 void TForm2::done(int result) {
-  if (!FormCloseQuery()) return;
-  FormClose();
-  QDialog::done(result);
+  // Reached from the event loop (the close box, a key) as well as from the main window.
+  bool closing = false;
+  Guarded(platform_, this, [&] {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    closing = true;
+  });
+  if (closing) QDialog::done(result);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
