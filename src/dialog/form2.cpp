@@ -33,11 +33,12 @@ using orvane::kItemCount;
 using orvane::desktop::ConnectGuarded;
 using orvane::desktop::Guarded;
 using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 namespace {
 
-const QString kPredictionName = QStringLiteral("予想コメント");
-const QString kResultName = QStringLiteral("結果コメント");
+QString PredictionName() { return Shown(orvane::msg::PredictionComment()); }
+QString ResultName() { return Shown(orvane::msg::ResultComment()); }
 
 // The window is 512 x 441 with its frame; this is the area inside the classic 4-pixel border and
 // 19-pixel caption, and 1150 - 414 = 736 is the bottom of the scroll range.
@@ -57,8 +58,8 @@ const QColor kAqua(0, 255, 255);
 const QColor kSeparator(128, 255, 255);
 
 std::optional<CommentKind> KindNamed(const QString& text) {
-  if (text == kPredictionName) return CommentKind::Prediction;
-  if (text == kResultName) return CommentKind::Result;
+  if (text == PredictionName()) return CommentKind::Prediction;
+  if (text == ResultName()) return CommentKind::Result;
   return std::nullopt;
 }
 
@@ -92,10 +93,8 @@ TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
 }
 
 void TForm2::BuildDesign() {
-  setWindowTitle(QStringLiteral("データ表示項目の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
+  setFont(orvane::desktop::WindowFont());
   resize(kClientWidth, kClientHeight);
 
   scrollArea_ = Named(new QScrollArea(this), "scrollArea");
@@ -118,12 +117,12 @@ void TForm2::BuildDesign() {
     PaintBackground(line, kSeparator);
   }
 
-  Caption(content_, QStringLiteral("書き込み場所"), 10, 8);
+  Caption(content_, Shown(orvane::msg::WritePlaceCaption()), 10, 8);
   kindSelector_ = Named(new QComboBox(content_), "kindSelector");
   kindSelector_->setGeometry(88, 3, 97, 20);
   kindSelector_->setEditable(true);
   kindSelector_->setInsertPolicy(QComboBox::NoInsert);
-  kindSelector_->addItems({kPredictionName, kResultName});
+  kindSelector_->addItems({PredictionName(), ResultName()});
   kindSelector_->setCurrentIndex(0);
 
   enabledBoxTemplate_ = new QCheckBox(content_);
@@ -146,16 +145,17 @@ void TForm2::BuildDesign() {
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
     Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
-    Caption(content_, QStringLiteral("値"), 272, 34 + top);
-    Caption(content_, QStringLiteral("表示例"), 361, 34 + top);
+    Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
+    Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
 
-  Caption(content_, QStringLiteral("表示例"), 10, 1128);
+  Caption(content_, Shown(orvane::msg::ExampleCaption()), 10, 1128);
   previewLabel_ = Named(new QLabel(content_), "previewLabel");
   previewLabel_->setGeometry(49, 1128, 369, 12);
   previewLabel_->setFixedSize(369, 12);
   PaintBackground(previewLabel_, kAqua);
-  previewButton_ = Named(new QPushButton(QStringLiteral("表示"), content_), "previewButton");
+  previewButton_ =
+      Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
   ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
@@ -385,7 +385,7 @@ void TForm2::SetEnd(int row, std::int64_t value) {
 void TForm2::PutSelector(CommentKind kind) {
   const QSignalBlocker blocker(kindSelector_);
   kindSelector_->setCurrentIndex(static_cast<int>(kind));
-  kindSelector_->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
+  kindSelector_->setEditText(kind == CommentKind::Prediction ? PredictionName() : ResultName());
 }
 
 void TForm2::ShowMessage(const Bytes& message) {
