@@ -20,7 +20,7 @@ bool Accepts(const KindInfo& info, const Bytes& name) {
   return false;
 }
 
-// Windows names a file without regard to case, so "X.TXT" is the TextFile of itself there.
+// Windows names a file without regard to case, so "X.TXT" is its own text file there.
 bool HasTextExtension(const Bytes& path) {
   return path.size() >= 4 &&
          SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");

@@ -15,7 +15,7 @@ Bytes Format(const Bytes& message, std::string_view argument);
 // The application's title, also the caption of every message box.
 const Bytes& AppTitle();  // "Orvane for ZARNer"
 
-// Platform errors.
+// Errors of file access, number conversion and the settings file's lines (error.h).
 const Bytes& NotANumber();    // "'%s' は数値ではありません"
 const Bytes& CannotCreate();  // "ﾌｧｲﾙ %s を作成できません"
 const Bytes& CannotOpen();    // "ﾌｧｲﾙ %s は開けません"
