@@ -285,8 +285,10 @@ TEST(Archive, LzhCrc16) {
 // Archives made by many real archivers on many systems, each holding KYA061215.txt; the manifest
 // gives the SHA-256 of the member's bytes.
 TEST(Archive, RealArchiverCorpus) {
-  const std::filesystem::path corpus = ORVANE_SHARED_DIR "/lzh-corpus";
-  if (!std::filesystem::exists(corpus / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
+  const std::filesystem::path corpus = ORVANE_LZH_CORPUS;
+  if (!std::filesystem::exists(corpus / "MANIFEST.tsv"))
+    GTEST_SKIP() << "no archiver corpus (MANIFEST.tsv) in " << corpus
+                 << "; point the CMake cache variable ORVANE_LZH_CORPUS at one";
   const auto before = test::Files(corpus, test::Record::Stamps);
   std::ifstream manifest(corpus / "MANIFEST.tsv");
   std::string line;
