@@ -64,6 +64,16 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
   return false;
 }
 
+// The handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Arguments>
+void CallHandler(const Handler& handler, const Arguments&... arguments) {
+  if constexpr (std::is_invocable_v<const Handler&, const Arguments&...>) {
+    handler(arguments...);
+  } else {
+    handler();
+  }
+}
+
 // connect() for every slot of the windows: the handler runs under Guarded, so that an error it
 // raises is shown over window and never unwinds into Qt's event loop, where it would be undefined
 // behaviour; the loop goes on with the next event. The handler takes the signal's arguments or
@@ -75,13 +85,7 @@ QMetaObject::Connection ConnectGuarded(Platform& platform, QWidget* window, cons
   return QObject::connect(
       sender, signal, window,
       [&platform, window, handler = std::move(handler)](const auto&... arguments) {
-        Guarded(platform, window, [&] {
-          if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>) {
-            handler(arguments...);
-          } else {
-            handler();
-          }
-        });
+        Guarded(platform, window, [&] { CallHandler(handler, arguments...); });
       },
       type);
 }
