@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,22 +30,11 @@ std::string About(const std::string& file, const std::string& message) {
 std::string NotZarn(const std::string& file) { return About(file, "ZARNデータではありません。"); }
 
 using orvane::test::ReadAll;
+using orvane::test::Snapshot;
 using orvane::test::WriteAll;
 
-// Every regular file under a folder, by its path relative to the folder, but for those of the
-// import history that the runs keep in the data folder (OrvaneBackup).
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (auto e = fs::recursive_directory_iterator(folder); e != fs::end(e); ++e) {
-    if (e->path().filename() == "OrvaneBackup") {
-      e.disable_recursion_pending();
-    } else if (e->is_regular_file()) {
-      files[fs::relative(e->path(), folder).string()] = ReadAll(e->path());
-    }
-  }
-  return files;
-}
+// The data files under a folder: the runs keep their import history beside them.
+Snapshot Files(const fs::path& folder) { return orvane::test::DataFiles(folder); }
 
 void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
   const auto a = Files(actual);
