@@ -54,7 +54,7 @@ struct Folder {
   Bytes name;
 };
 
-// The import folders of the history, lowest number first.
+// The import folders of the history, the newest (highest number) first.
 std::vector<Folder> ImportFolders(const Bytes& history) {
   std::vector<Folder> folders;
   for (Bytes& name : FolderEntries(history).value_or(std::vector<Bytes>{})) {
@@ -62,7 +62,7 @@ std::vector<Folder> ImportFolders(const Bytes& history) {
     if (number >= 0) folders.push_back({number, std::move(name)});
   }
   std::sort(folders.begin(), folders.end(),
-            [](const Folder& a, const Folder& b) { return a.number < b.number; });
+            [](const Folder& a, const Folder& b) { return a.number > b.number; });
   return folders;
 }
 
@@ -77,7 +77,9 @@ void MakeFoldersBelow(const Bytes& existing, const Bytes& folder) {
 // Removes a folder and everything in it, as far as it can; what cannot be removed stays.
 void RemoveTree(const Bytes& folder) {
   for (const Bytes& name : FolderEntries(folder).value_or(std::vector<Bytes>{})) {
-    const Bytes path = folder + kPathSeparator + name;
+    Bytes path = folder;
+    path += kPathSeparator;
+    path += name;
     if (StatusOf(path).type == FileType::Folder && FinalPath(path) == path) {
       RemoveTree(path);
     } else {
@@ -153,7 +155,7 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& fo
 // A new, empty folder for the next import of the history.
 Folder MakeImportFolder(const Bytes& history, const std::vector<Folder>& existing) {
   const Bytes stamp = Timestamp();
-  long number = existing.empty() ? 1 : existing.back().number + 1;
+  long number = existing.empty() ? 1 : existing.front().number + 1;
   for (;; ++number) {
     Folder folder{number, stamp + "-" + IntToText(number)};
     if (MakeFolder(history + folder.name)) return folder;
@@ -169,8 +171,8 @@ void Prune(const Bytes& hostFolder) {
   const Bytes history = HistoryFolder(hostFolder);
   const std::vector<Folder> folders = ImportFolders(history);
   int kept = 0;
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    const Bytes path = history + folder->name;
+  for (const Folder& folder : folders) {
+    const Bytes path = history + folder.name;
     const bool finished = FileExists(path + kPathSeparator + Bytes(kManifestName));
     if (finished && kept < kHistoryKept) {
       ++kept;
@@ -274,8 +276,8 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
 std::vector<HistoryEntry> ReadHistory(const Bytes& hostFolder) {
   std::vector<HistoryEntry> entries;
   const std::vector<Folder> folders = ImportFolders(HistoryFolder(hostFolder));
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    if (auto entry = ReadImport(hostFolder, *folder)) entries.push_back(std::move(*entry));
+  for (const Folder& folder : folders) {
+    if (auto entry = ReadImport(hostFolder, folder)) entries.push_back(std::move(*entry));
   }
   return entries;
 }
