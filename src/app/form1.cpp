@@ -25,6 +25,7 @@
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "convert/command.h"
+#include "convert/history.h"
 #include "desktop/desktop.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+using orvane::desktop::ConnectGuarded;
 using orvane::desktop::Guarded;
 using orvane::desktop::Named;
 using orvane::desktop::Shown;
@@ -79,6 +81,13 @@ std::vector<orvane::app::FileRun> DroppedFiles(const QMimeData* data) {
     if (url.isLocalFile()) runs.push_back({url.toLocalFile(), std::nullopt});
   }
   return runs;
+}
+
+// ChangedSinceImport and the files, one a line.
+QString ChangedFiles(const orvane::UndoReport& report) {
+  QString text = Shown(orvane::msg::ChangedSinceImport());
+  for (const orvane::Bytes& path : report.changed) text += "\n  " + Shown(path);
+  return text;
 }
 
 }  // namespace
@@ -134,26 +143,26 @@ void TForm1::BuildPanel() {
   toolPanel_->setPalette(face);
   client->panel = toolPanel_;
 
-  importOddsButton_ = MakeToolButton("importOddsButton", 8, OddsGlyph(),
-                                     QStringLiteral("ZARNオッズデータ読み込み変換"));
+  importOddsButton_ =
+      MakeToolButton("importOddsButton", 8, OddsGlyph(), Shown(orvane::msg::ImportOddsCommand()));
   importHorsesButton_ = MakeToolButton("importHorsesButton", 33, HorseGlyph(),
-                                       QStringLiteral("ZARN競走馬データ取り込み"));
+                                       Shown(orvane::msg::ImportHorseCommand()));
   importInformationButton_ = MakeToolButton("importInformationButton", 58, InformationGlyph(),
-                                            QStringLiteral("ZARN情報データ取り込み"));
+                                            Shown(orvane::msg::ImportInformationCommand()));
   importResultsButton_ = MakeToolButton("importResultsButton", 83, ResultsGlyph(),
-                                        QStringLiteral("ZARN成績、直前データ取り込み"));
+                                        Shown(orvane::msg::ImportResultsHint()));
   importPreRaceButton_ = MakeToolButton("importPreRaceButton", 108, PreRaceGlyph(),
-                                        QStringLiteral("ZARN直前データ取り込み"));
+                                        Shown(orvane::msg::ImportPreRaceCommand()));
   chooseDataFolderButton_ = MakeToolButton("chooseDataFolderButton", 141, FolderGlyph(),
-                                           QStringLiteral("VORTANデータフォルダの設定"));
+                                           Shown(orvane::msg::DataFolderCommand()));
   itemSettingsButton_ = MakeToolButton("itemSettingsButton", 166, ItemsGlyph(),
-                                       QStringLiteral("データ表示項目の設定"));
-  helpButton_ = MakeToolButton("helpButton", 199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
-  exitButton_ = MakeToolButton("exitButton", 233, ExitGlyph(), QStringLiteral("終了"));
+                                       Shown(orvane::msg::ItemSettingsCommand()));
+  helpButton_ =
+      MakeToolButton("helpButton", 199, HelpGlyph(), Shown(orvane::msg::ShowHelpCommand()));
+  exitButton_ = MakeToolButton("exitButton", 233, ExitGlyph(), Shown(orvane::msg::ExitCommand()));
 
   dataFolderCaption_ =
-      Named(new QLabel(QStringLiteral("現在設定されているVORTANデータフォルダ"), client),
-            "dataFolderCaption");
+      Named(new QLabel(Shown(orvane::msg::DataFolderCaption()), client), "dataFolderCaption");
   dataFolderCaption_->move(8, 56);
   dataFolderCaption_->adjustSize();
 
@@ -169,36 +178,38 @@ void TForm1::BuildMenu() {
   const auto item = [](QMenu* menu, const char* name, const QString& caption) {
     return Named(menu->addAction(caption), name);
   };
-  fileMenu_ = Named(bar->addMenu(QStringLiteral("ファイル")), "fileMenu");
-  importOddsAction_ =
-      item(fileMenu_, "importOddsAction", QStringLiteral("ZARNオッズデータ読み込み変換"));
+  fileMenu_ = Named(bar->addMenu(Shown(orvane::msg::FileMenu())), "fileMenu");
+  importOddsAction_ = item(fileMenu_, "importOddsAction", Shown(orvane::msg::ImportOddsCommand()));
   importHorsesAction_ =
-      item(fileMenu_, "importHorsesAction", QStringLiteral("ZARN競走馬データ取り込み"));
+      item(fileMenu_, "importHorsesAction", Shown(orvane::msg::ImportHorseCommand()));
   importInformationAction_ =
-      item(fileMenu_, "importInformationAction", QStringLiteral("ZARN情報データ取り込み"));
+      item(fileMenu_, "importInformationAction", Shown(orvane::msg::ImportInformationCommand()));
   importResultsAction_ =
-      item(fileMenu_, "importResultsAction", QStringLiteral("ZARN成績,前走データ取り込み"));
+      item(fileMenu_, "importResultsAction", Shown(orvane::msg::ImportResultsCommand()));
   importPreRaceAction_ =
-      item(fileMenu_, "importPreRaceAction", QStringLiteral("ZARN直前データ取り込み"));
+      item(fileMenu_, "importPreRaceAction", Shown(orvane::msg::ImportPreRaceCommand()));
   fileMenu_->addSeparator();
-  exitAction_ = item(fileMenu_, "exitAction", QStringLiteral("終了"));
+  undoImportAction_ = item(fileMenu_, "undoImportAction", Shown(orvane::msg::UndoCommand()));
+  fileMenu_->addSeparator();
+  exitAction_ = item(fileMenu_, "exitAction", Shown(orvane::msg::ExitCommand()));
 
-  settingsMenu_ = Named(bar->addMenu(QStringLiteral("設定")), "settingsMenu");
+  settingsMenu_ = Named(bar->addMenu(Shown(orvane::msg::SettingsMenu())), "settingsMenu");
   chooseDataFolderAction_ =
-      item(settingsMenu_, "chooseDataFolderAction", QStringLiteral("VORTANデータフォルダの設定"));
+      item(settingsMenu_, "chooseDataFolderAction", Shown(orvane::msg::DataFolderCommand()));
   itemSettingsAction_ =
-      item(settingsMenu_, "itemSettingsAction", QStringLiteral("データ表示項目の設定"));
+      item(settingsMenu_, "itemSettingsAction", Shown(orvane::msg::ItemSettingsCommand()));
 
-  helpMenu_ = Named(bar->addMenu(QStringLiteral("ヘルプ")), "helpMenu");
-  helpAction_ = item(helpMenu_, "helpAction", QStringLiteral("ヘルプの表示"));
+  helpMenu_ = Named(bar->addMenu(Shown(orvane::msg::HelpMenu())), "helpMenu");
+  helpAction_ = item(helpMenu_, "helpAction", Shown(orvane::msg::ShowHelpCommand()));
   helpMenu_->addSeparator();
-  aboutAction_ = item(helpMenu_, "aboutAction", QStringLiteral("バージョン情報"));
+  aboutAction_ = item(helpMenu_, "aboutAction", Shown(orvane::msg::AboutCommand()));
 }
 
 void TForm1::ConnectHandlers() {
   const auto both = [this](QToolButton* button, QAction* item, void (TForm1::*handler)()) {
-    if (button) connect(button, &QToolButton::clicked, this, handler);
-    if (item) connect(item, &QAction::triggered, this, handler);
+    const auto run = [this, handler] { (this->*handler)(); };
+    if (button) ConnectGuarded(platform_, this, button, &QToolButton::clicked, run);
+    if (item) ConnectGuarded(platform_, this, item, &QAction::triggered, run);
   };
   both(importOddsButton_, importOddsAction_, &TForm1::ZARN1Click);
   both(importHorsesButton_, importHorsesAction_, &TForm1::ZARN2Click);
@@ -211,6 +222,7 @@ void TForm1::ConnectHandlers() {
   both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
   both(helpButton_, helpAction_, &TForm1::N2Click);
   both(nullptr, aboutAction_, &TForm1::About1Click);
+  both(nullptr, undoImportAction_, &TForm1::UndoImportClick);
   both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
@@ -242,12 +254,10 @@ void TForm1::ShowHostFolder() {
 }
 
 void TForm1::RunImport(orvane::InputKind kind) {
-  Guarded(platform_, this, [&] {
-    const QStringList chosen = platform_.ChooseFiles(this, Shown(orvane::KindOf(kind).dialogTitle));
-    std::vector<orvane::app::FileRun> runs;
-    for (const QString& path : chosen) runs.push_back({path, kind});
-    RunFiles(runs);
-  });
+  const QStringList chosen = platform_.ChooseFiles(this, Shown(orvane::KindOf(kind).dialogTitle));
+  std::vector<orvane::app::FileRun> runs;
+  for (const QString& path : chosen) runs.push_back({path, kind});
+  RunFiles(runs);
 }
 
 // One command's files running on a thread of their own. The thread reads only files and
@@ -292,20 +302,21 @@ TForm1::~TForm1() {
 
 void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
   if (runs.empty() || run_) return;
-  run_ = std::make_unique<Run>();
-  Run* run = run_.get();
+  auto run = std::make_unique<Run>();
   run->files = runs;
   run->settings = settings_;
-  SetCommandsEnabled(false);
-  setCursor(Qt::BusyCursor);
   // The progress comes first, so that a stop asked for at once is seen by the first file.
-  run->progress = platform_.StartProgress(this, [run] { run->stop = true; });
+  run->progress = platform_.StartProgress(this, [stop = &run->stop] { *stop = true; });
   connect(&run->poll, &QTimer::timeout, this, &TForm1::ShowProgress);
-  run->poll.start(kProgressInterval);
-  run->thread.reset(QThread::create([run] { run->Work(); }));
+  run->thread.reset(QThread::create([work = run.get()] { work->Work(); }));
   // finished is emitted on the run's thread; the window handles it in its own.
   connect(run->thread.get(), &QThread::finished, this, &TForm1::FinishRun, Qt::QueuedConnection);
-  run->thread->start();
+  // Nothing below throws, so the window is never left with its commands off and no run.
+  run_ = std::move(run);
+  SetCommandsEnabled(false);
+  setCursor(Qt::BusyCursor);
+  run_->poll.start(kProgressInterval);
+  run_->thread->start();
 }
 
 void TForm1::ShowProgress() {
@@ -343,7 +354,7 @@ void TForm1::FinishRun() {
 void TForm1::SetCommandsEnabled(bool enabled) {
   for (QAction* action :
        {importOddsAction_, importHorsesAction_, importInformationAction_, importResultsAction_,
-        importPreRaceAction_, chooseDataFolderAction_, itemSettingsAction_})
+        importPreRaceAction_, undoImportAction_, chooseDataFolderAction_, itemSettingsAction_})
     action->setEnabled(enabled);
   for (QToolButton* button :
        {importOddsButton_, importHorsesButton_, importInformationButton_, importResultsButton_,
@@ -368,34 +379,53 @@ void TForm1::ZARN3Click() { RunImport(orvane::InputKind::Information); }
 void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
 
+void TForm1::UndoImportClick() {
+  using orvane::UndoReport;
+  const UndoReport plan = orvane::PlanUndo(settings_.hostFolder);
+  if (plan.outcome == UndoReport::Outcome::NothingToUndo) {
+    platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
+    return;
+  }
+  const bool changed = plan.outcome == UndoReport::Outcome::ChangedSince;
+  const QString label = Shown(orvane::ImportLabel(plan.entry));
+  const QString question =
+      changed ? label + "\n" + ChangedFiles(plan) + "\n" + Shown(orvane::msg::UndoAnyway())
+              : ShownWith(orvane::msg::UndoQuestion(), label);
+  if (!platform_.Ask(this, question)) return;
+  // The files changed since were shown and the user chose to lose those changes; a file changed
+  // after that question is not overwritten unasked.
+  const UndoReport report = orvane::UndoLastImport(settings_.hostFolder, changed);
+  if (report.outcome == UndoReport::Outcome::ChangedSince) {
+    platform_.ShowMessage(this, ChangedFiles(report));
+  } else if (report.outcome == UndoReport::Outcome::Restored) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+  }
+}
+
 void TForm1::VORTANDATA1Click() {
-  Guarded(platform_, this, [this] {
-    const std::optional<QString> chosen =
-        platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
-    if (!chosen) return;
-    // A name with no CP932 form could only be stored garbled, and the imports would then write
-    // somewhere else; the folder is refused instead.
-    const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
-    if (!folder) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
-      return;
-    }
-    settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
-    ShowHostFolder();
-  });
+  const std::optional<QString> chosen =
+      platform_.ChooseFolder(this, Shown(orvane::msg::DataFolderCommand()));
+  if (!chosen) return;
+  // A name with no CP932 form could only be stored garbled, and the imports would then write
+  // somewhere else; the folder is refused instead.
+  const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
+  if (!folder) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
+    return;
+  }
+  settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
+  ShowHostFolder();
 }
 
 void TForm1::N5Click() {
   if (!form2_) return;
-  Guarded(platform_, this, [this] {
-    // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-    form2_->StartRefresh();
-    struct StopRefresh {
-      TForm2* dialog;
-      ~StopRefresh() { dialog->StopRefresh(); }
-    } stop{form2_};
-    form2_->exec();
-  });
+  // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
+  form2_->StartRefresh();
+  struct StopRefresh {
+    TForm2* dialog;
+    ~StopRefresh() { dialog->StopRefresh(); }
+  } stop{form2_};
+  form2_->exec();
 }
 
 void TForm1::N2Click() {

@@ -65,6 +65,9 @@ class TForm1 : public QMainWindow {
   void N2Click();
   void About1Click();
   void Exit1Click();
+  // Takes back the last import not yet taken back, after asking; the question names the files
+  // changed since that import, whose changes would be lost.
+  void UndoImportClick();
 
   // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
@@ -76,7 +79,8 @@ class TForm1 : public QMainWindow {
   void SetCommandsEnabled(bool enabled);
   void ShowHostFolder();
 
-  // The components. Each command has a tool button and a menu item, which run the same handler:
+  // The components. Each command has a tool button and a menu item, which run the same handler
+  // (connected through ConnectGuarded, so that an error ends only the command):
   //   handler            tool button               menu item
   //   ZARN1Click         importOddsButton_         importOddsAction_
   //   ZARN2Click         importHorsesButton_       importHorsesAction_
@@ -88,6 +92,7 @@ class TForm1 : public QMainWindow {
   //   N2Click            helpButton_               helpAction_
   //   About1Click        -                         aboutAction_
   //   Exit1Click         exitButton_               exitAction_
+  //   UndoImportClick    -                         undoImportAction_
   // Every widget carries its member's name without the underscore as its objectName. The folder
   // browser and the open-file dialog are the platform's.
   QMenu* fileMenu_ = nullptr;
@@ -96,6 +101,7 @@ class TForm1 : public QMainWindow {
   QAction* importInformationAction_ = nullptr;
   QAction* importResultsAction_ = nullptr;
   QAction* importPreRaceAction_ = nullptr;
+  QAction* undoImportAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
   QAction* chooseDataFolderAction_ = nullptr;

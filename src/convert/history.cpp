@@ -54,7 +54,7 @@ struct Folder {
   Bytes name;
 };
 
-// The import folders of the history, lowest number first.
+// The import folders of the history, the newest (highest number) first.
 std::vector<Folder> ImportFolders(const Bytes& history) {
   std::vector<Folder> folders;
   for (Bytes& name : FolderEntries(history).value_or(std::vector<Bytes>{})) {
@@ -62,7 +62,7 @@ std::vector<Folder> ImportFolders(const Bytes& history) {
     if (number >= 0) folders.push_back({number, std::move(name)});
   }
   std::sort(folders.begin(), folders.end(),
-            [](const Folder& a, const Folder& b) { return a.number < b.number; });
+            [](const Folder& a, const Folder& b) { return a.number > b.number; });
   return folders;
 }
 
@@ -77,7 +77,9 @@ void MakeFoldersBelow(const Bytes& existing, const Bytes& folder) {
 // Removes a folder and everything in it, as far as it can; what cannot be removed stays.
 void RemoveTree(const Bytes& folder) {
   for (const Bytes& name : FolderEntries(folder).value_or(std::vector<Bytes>{})) {
-    const Bytes path = folder + kPathSeparator + name;
+    Bytes path = folder;
+    path += kPathSeparator;
+    path += name;
     if (StatusOf(path).type == FileType::Folder && FinalPath(path) == path) {
       RemoveTree(path);
     } else {
@@ -99,13 +101,27 @@ std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
   return fields;
 }
 
+// Whether path names a file below the data folder by a plain relative path: one that a link
+// names may come back through "..", and is then kept as a file elsewhere.
+bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
+  if (!path.starts_with(hostFolder) || path.size() == hostFolder.size()) return false;
+  std::string_view rest = std::string_view(path).substr(hostFolder.size());
+  for (;;) {
+    const std::size_t end = rest.find(kPathSeparator);
+    const std::string_view part = rest.substr(0, end);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == rest.npos) return true;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 Bytes OrNone(const Bytes& text) { return text.empty() ? Bytes(kNone) : text; }
 Bytes FromNone(std::string_view text) { return text == kNone ? Bytes() : Bytes(text); }
 
 Lines ManifestLines(const Bytes& hostFolder, const Bytes& importFolder, const HistoryEntry& entry) {
   Lines lines = {Bytes(kManifestHeader), "source\t" + entry.source};
   for (const HistoryFile& file : entry.files) {
-    const bool below = file.path.starts_with(hostFolder);
+    const bool below = IsBelow(hostFolder, file.path);
     const Bytes copy = file.copy.empty() ? Bytes(kNone) : file.copy.substr(importFolder.size());
     lines.push_back(Bytes("file\t") + (below ? "data" : "other") + "\t" +
                     (file.existed ? "existed" : "absent") + "\t" + OrNone(file.beforeDigest) +
@@ -145,6 +161,9 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& fo
     file.writtenDigest = Bytes(f[4]);
     if (f[5] != kNone) file.copy = importFolder + Bytes(f[5]);
     if (file.existed == file.copy.empty()) return std::nullopt;
+    // A manifest names nothing outside its own folder and the data folder but by a full path.
+    if (f[1] == "data" && !IsBelow(hostFolder, file.path)) return std::nullopt;
+    if (file.existed && !IsBelow(importFolder, file.copy)) return std::nullopt;
     entry.files.push_back(std::move(file));
   }
   return entry;
@@ -153,7 +172,7 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& fo
 // A new, empty folder for the next import of the history.
 Folder MakeImportFolder(const Bytes& history, const std::vector<Folder>& existing) {
   const Bytes stamp = Timestamp();
-  long number = existing.empty() ? 1 : existing.back().number + 1;
+  long number = existing.empty() ? 1 : existing.front().number + 1;
   for (;; ++number) {
     Folder folder{number, stamp + "-" + IntToText(number)};
     if (MakeFolder(history + folder.name)) return folder;
@@ -169,8 +188,8 @@ void Prune(const Bytes& hostFolder) {
   const Bytes history = HistoryFolder(hostFolder);
   const std::vector<Folder> folders = ImportFolders(history);
   int kept = 0;
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    const Bytes path = history + folder->name;
+  for (const Folder& folder : folders) {
+    const Bytes path = history + folder.name;
     const bool finished = FileExists(path + kPathSeparator + Bytes(kManifestName));
     if (finished && kept < kHistoryKept) {
       ++kept;
@@ -210,16 +229,23 @@ UndoReport Plan(const Bytes& hostFolder, std::vector<std::size_t>* toRestore) {
   return report;
 }
 
-void Restore(const HistoryFile& file) {
-  if (!file.existed) {
-    if (!RemoveFile(file.path) && StatusOf(file.path).type != FileType::Missing)
-      throw Error(msg::Format(msg::CannotRemove(), file.path));
-    SyncFolder(FolderPart(file.path));
+// What a file held before the import, read back from its copy; nothing for a file the import made.
+// Throws CannotOpenError(copy) when the copy cannot be read or is not what was kept.
+std::optional<Bytes> ContentBefore(const HistoryFile& file) {
+  if (!file.existed) return std::nullopt;
+  Bytes before = ReadFileBytes(file.copy);
+  if (Sha256Hex(before) != file.beforeDigest) throw CannotOpenError(file.copy);
+  return before;
+}
+
+void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
+  if (before) {
+    WriteFileBytes(file.path, *before);
     return;
   }
-  const Bytes before = ReadFileBytes(file.copy);
-  if (Sha256Hex(before) != file.beforeDigest) throw CannotOpenError(file.copy);
-  WriteFileBytes(file.path, before);
+  if (!RemoveFile(file.path) && StatusOf(file.path).type != FileType::Missing)
+    throw Error(msg::Format(msg::CannotRemove(), file.path));
+  SyncFolder(FolderPart(file.path));
 }
 
 void Lock(FolderLock& lock, const Bytes& hostFolder) {
@@ -237,7 +263,7 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
     HistoryFile file{replaced.path, replaced.before.has_value(), {}, Sha256Hex(replaced.after), {}};
     if (file.existed) {
       file.beforeDigest = Sha256Hex(*replaced.before);
-      const bool below = file.path.starts_with(hostFolder);
+      const bool below = IsBelow(hostFolder, file.path);
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);
       MakeFoldersBelow(importFolder, FolderPart(file.copy));
@@ -274,8 +300,8 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
 std::vector<HistoryEntry> ReadHistory(const Bytes& hostFolder) {
   std::vector<HistoryEntry> entries;
   const std::vector<Folder> folders = ImportFolders(HistoryFolder(hostFolder));
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    if (auto entry = ReadImport(hostFolder, *folder)) entries.push_back(std::move(*entry));
+  for (const Folder& folder : folders) {
+    if (auto entry = ReadImport(hostFolder, folder)) entries.push_back(std::move(*entry));
   }
   return entries;
 }
@@ -289,7 +315,11 @@ UndoReport UndoLastImport(const Bytes& hostFolder, bool force) {
   UndoReport report = Plan(hostFolder, &toRestore);
   if (report.outcome == UndoReport::Outcome::NothingToUndo) return report;
   if (report.outcome == UndoReport::Outcome::ChangedSince && !force) return report;
-  for (const std::size_t i : toRestore) Restore(report.entry.files[i]);
+  // Every copy is read and checked before the first file is touched.
+  std::vector<std::optional<Bytes>> before;
+  for (const std::size_t i : toRestore) before.push_back(ContentBefore(report.entry.files[i]));
+  for (std::size_t k = 0; k < toRestore.size(); ++k)
+    Restore(report.entry.files[toRestore[k]], before[k]);
   report.entry.undone = true;
   const Bytes importFolder = HistoryFolder(hostFolder) + report.entry.name + kPathSeparator;
   WriteLines(importFolder + Bytes(kManifestName),

@@ -79,9 +79,11 @@ UndoReport PlanUndo(const Bytes& hostFolder);
 // replaced gets its content from before the import again, and a file it made is removed; then
 // the import is marked undone. A file that is no longer what the import wrote (changed, or gone)
 // is reported and nothing at all is touched, unless force is set, when it is put back too. A
-// file that is already as it was before the import is left as it is. Throws Error (FolderBusy, a
-// copy of the history that cannot be read or is not what was kept, a file that cannot be written
-// or removed); the files put back before it stay put back and the import is not marked undone.
+// file that is already as it was before the import is left as it is. Throws Error: FolderBusy, or
+// CannotOpenError for a copy of the history that cannot be read or is not what was kept (every
+// copy is checked before the first file is touched, so nothing is then touched), or the error of
+// a file that cannot be written or removed (the files put back before it stay put back, and the
+// import is not marked undone).
 UndoReport UndoLastImport(const Bytes& hostFolder, bool force);
 
 }  // namespace orvane

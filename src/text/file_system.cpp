@@ -1,5 +1,10 @@
 #include "text/file_system.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "text/cp932.h"
+
 namespace orvane {
 namespace {
 
@@ -21,6 +26,19 @@ bool IsNamed(std::string_view name, std::string_view head, std::string_view tail
 }
 
 }  // namespace
+
+// The two folder calls are the same on every system through the standard library.
+bool MakeFolder(const Bytes& path) {
+  std::error_code error;
+  return std::filesystem::create_directory(PathFromBytes(path), error) && !error;
+}
+
+bool RemoveFolder(const Bytes& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(
+             std::filesystem::symlink_status(PathFromBytes(path), error)) &&
+         std::filesystem::remove(PathFromBytes(path), error) && !error;
+}
 
 bool IsTempFileOf(std::string_view entryName, std::string_view targetName) {
   const Bytes head = Bytes(kTempPrefix) + Bytes(targetName) + "-";

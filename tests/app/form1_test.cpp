@@ -269,12 +269,12 @@ class Form1Test : public QObject {
       for (QAction* item : top->menu()->actions())
         menus << (item->isSeparator() ? "-" : "  " + item->text());
     }
-    QCOMPARE(menus,
-             (QStringList{
-                 "ファイル", "  ZARNオッズデータ読み込み変換", "  ZARN競走馬データ取り込み",
-                 "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
-                 "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
-                 "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
+    QCOMPARE(menus, (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換",
+                                 "  ZARN競走馬データ取り込み", "  ZARN情報データ取り込み",
+                                 "  ZARN成績,前走データ取り込み", "  ZARN直前データ取り込み", "-",
+                                 "  元に戻す", "-", "  終了", "設定",
+                                 "  VORTANデータフォルダの設定", "  データ表示項目の設定", "ヘルプ",
+                                 "  ヘルプの表示", "-", "  バージョン情報"}));
   }
 
   void commands_data() {
@@ -473,6 +473,7 @@ class Form1Test : public QObject {
          {"importHorsesButton", "importOddsButton", "chooseDataFolderButton", "itemSettingsButton"})
       QVERIFY2(!Child<QToolButton>(s.form1, name)->isEnabled(), name);
     QVERIFY(!Child<QAction>(s.form1, "importHorsesAction")->isEnabled());
+    QVERIFY(!Child<QAction>(s.form1, "undoImportAction")->isEnabled());
     QVERIFY(Child<QAction>(s.form1, "helpAction")->isEnabled());
     Settle(s.form1);
 
@@ -635,6 +636,65 @@ class Form1Test : public QObject {
     QVERIFY(!s.form1.isVisible());
     QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(),
              std::size_t(orvane::kSettingsLineCount));
+  }
+
+  // 元に戻す asks first, and names the files changed since the import in its question.
+  void undoTakesBackTheLastImportAfterAsking() {
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    const QByteArray note =
+        "0599311299"
+        "0a note of the user's\r\n";
+    WriteFile("MDATA/MD993東.DAT", note);
+    s.settings.Layout(63, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("TY993112.txt", Record(InputKind::PreRace));
+    const auto import = [&] {
+      s.platform.AnswerFile(Here() + "/TY993112.txt");
+      Child<QToolButton>(s.form1, "importPreRaceButton")->click();
+      Settle(s.form1);
+      QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
+    };
+    QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+
+    undo->trigger();
+    QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::NothingToUndo())});
+    QVERIFY(s.platform.questions.isEmpty());
+
+    import();
+    const QByteArray imported = ReadFile("MDATA/MD993東.DAT");
+    QVERIFY(imported != note);
+    undo->trigger();  // answered No
+    QCOMPARE(s.platform.questions.size(), 1);
+    const QString asked = s.platform.questions.takeFirst();
+    QVERIFY2(asked.startsWith("TY993112.txt (") && asked.endsWith("-1) を取り込む前に戻しますか？"),
+             qPrintable(asked));
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), imported);
+
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    const QStringList undone = s.platform.TakeMessages();
+    QCOMPARE(undone.size(), 1);
+    QVERIFY(undone[0].endsWith("-1) を取り込む前に戻しました。"));
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), note);
+    QVERIFY(!QFile::exists("MDATA/MS993東.DAT"));
+
+    // A file changed after the import: the question says so, and Yes takes it back all the same.
+    import();
+    WriteFile("MDATA/MD993東.DAT", ReadFile("MDATA/MD993東.DAT") +
+                                       "0599311298"
+                                       "0typed\r\n");
+    s.platform.questions.clear();
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    QCOMPARE(s.platform.questions.size(), 1);
+    QVERIFY2(s.platform.questions[0].contains(Shown(orvane::msg::ChangedSinceImport()) + "\n  " +
+                                              Here() + "/MDATA/MD993東.DAT\n"),
+             qPrintable(s.platform.questions[0]));
+    QCOMPARE(s.platform.TakeMessages().size(), 1);
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), note);
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }
 
   void helpOpensTheHelpPageOfTheStartFolder() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,22 +30,11 @@ std::string About(const std::string& file, const std::string& message) {
 std::string NotZarn(const std::string& file) { return About(file, "ZARNデータではありません。"); }
 
 using orvane::test::ReadAll;
+using orvane::test::Snapshot;
 using orvane::test::WriteAll;
 
-// Every regular file under a folder, by its path relative to the folder, but for those of the
-// import history that the runs keep in the data folder (OrvaneBackup).
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (auto e = fs::recursive_directory_iterator(folder); e != fs::end(e); ++e) {
-    if (e->path().filename() == "OrvaneBackup") {
-      e.disable_recursion_pending();
-    } else if (e->is_regular_file()) {
-      files[fs::relative(e->path(), folder).string()] = ReadAll(e->path());
-    }
-  }
-  return files;
-}
+// The data files under a folder: the runs keep their import history beside them.
+Snapshot Files(const fs::path& folder) { return orvane::test::DataFiles(folder); }
 
 void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
   const auto a = Files(actual);
@@ -271,17 +261,47 @@ TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
   EXPECT_EQ(Files(work_ / "vortan"), before);
 }
 
+// A comment file that is a link into another folder: the file it names is kept and put back, and
+// the link stays a link.
+TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
+  const std::string note =
+      "0606561299"
+      "0linked note\r\n";
+  fs::create_directories(work_ / "elsewhere");
+  WriteAll(work_ / "elsewhere" / "md.dat", note);
+  fs::create_symlink("../../elsewhere/md.dat", work_ / "vortan" / "MDATA" / "MD065中.DAT");
+  ASSERT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"})
+          .status,
+      0);
+  EXPECT_NE(ReadAll(work_ / "elsewhere" / "md.dat"), note);
+  EXPECT_EQ(Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo"}).status, 0);
+  EXPECT_EQ(ReadAll(work_ / "elsewhere" / "md.dat"), note);
+  EXPECT_TRUE(fs::is_symlink(work_ / "vortan" / "MDATA" / "MD065中.DAT"));
+  EXPECT_EQ(Files(work_ / "vortan" / "MDATA").size(), 1u);  // the link; the files made are gone
+  // Its copy was kept inside the import's own folder, though the link leads out by "..".
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 1);
+}
+
+// Besides the last thirty imports, only what is not an import stays: an import folder without its
+// manifest, whose backup was never finished, goes with the old ones.
 TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
+  const fs::path history = work_ / "vortan" / "OrvaneBackup";
+  fs::create_directories(history / "20261201-120000-1" / "MDATA");
+  WriteAll(history / "20261201-120000-1" / "MDATA" / "MD065中.DAT", "half a backup\r\n");
+  fs::create_directories(history / "notes");
   std::vector<std::string> args = {"-q",     "--ini",  "samples/Orvane.ini",
                                    "--host", "vortan", "prerace"};
-  args.insert(args.end(), 32, "samples/TY061217.txt");
+  args.insert(args.end(), 31, "samples/TY061217.txt");  // numbered 2 to 32
   ASSERT_EQ(Run(args).status, 0);
+  EXPECT_TRUE(fs::exists(history / "notes"));
+  EXPECT_FALSE(fs::exists(history / "20261201-120000-1"));
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--list"});
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 30);
   EXPECT_NE(o.out.find("-32  TY061217.txt"), std::string::npos);
   EXPECT_NE(o.out.find("-3  TY061217.txt"), std::string::npos);
   EXPECT_EQ(o.out.find("-2  TY061217.txt"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 30);
+  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 31);  // and notes
 }
 
 TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {

@@ -108,10 +108,6 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 
 bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
 
-bool MakeFolder(const Bytes& path) { return ::mkdir(PathFromBytes(path).c_str(), 0777) == 0; }
-
-bool RemoveFolder(const Bytes& path) { return ::rmdir(PathFromBytes(path).c_str()) == 0; }
-
 bool SyncFolder(const Bytes& folder) {
   const int fd = OpenFolder(folder.empty() ? Bytes(".") : folder);
   if (fd < 0) return false;
