@@ -478,9 +478,14 @@ void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
 void Form2Test::RealDataPreviewIsTheCommentTheImportWrites_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<int>("kind");
-  QTest::newRow("horse data, prediction") << "KYA061217.txt" << int(CommentKind::Prediction);
-  QTest::newRow("results, result comment") << "SEA061217.txt" << int(CommentKind::Result);
-  QTest::newRow("pre-race data, prediction") << "TY061217.txt" << int(CommentKind::Prediction);
+  QTest::addColumn<QString>("firstHorse");  // the list's first horse: key and name
+  QTest::newRow("horse data, prediction")
+      << "KYA061217.txt" << int(CommentKind::Prediction) << "0606561101 アオバノカゼ";
+  QTest::newRow("results, result comment")
+      << "SEA061217.txt" << int(CommentKind::Result) << "0606561101 アオバノカゼ";
+  // Pre-race records carry no name.
+  QTest::newRow("pre-race data, prediction")
+      << "TY061217.txt" << int(CommentKind::Prediction) << "0606561101";
 }
 void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
   QFETCH(QString, file);
@@ -514,7 +519,7 @@ void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
   QCOMPARE(f.platform.TakeMessages(), QStringList{});
   QComboBox* horses = Child<QComboBox>(d, "horseSelector");
   QCOMPARE(horses->count(), 18);  // the pictures and 17 horses
-  QCOMPARE(horses->itemText(1).left(10), QStringLiteral("0606561101"));
+  QTEST(horses->itemText(1), "firstHorse");
   horses->setCurrentIndex(2);
   QCOMPARE(horses->currentText().left(10), QString::fromStdString(horse));
   const QString preview = f.Preview();
