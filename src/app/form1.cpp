@@ -21,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
@@ -348,7 +349,7 @@ void TForm1::FinishRun() {
       platform_.ShowDetailedMessage(this, report.text, report.details);
     }
   }
-  if (closeWhenDone_) close();
+  if (std::exchange(closeWhenDone_, false)) close();
 }
 
 void TForm1::SetCommandsEnabled(bool enabled) {
