@@ -4,13 +4,13 @@
 #include <charconv>
 #include <ctime>
 
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
 #include "text/integer.h"
 #include "text/lines.h"
 #include "text/messages.h"
-#include "text/sha256.h"
 
 namespace orvane {
 namespace {
@@ -124,8 +124,8 @@ Lines ManifestLines(const Bytes& hostFolder, const Bytes& importFolder, const Hi
     const bool below = IsBelow(hostFolder, file.path);
     const Bytes copy = file.copy.empty() ? Bytes(kNone) : file.copy.substr(importFolder.size());
     lines.push_back(Bytes("file\t") + (below ? "data" : "other") + "\t" +
-                    (file.existed ? "existed" : "absent") + "\t" + OrNone(file.beforeDigest) +
-                    "\t" + file.writtenDigest + "\t" + copy + "\t" +
+                    (file.existed ? "existed" : "absent") + "\t" + OrNone(file.beforeChecksum) +
+                    "\t" + file.writtenChecksum + "\t" + copy + "\t" +
                     (below ? file.path.substr(hostFolder.size()) : file.path));
   }
   if (entry.undone) lines.push_back("undone");
@@ -157,8 +157,8 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& fo
     HistoryFile file;
     file.path = f[1] == "data" ? hostFolder + Bytes(f[6]) : Bytes(f[6]);
     file.existed = f[2] == "existed";
-    file.beforeDigest = FromNone(f[3]);
-    file.writtenDigest = Bytes(f[4]);
+    file.beforeChecksum = FromNone(f[3]);
+    file.writtenChecksum = Bytes(f[4]);
     if (f[5] != kNone) file.copy = importFolder + Bytes(f[5]);
     if (file.existed == file.copy.empty()) return std::nullopt;
     // A manifest names nothing outside its own folder and the data folder but by a full path.
@@ -201,11 +201,11 @@ void Prune(const Bytes& hostFolder) {
 
 bool IsAsBefore(const HistoryFile& file, const std::optional<FileContents>& now) {
   if (!now) return !file.existed;
-  return file.existed && Sha256Hex(now->data) == file.beforeDigest;
+  return file.existed && ContentChecksum(now->data) == file.beforeChecksum;
 }
 
 bool IsAsWritten(const HistoryFile& file, const std::optional<FileContents>& now) {
-  return now && Sha256Hex(now->data) == file.writtenDigest;
+  return now && ContentChecksum(now->data) == file.writtenChecksum;
 }
 
 // The last import not taken back, with the files changed since it; the indices of the files that
@@ -234,7 +234,7 @@ UndoReport Plan(const Bytes& hostFolder, std::vector<std::size_t>* toRestore) {
 std::optional<Bytes> ContentBefore(const HistoryFile& file) {
   if (!file.existed) return std::nullopt;
   Bytes before = ReadFileBytes(file.copy);
-  if (Sha256Hex(before) != file.beforeDigest) throw CannotOpenError(file.copy);
+  if (ContentChecksum(before) != file.beforeChecksum) throw CannotOpenError(file.copy);
   return before;
 }
 
@@ -260,9 +260,10 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
   for (const ReplacedFile& replaced : files) {
     if (replaced.path.find_first_of("\r\n") != Bytes::npos)
       throw CannotCreateError(importFolder + Bytes(kManifestName));
-    HistoryFile file{replaced.path, replaced.before.has_value(), {}, Sha256Hex(replaced.after), {}};
+    HistoryFile file{
+        replaced.path, replaced.before.has_value(), {}, ContentChecksum(replaced.after), {}};
     if (file.existed) {
-      file.beforeDigest = Sha256Hex(*replaced.before);
+      file.beforeChecksum = ContentChecksum(*replaced.before);
       const bool below = IsBelow(hostFolder, file.path);
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);

@@ -11,7 +11,7 @@
 // replaced) and counts for nothing. The manifest's lines (CP932, tab-separated):
 //   Orvane history 1
 //   source <chosen file's name>
-//   file   <data|other> <existed|absent> <SHA-256 before or -> <SHA-256 of what was written>
+//   file   <data|other> <existed|absent> <checksum before or -> <checksum of what was written>
 //          <copy below the import's folder, or -> <path: below the data folder, or full>
 //   undone                                   (once the import has been taken back)
 // The history keeps the last kHistoryKept imports; older ones are removed.
@@ -29,10 +29,10 @@ inline constexpr int kHistoryKept = 30;
 
 // One file an import replaced.
 struct HistoryFile {
-  Bytes path;          // the file's full path
-  bool existed;        // there was a file before the import
-  Bytes beforeDigest;  // SHA-256 of what it held (empty when there was none)
-  Bytes writtenDigest;
+  Bytes path;            // the file's full path
+  bool existed;          // there was a file before the import
+  Bytes beforeChecksum;  // ContentChecksum of what it held (empty when there was none)
+  Bytes writtenChecksum;
   Bytes copy;  // full path of the copy of what it held (empty when there was none)
 };
 

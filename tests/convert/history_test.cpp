@@ -76,6 +76,20 @@ TEST_F(StoppedRun, UndoTakesBackTheMeetingsItSaved) {
             UndoReport::Outcome::NothingToUndo);
 }
 
+// The history is kept whole before the first rename: when it cannot be written, nothing is
+// replaced, and the run says why.
+TEST_F(StoppedRun, AHistoryThatCannotBeWrittenReplacesNothing) {
+  WriteAll(folder_.path() / "OrvaneBackup", "a file in the way");
+  before_ = DataFiles(folder_.path());
+  try {
+    RunCommand(InputKind::PreRace, *BytesFromPath(input_), settings_);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), settings_.hostFolder + "OrvaneBackup/"));
+  }
+  EXPECT_EQ(DataFiles(folder_.path()), before_);
+}
+
 TEST_F(StoppedRun, ADamagedCopyInTheHistoryTouchesNothing) {
   RunAndStop();
   const test::Snapshot imported = DataFiles(folder_.path());

@@ -462,12 +462,9 @@ CliRun RunCliLimited(const std::vector<std::string>& args, rlim_t limit) {
   return run;
 }
 
-// A disk without room for one of the files. The command keeps the files it replaces in the import
-// history just before the renames, after the new files are written, and the history's manifest (a
-// line per file) may not fit either. So each run ends one of two ways: the new file does not fit,
-// the files saved before it are replaced and kept in the history, and undo gives back the folder
-// as it was; or the history does not fit, and nothing is replaced and no unfinished history is
-// left behind.
+// A disk without room for one of the files: the files saved before it are replaced, and they
+// are in the import history, which is written just before the renames, so that undo gives back
+// the folder as it was.
 TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   test::TempDir work;
   const fs::path ini = work.path() / kIniName;
@@ -476,9 +473,6 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   WriteAll(input, JoinLines(records_));
   const std::vector<std::string> args = {"--ini", ini, "--host", folder(), "horse", input};
   const fs::path history = folder() / kHistoryFolderName;
-  const auto historyFiles = [&] {
-    return fs::exists(history) ? std::distance(fs::recursive_directory_iterator(history), {}) : 0;
-  };
 
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
   const Snapshot after = DataFiles(folder());
@@ -486,28 +480,19 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
     ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
         << "fixture: sizes must grow";
   }
-  int stoppedAtTheFile = 0, stoppedAtTheHistory = 0;
   for (int failing = 0; failing < kSaves; ++failing) {
     SCOPED_TRACE(Name(failing));
     Restore(folder(), before_);
     fs::remove_all(history);
     const CliRun run = RunCliLimited(args, after.at(Name(failing)).size() - 1);
     EXPECT_EQ(run.status, 2);
-    if (run.err.find(paths_[static_cast<std::size_t>(failing)].string()) != std::string::npos) {
-      ++stoppedAtTheFile;
-      EXPECT_EQ(DataFiles(folder()), Expected(before_, after, SavedBefore(failing)));
-      EXPECT_EQ(RunCliLimited({"--ini", ini, "--host", folder(), "undo"}, RLIM_INFINITY).status,
-                failing == 0 ? 1 : 0);  // nothing replaced, nothing to take back
-      EXPECT_EQ(DataFiles(folder()), before_);
-    } else {
-      ++stoppedAtTheHistory;
-      EXPECT_NE(run.err.find(history.string()), std::string::npos) << run.err;
-      EXPECT_EQ(DataFiles(folder()), before_);
-      EXPECT_EQ(historyFiles(), 0);
-    }
+    EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
+        << run.err;
+    EXPECT_EQ(DataFiles(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(RunCliLimited({"--ini", ini, "--host", folder(), "undo"}, RLIM_INFINITY).status,
+              failing == 0 ? 1 : 0);  // nothing replaced, nothing to take back
+    EXPECT_EQ(DataFiles(folder()), before_);
   }
-  EXPECT_GT(stoppedAtTheFile, 1);
-  EXPECT_GT(stoppedAtTheHistory, 0);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 #include "input/prepare.h"
 #include "input/sandbox.h"
+#include "input/sha256.h"
 #include "text/lines.h"
 #include "text/messages.h"
-#include "text/sha256.h"
 
 namespace orvane {
 namespace {
@@ -309,7 +309,8 @@ TEST(Archive, RealArchiverCorpus) {
       continue;
     }
     EXPECT_EQ(member->size(), std::stoull(size)) << path;
-    EXPECT_EQ(Sha256Hex(*member), sha256) << path << " (" << method << ", level " << level << ")";
+    EXPECT_EQ(test::Sha256Hex(*member), sha256)
+        << path << " (" << method << ", level " << level << ")";
     ++read;
   }
   EXPECT_EQ(test::Files(corpus, test::Record::Stamps), before);

@@ -1,9 +1,9 @@
-#include "text/sha256.h"
+#include "input/sha256.h"
 
 #include <array>
 #include <cstdint>
 
-namespace orvane {
+namespace orvane::test {
 
 std::string Sha256Hex(std::string_view data) {
   static constexpr std::array<std::uint32_t, 64> k = {
@@ -60,4 +60,4 @@ std::string Sha256Hex(std::string_view data) {
   return hex;
 }
 
-}  // namespace orvane
+}  // namespace orvane::test
