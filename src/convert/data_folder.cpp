@@ -19,7 +19,6 @@ struct DataFolderTransaction::Staged {
   const Entry* entry = nullptr;
   WriteTarget target;
   ReplacementFile file;
-  Bytes contents;  // kept only for the hook
 };
 
 DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions options)
@@ -35,9 +34,7 @@ DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions option
 std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) {
-    const Entry& entry = found->second;
-    if (entry.bytes) return SplitLines(*entry.bytes);
-    return entry.lines;
+    return SplitLines(found->second.contents);
   }
   // The lines are handed over, not kept: a run saves a file before it loads it again.
   auto contents = ReadFileIfExists(Locate(path));
@@ -55,16 +52,12 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
-  Entry& entry = entries_[path];
-  entry.lines = std::move(lines);
-  entry.bytes.reset();
-  entry.saved = saves_++;
+  SaveBytes(path, JoinLines(lines));
 }
 
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
-  entry.bytes = std::move(contents);
-  entry.lines.reset();
+  entry.contents = std::move(contents);
   entry.saved = saves_++;
 }
 
@@ -95,9 +88,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        Bytes contents = entry->bytes ? *entry->bytes : JoinLines(*entry->lines);
-        StageReplacement(file->file, file->target, contents, file->shown);
-        if (options_.beforeReplacing) file->contents = std::move(contents);
+        StageReplacement(file->file, file->target, entry->contents, file->shown);
       }
       staged.push_back(std::move(file));
     } catch (const Error& e) {
@@ -113,7 +104,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
         auto before = ReadFileIfExists(file->target.path);
         changes.push_back({file->target.path,
                            before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
-                           file->contents});
+                           file->entry->contents});
       }
       options_.beforeReplacing(changes);
     }

@@ -55,7 +55,7 @@ class DataFolderTransaction final : public CommentStore {
   // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
   // kept for Commit). Throws Error as the readers of lines.h.
   std::optional<Lines> Load(const Bytes& path) override;
-  // Keeps the lines as the file's new contents; nothing is written before Commit.
+  // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
@@ -76,11 +76,12 @@ class DataFolderTransaction final : public CommentStore {
 
  private:
   struct Entry {
-    bool read = false;           // read from disk in this run: stamp holds what was read
-    FileStatus stamp;            // Missing, or Regular with the stamp
-    std::optional<Lines> lines;  // the last saved lines, or the lines read
-    std::optional<Bytes> bytes;  // the last saved bytes (SaveBytes)
-    long saved = -1;             // order of the last save, -1 when never saved
+    bool read = false;  // read from disk in this run: stamp holds what was read
+    FileStatus stamp;   // Missing, or Regular with the stamp
+    // The last saved contents, joined at once: a run keeps every file it saved until the end,
+    // and bytes take less room than lines (and the same time to split again when it comes back).
+    Bytes contents;
+    long saved = -1;  // order of the last save, -1 when never saved
   };
   struct Staged;
 
