@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <set>
 
 #include "input/archive.h"
 #include "text/cp932.h"
@@ -70,16 +69,28 @@ void DataFolderTransaction::Restart() {
 }
 
 std::vector<Bytes> DataFolderTransaction::Commit() {
+  std::optional<Error> failure;
+  const auto staged = Stage(failure);
+  if (auto changed = Changed(staged); !changed.empty()) return changed;
+  if (!options_.dryRun) {
+    if (options_.beforeReplacing && !staged.empty()) CallHook(staged);
+    Replace(staged, failure);
+  }
+  if (failure) throw *failure;
+  return {};
+}
+
+// The new files, in the order of the last saves, up to the first that cannot be written; in a
+// dry run only the checks.
+std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
+    std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
   for (const auto& [path, entry] : entries_) {
     if (entry.saved >= 0) order.emplace_back(&path, &entry);
   }
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
-
-  // The new files, in order, up to the first that cannot be written.
   std::vector<std::unique_ptr<Staged>> staged;
-  std::optional<Error> failure;
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Staged>();
@@ -96,32 +107,34 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
       break;
     }
   }
-  if (auto changed = Changed(staged); !changed.empty()) return changed;
-  if (!options_.dryRun) {
-    if (options_.beforeReplacing && !staged.empty()) {
-      std::vector<FileChange> changes;
-      for (const auto& file : staged) {
-        auto before = ReadFileIfExists(file->target.path);
-        changes.push_back({file->target.path,
-                           before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
-                           file->entry->contents});
-      }
-      options_.beforeReplacing(changes);
-    }
-    std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
-    for (const auto& file : staged) {
-      if (!file->file.ReplaceWithRename()) {
-        failure = CannotCreateError(file->shown);
-        break;
-      }
-      folders.emplace(FolderPart(file->target.path), file->shown);
-    }
-    for (const auto& [folder, shown] : folders) {
-      if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
-    }
+  return staged;
+}
+
+void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::vector<FileChange> changes;
+  for (const auto& file : staged) {
+    auto before = ReadFileIfExists(file->target.path);
+    changes.push_back({file->target.path,
+                       before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
+                       file->entry->contents});
   }
-  if (failure) throw *failure;
-  return {};
+  options_.beforeReplacing(changes);
+}
+
+// The renames in order, up to the first that fails, then a flush of every folder renamed in.
+void DataFolderTransaction::Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+                                    std::optional<Error>& failure) const {
+  std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
+  for (const auto& file : staged) {
+    if (!file->file.ReplaceWithRename()) {
+      failure = CannotCreateError(file->shown);
+      break;
+    }
+    folders.emplace(FolderPart(file->target.path), file->shown);
+  }
+  for (const auto& [folder, shown] : folders) {
+    if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
+  }
 }
 
 // The files read in this run that are no longer as they were read.

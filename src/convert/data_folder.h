@@ -12,6 +12,7 @@
 
 #include "convert/comment_store.h"
 #include "text/bytes.h"
+#include "text/error.h"
 #include "text/file_system.h"
 
 namespace orvane {
@@ -89,7 +90,11 @@ class DataFolderTransaction final : public CommentStore {
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
+  std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
   std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+               std::optional<Error>& failure) const;
 
   Bytes host_;
   RunOptions options_;
