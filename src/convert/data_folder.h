@@ -70,6 +70,10 @@ class DataFolderTransaction final : public CommentStore {
   // CannotCreateError naming it; the files before it in that order are replaced and those after
   // it are left as they were. Before a file is written, the temporary files of earlier runs for
   // it are removed (only while the lock is held).
+  //
+  // What is left open: a program that rewrites a file between its last check and its rename (a
+  // few microseconds) still loses that change; only a lock that the other program honoured too
+  // could close that gap, and the data program takes none.
   std::vector<Bytes> Commit();
 
   // Forgets every file read and saved, keeping the lock, for a run to start again.
