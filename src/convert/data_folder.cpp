@@ -76,7 +76,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
     if (options_.beforeReplacing && !staged.empty()) CallHook(staged);
     Replace(staged, failure);
   }
-  if (failure) throw *failure;
+  if (failure) throw Error(*failure);
   return {};
 }
 
