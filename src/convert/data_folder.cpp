@@ -100,6 +100,10 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
         StageReplacement(file->file, file->target, entry->contents, file->shown);
+      } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
+        // The one failure of staging that a dry run can see without writing: no folder to
+        // stage in (the folder is never created). A real run would stop here too.
+        throw CannotCreateError(file->shown);
       }
       staged.push_back(std::move(file));
     } catch (const Error& e) {

@@ -243,6 +243,9 @@ TEST_F(DataFolder, ADryRunReadsAndChecksButWritesNothing) {
   fs::permissions(Path(kP, "059931"), fs::perms::owner_read);
   EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
             CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
+  fs::remove_all(dir_.path() / "MDATA");
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
+            CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
 }
 
 // The hook sees every file with its old and new contents while the old ones are still in
