@@ -187,6 +187,21 @@ class Form1Test : public QObject {
     QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), label);
   }
 
+  // A settings file that cannot be read: its error, then the defaults, so that the commands have
+  // a data folder and code tables, and closing writes a whole file once nothing is in the way.
+  void unreadableSettingsFileStartsFromDefaults() {
+    QVERIFY(QDir().mkdir("Orvane.ini"));
+    Session s;
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), IniHere()))});
+    QCOMPARE(orvane::SettingsLines(s.settings), SettingsFileLines(HereBytes()));
+    QVERIFY(QDir().rmdir("Orvane.ini"));
+    s.form1.show();
+    QVERIFY(s.form1.close());
+    QCOMPARE(ReadFile("Orvane.ini").toStdString(),
+             orvane::JoinLines(SettingsFileLines(HereBytes())));
+  }
+
   void startFolderWithoutCp932NameIsUsedRelatively() {
     QVERIFY(QDir().mkdir("café"));
     QVERIFY(QDir::setCurrent("café"));

@@ -117,6 +117,8 @@ class Form2Test : public QObject {
   void PositionField_data();
   void PositionField();
   void PositionFieldStepsWithinBounds();
+  void StoringBoundsThePositionBeingTyped_data();
+  void StoringBoundsThePositionBeingTyped();
   void RefusedInputIsUndone_data();
   void RefusedInputIsUndone();
   void UntouchedFieldsKeepTheirBytes();
@@ -365,6 +367,54 @@ void Form2Test::PositionFieldStepsWithinBounds() {
   field->stepBy(1);
   field->stepBy(1);
   QCOMPARE(field->Text(), QStringLiteral("60"));
+}
+
+void Form2Test::StoringBoundsThePositionBeingTyped_data() {
+  QTest::addColumn<QString>("store");  // how the rows are stored: "close" or "kind"
+  QTest::addColumn<int>("backBlanks");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("close box") << "close" << 1 << true;
+  QTest::newRow("change of kind") << "kind" << 1 << true;
+  // At -5 the text ends at column 55, at the bounded 0 it ends at 60.
+  QTest::newRow("ends at 60 once bounded") << "close" << 52 << false;
+}
+
+// Closing or changing the kind with the focus still in a position field stores the position the
+// field would show once left, and checks the end column of that position.
+void Form2Test::StoringBoundsThePositionBeingTyped() {
+  QFETCH(QString, store);
+  QFETCH(int, backBlanks);
+  QFETCH(bool, stored);
+  Fixture f;
+  const Bytes back = Blanks(std::size_t(backBlanks));
+  f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
+  TForm2& d = f.Open();
+  f.platform.TakeMessages();  // a text too long at column 30
+  TCSpinEdit* field = FrontPosEdit(d, 0);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, "-5");
+  f.Tick();
+  QVERIFY(field->hasFocus());
+  const orvane::Settings before = f.settings;
+
+  if (store == "close") {
+    QCOMPARE(f.Close(), stored);
+  } else {
+    KindSelector(d)->setCurrentIndex(1);
+    QCOMPARE(d.ShownKind(), CommentKind::Result);
+  }
+  if (stored) {
+    QCOMPARE(f.settings.Layout(0, CommentKind::Prediction),
+             (orvane::ItemLayout{true, 0, ToCp932("IDM:"), back}));
+    QVERIFY(f.platform.messages.isEmpty());
+  } else {
+    QVERIFY(f.settings == before);
+    QCOMPARE(field->Text(), QStringLiteral("0"));
+    QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("60"));
+    QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+  }
 }
 
 void Form2Test::RefusedInputIsUndone_data() {
