@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -37,10 +35,9 @@ namespace {
 const QString kPredictionName = QStringLiteral("予想コメント");
 const QString kResultName = QStringLiteral("結果コメント");
 
-// The window is 512 x 441 with its frame; this is the area inside the classic 4-pixel border and
-// 19-pixel caption, and 1150 - 414 = 736 is the bottom of the scroll range.
-constexpr int kClientWidth = 504;
-constexpr int kClientHeight = 414;
+// The window, frame included. Inside the nominal frame the scroll area is 414 pixels high, and
+// 1150 - 414 = 736 is the bottom of the scroll range, where the dialog opens.
+constexpr QSize kOuterSize(512, 441);
 constexpr int kScrollHeight = 1150;
 constexpr int kOpeningScroll = 736;
 constexpr int kRowPitch = 16;
@@ -94,7 +91,7 @@ void TForm2::BuildDesign() {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
   setFont(font);
-  resize(kClientWidth, kClientHeight);
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
 
   scrollArea_ = Named(new QScrollArea(this), "scrollArea");
   scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -214,10 +211,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
   QDialog::setVisible(visible);
 }
 

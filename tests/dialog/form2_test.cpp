@@ -137,9 +137,12 @@ void Form2Test::RowsAreBuiltAtTheirPlaces() {
   QCOMPARE(BackTextEdit(d, 2)->geometry(), QRect(290, 29 + 32, 55, 20));
   QCOMPARE(ExampleLabel(d, 3)->geometry(), QRect(408, 34 + 48, 76, 12));
   QCOMPARE(FrontPosEdit(d, 5)->MaxValue(), 60);
+  // 512 x 441 is the outer size; inside the nominal frame the bottom of the scroll range is 736,
+  // where the dialog opens, or the bottom of a shorter range where the real frame is thinner.
+  QCOMPARE(d.frameGeometry().size(), QSize(512, 441));
   QCOMPARE(ScrollArea(d)->widget()->height(), 1150);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->value(), 736);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->maximum(), 736);
+  const QScrollBar* scroll = ScrollArea(d)->verticalScrollBar();
+  QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));
   QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
   QCOMPARE(PreviewButton(d)->text(), QStringLiteral("表示"));
   QCOMPARE(Timer1(d)->interval(), 1);
