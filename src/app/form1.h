@@ -56,7 +56,8 @@ class TForm1 : public QMainWindow {
   void ShowHostFolder();
   void FitHostFolder();
 
-  // The components. Each command has a tool button and a menu item, which run the same handler:
+  // The components. Each command has a tool button and a menu item, which run the same handler
+  // (connected through ConnectGuarded, so that an error ends only the command):
   //   handler            tool button               menu item
   //   ZARN1Click         importOddsButton_         importOddsAction_
   //   ZARN2Click         importHorsesButton_       importHorsesAction_

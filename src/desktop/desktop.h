@@ -3,11 +3,15 @@
 // paths, and the command boundary that keeps errors out of the event loop.
 #include <QFont>
 #include <QMargins>
+#include <QObject>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "desktop/platform.h"
 #include "text/bytes.h"
@@ -60,8 +64,8 @@ Object* Named(Object* object, const char* name) {
   return object;
 }
 
-// Runs one command. An error it raises is shown with its own text and ends only that command,
-// so that no exception reaches the event loop. True when the command ran without error.
+// Runs one command. An error it raises is shown with its own text and ends only that command.
+// True when the command ran without error.
 template <typename Command>
 bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
   try {
@@ -73,6 +77,32 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
     platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
   }
   return false;
+}
+
+// The handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Arguments>
+void CallHandler(const Handler& handler, const Arguments&... arguments) {
+  if constexpr (std::is_invocable_v<const Handler&, const Arguments&...>) {
+    handler(arguments...);
+  } else {
+    handler();
+  }
+}
+
+// connect() for every slot of the windows: the handler runs under Guarded, so that an error it
+// raises is shown over window and never unwinds into Qt's event loop, where it would be undefined
+// behaviour; the loop goes on with the next event. The handler takes the signal's arguments or
+// none. window is also the connection's context: the connection ends with it.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection ConnectGuarded(Platform& platform, QWidget* window, const Sender* sender,
+                                       Signal signal, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection) {
+  return QObject::connect(
+      sender, signal, window,
+      [&platform, window, handler = std::move(handler)](const auto&... arguments) {
+        Guarded(platform, window, [&] { CallHandler(handler, arguments...); });
+      },
+      type);
 }
 
 }  // namespace orvane::desktop

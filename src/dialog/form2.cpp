@@ -28,12 +28,15 @@ using orvane::Bytes;
 using orvane::CommentKind;
 using orvane::kCommentWidth;
 using orvane::kItemCount;
+using orvane::desktop::ConnectGuarded;
+using orvane::desktop::Guarded;
 using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 namespace {
 
-const QString kPredictionName = QStringLiteral("予想コメント");
-const QString kResultName = QStringLiteral("結果コメント");
+QString PredictionName() { return Shown(orvane::msg::PredictionComment()); }
+QString ResultName() { return Shown(orvane::msg::ResultComment()); }
 
 // The window, frame included. Inside the nominal frame the scroll area is 414 pixels high, and
 // 1150 - 414 = 736 is the bottom of the scroll range, where the dialog opens.
@@ -52,8 +55,8 @@ const QColor kAqua(0, 255, 255);
 const QColor kSeparator(128, 255, 255);
 
 std::optional<CommentKind> KindNamed(const QString& text) {
-  if (text == kPredictionName) return CommentKind::Prediction;
-  if (text == kResultName) return CommentKind::Result;
+  if (text == PredictionName()) return CommentKind::Prediction;
+  if (text == ResultName()) return CommentKind::Result;
   return std::nullopt;
 }
 
@@ -87,10 +90,8 @@ TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
 }
 
 void TForm2::BuildDesign() {
-  setWindowTitle(QStringLiteral("データ表示項目の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
+  setFont(orvane::desktop::WindowFont());
   orvane::desktop::SetOuterSize(*this, kOuterSize);
 
   scrollArea_ = Named(new QScrollArea(this), "scrollArea");
@@ -113,12 +114,12 @@ void TForm2::BuildDesign() {
     PaintBackground(line, kSeparator);
   }
 
-  Caption(content_, QStringLiteral("書き込み場所"), 10, 8);
+  Caption(content_, Shown(orvane::msg::WritePlaceCaption()), 10, 8);
   kindSelector_ = Named(new QComboBox(content_), "kindSelector");
   kindSelector_->setGeometry(88, 3, 97, 20);
   kindSelector_->setEditable(true);
   kindSelector_->setInsertPolicy(QComboBox::NoInsert);
-  kindSelector_->addItems({kPredictionName, kResultName});
+  kindSelector_->addItems({PredictionName(), ResultName()});
   kindSelector_->setCurrentIndex(0);
 
   enabledBoxTemplate_ = new QCheckBox(content_);
@@ -141,25 +142,28 @@ void TForm2::BuildDesign() {
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
     Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
-    Caption(content_, QStringLiteral("値"), 272, 34 + top);
-    Caption(content_, QStringLiteral("表示例"), 361, 34 + top);
+    Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
+    Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
 
-  Caption(content_, QStringLiteral("表示例"), 10, 1128);
+  Caption(content_, Shown(orvane::msg::ExampleCaption()), 10, 1128);
   previewLabel_ = Named(new QLabel(content_), "previewLabel");
   previewLabel_->setGeometry(49, 1128, 369, 12);
   previewLabel_->setFixedSize(369, 12);
   PaintBackground(previewLabel_, kAqua);
-  previewButton_ = Named(new QPushButton(QStringLiteral("表示"), content_), "previewButton");
+  previewButton_ =
+      Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
-  connect(previewButton_, &QPushButton::clicked, this, &TForm2::ShowExamClick);
+  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
+                 [this] { ShowExamClick(); });
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
-  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  ConnectGuarded(platform_, this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
-  connect(kindSelector_, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
+  ConnectGuarded(platform_, this, kindSelector_, &QComboBox::currentTextChanged,
+                 [this] { WritePosChange(); });
 }
 
 void TForm2::FormCreate() {
@@ -186,13 +190,13 @@ void TForm2::FormCreate() {
     backTextEdits_[i]->setObjectName(name("backTextEdit"));
     exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
-    connect(enabledBoxes_[i], &QCheckBox::toggled, this, markDirty);
-    connect(frontPosEdits_[i], &TCSpinEdit::Changed, this, markDirty);
+    ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
     for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
-      connect(text, &QLineEdit::textChanged, this, markDirty);
+      ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(
-          text, &TByteEdit::Refused, this,
+      ConnectGuarded(
+          platform_, this, text, &TByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }
@@ -222,13 +226,18 @@ void TForm2::showEvent(QShowEvent* event) {
     scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
-  FormShow();
+  Guarded(platform_, this, [this] { FormShow(); });
 }
 
 void TForm2::done(int result) {
-  if (!FormCloseQuery()) return;
-  FormClose();
-  QDialog::done(result);
+  // Reached from the event loop (the close box, a key) as well as from the main window.
+  bool closing = false;
+  Guarded(platform_, this, [&] {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    closing = true;
+  });
+  if (closing) QDialog::done(result);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
@@ -387,7 +396,7 @@ void TForm2::SetEnd(int row, std::int64_t value) {
 void TForm2::PutSelector(CommentKind kind) {
   const QSignalBlocker blocker(kindSelector_);
   kindSelector_->setCurrentIndex(static_cast<int>(kind));
-  kindSelector_->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
+  kindSelector_->setEditText(kind == CommentKind::Prediction ? PredictionName() : ResultName());
 }
 
 void TForm2::ShowMessage(const Bytes& message) {

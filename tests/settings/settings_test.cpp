@@ -85,7 +85,7 @@ TEST_F(SettingsFile, VersionLineIsComparedOnItsFirstFourBytes) {
   }
 }
 
-TEST_F(SettingsFile, ValuesLoadAsTheToolkitReadsThemAndSaveBackNormalised) {
+TEST_F(SettingsFile, ValuesLoadAsIntegersAndSaveBackNormalised) {
   Lines lines = DefaultLines();
   lines[19] = "2";   // layout 0 enabled
   lines[20] = "75";  // kept out of range until the dialog stores it
