@@ -52,6 +52,12 @@ QMargins RealFrame(const QWidget& window) {
   return handle->frameMargins();
 }
 
+// The real frame once the window system has told it, else the nominal one.
+QMargins FrameOf(const QWidget& window) {
+  const QMargins real = RealFrame(window);
+  return real.isNull() ? NominalFrame() : real;
+}
+
 void SetInnerSize(QWidget& window, QSize inner, bool fixed) {
   if (fixed) {
     window.setFixedSize(inner);
@@ -101,11 +107,6 @@ void SetUpApplication(QApplication& application) {
 }
 
 QMargins NominalFrame() { return {4, 23, 4, 4}; }
-
-QMargins FrameOf(const QWidget& window) {
-  const QMargins real = RealFrame(window);
-  return real.isNull() ? NominalFrame() : real;
-}
 
 void SetOuterSize(QWidget& window, QSize outer, bool fixed) {
   SetInnerSize(window, outer.shrunkBy(FrameOf(window)), fixed);

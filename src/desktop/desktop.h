@@ -32,8 +32,6 @@ void SetUpApplication(QApplication& application);
 // system's, and it tells it only once a window is shown (and never where nothing decorates the
 // windows); until then a nominal frame stands in: a 4-pixel border and a 19-pixel caption.
 QMargins NominalFrame();
-// The window's frame: the real one once the window system has told it, else the nominal one.
-QMargins FrameOf(const QWidget& window);
 // Gives a window the outer size it was designed with: now, with the frame it is known to have,
 // and once more when the window system tells the real frame. A fixed window cannot be resized.
 void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
