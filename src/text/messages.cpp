@@ -96,13 +96,23 @@ ORVANE_MESSAGE(
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 
 // Main window.
+// A message box breaks a long line wherever it runs out of room, so these break at the ends of
+// phrases themselves, and give the path, which may be long, a line of its own.
 ORVANE_MESSAGE(NoCp932Folder,
-               "フォルダ %s の名前にはシフトJISで表せない文字が含まれているため、\n"
-               "VORTANデータフォルダに設定できません。\n"
+               "次のフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "このフォルダはVORTANデータフォルダに設定できません。\n"
                "設定は変わっていません。別のフォルダを選んで下さい。")
 ORVANE_MESSAGE(NoCp932StartFolder,
-               "起動したフォルダ %s の名前にはシフトJISで表せない文字が含まれています。\n"
-               "環境ファイル Orvane.ini とヘルプは、このフォルダを「./」として扱います。")
+               "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "環境ファイル Orvane.ini とヘルプは、\n"
+               "このフォルダを「./」として扱います。")
+ORVANE_MESSAGE(HelpNotOpened,
+               "ヘルプを開けませんでした。\n"
+               "%s\n"
+               "このファイルがあるか、HTMLファイルを開くブラウザが\n"
+               "設定されているかを確かめて下さい。")
 
 // Display-item settings dialog: its text fields.
 ORVANE_MESSAGE(NoCp932Char,

@@ -53,6 +53,7 @@ const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。
 // Main window.
 const Bytes& NoCp932Folder();  // a chosen VORTAN data folder with no CP932 name ("%s": the path)
 const Bytes& NoCp932StartFolder();  // a start folder with no CP932 name ("%s": the path)
+const Bytes& HelpNotOpened();       // the help page missing or no viewer ("%s": its path)
 
 // Display-item settings dialog: its text fields.
 const Bytes& NoCp932Char();  // a typed character that CP932 cannot hold
