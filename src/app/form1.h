@@ -54,8 +54,10 @@ class TForm1 : public QMainWindow {
 
   void RunImport(orvane::InputKind kind);
   void ShowHostFolder();
+  void FitHostFolder();
 
-  // The components. Each command has a tool button and a menu item, which run the same handler:
+  // The components. Each command has a tool button and a menu item, which run the same handler
+  // (connected through ConnectGuarded, so that an error ends only the command):
   //   handler            tool button               menu item
   //   ZARN1Click         importOddsButton_         importOddsAction_
   //   ZARN2Click         importHorsesButton_       importHorsesAction_
@@ -95,7 +97,7 @@ class TForm1 : public QMainWindow {
   QToolButton* exitButton_ = nullptr;
   QLabel* backgroundPicture_ = nullptr;
   QLabel* dataFolderCaption_ = nullptr;
-  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red
+  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
   Platform& platform_;

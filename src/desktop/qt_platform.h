@@ -7,6 +7,7 @@ class QtPlatform : public Platform {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override;
   std::optional<QString> ChooseFile(QWidget* parent, const QString& title) override;
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) override;
-  void OpenDocument(const QString& folder, const QString& name) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenDocument(const QString& folder, const QString& name) override;
 };

@@ -12,9 +12,11 @@
 #include "convert/comment_file.h"
 #include "convert/import.h"
 #include "convert/odds.h"
-#include "fixtures.h"
+#include "settings/settings.h"
+#include "support/folder_snapshot.h"
 #include "support/forwarding_store.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -37,14 +39,17 @@ Bytes Value(int, std::string_view record) {
 }
 
 Settings BothComments(const Bytes& host) {
-  Settings settings = test::DefaultSettings(host);
-  test::Enable(settings, 0, kP, 0, "P:", "");
-  test::Enable(settings, 0, kR, 10, "R:", "");
+  Settings settings;
+  SetDefaultSettings(settings, host);
+  settings.Layout(0, kP) = {true, 0, "P:", ""};
+  settings.Layout(0, kR) = {true, 10, "R:", ""};
   return settings;
 }
 
 Bytes Rec(std::string_view horse, std::string_view value) {
-  return test::Record(horse, 20, {{11, Bytes(value)}});
+  Bytes record = Bytes(horse) + Bytes(value);
+  record.resize(20, ' ');
+  return record;
 }
 
 // A data folder with MDATA holding old files of other horses for meetings 059931 and 069931.
@@ -65,32 +70,24 @@ class DataFolder : public testing::Test {
     return PathFromBytes(CommentFilePath(host_, kind, meeting));
   }
 
-  // Every file under the folder, by its path relative to it.
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
-      if (entry.is_regular_file())
-        files[fs::relative(entry.path(), dir_.path()).string()] = ReadAll(entry.path());
-    }
-    return files;
-  }
+  test::Snapshot Files() const { return test::Files(dir_.path()); }
 
   // The files of the save-by-save order: the same import into a memory copy of the folder,
   // where every save lands at once.
-  std::map<std::string, std::string> SaveBySave(const Lines& records) const {
+  test::Snapshot SaveBySave(const Lines& records) const {
     MemoryCommentStore memory;
     for (const auto& [name, data] : Files()) memory.files[host_ + *BytesFromPath(name)] = data;
     try {
       ImportComments(records, settings_, 0, 0, Value, memory);
     } catch (const Error&) {
     }
-    std::map<std::string, std::string> files;
+    test::Snapshot files;
     for (const auto& [path, data] : memory.files)
       files[PathFromBytes(path.substr(host_.size())).string()] = data;
     return files;
   }
 
-  void Restore(const std::map<std::string, std::string>& files) const {
+  void Restore(const test::Snapshot& files) const {
     for (const auto& [name, data] : Files()) {
       if (!files.contains(name)) fs::remove(dir_.path() / name);
     }
@@ -110,7 +107,7 @@ class DataFolder : public testing::Test {
   }
 
   test::TempDir dir_;
-  Bytes host_ = test::HostOf(dir_.path());
+  Bytes host_ = *BytesFromPath(dir_.path()) + kPathSeparator;
   Settings settings_ = BothComments(host_);
 };
 
@@ -246,6 +243,9 @@ TEST_F(DataFolder, ADryRunReadsAndChecksButWritesNothing) {
   fs::permissions(Path(kP, "059931"), fs::perms::owner_read);
   EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
             CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
+  fs::remove_all(dir_.path() / "MDATA");
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
+            CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
 }
 
 // The hook sees every file with its old and new contents while the old ones are still in
@@ -255,7 +255,7 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   const Lines records = {Rec("0599311201", "a1"), Rec("0799311201", "c1")};
   const auto expected = SaveBySave(records);
   std::map<std::string, std::optional<std::string>> old;
-  std::map<std::string, std::string> changed;
+  test::Snapshot changed;
   RunOptions options;
   options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
     auto now = Files();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -26,7 +27,9 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Files;
 using test::ReadAll;
+using test::Record;
 using test::WriteAll;
 
 struct Outcome {
@@ -74,18 +77,6 @@ int Wait(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10)) 
     ::usleep(2000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Every regular file under a folder, by path relative to it; of a file above 1 MB only its size.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = fs::relative(entry.path(), folder).string();
-    files[name] = entry.file_size() > (1u << 20) ? std::to_string(entry.file_size()) + " bytes"
-                                                 : ReadAll(entry.path());
-  }
-  return files;
 }
 
 // A working folder with the samples' settings, an empty data folder, and inputs of one large
@@ -142,7 +133,7 @@ class Hostile : public testing::Test {
 // Both runs' items are there after every try: the second run waits for the first, and the data
 // folder ends as after the two runs one after the other, in either order.
 TEST_F(Hostile, TwoImportsAtOnceKeepBothRunsItems) {
-  std::vector<std::map<std::string, std::string>> sequential;
+  std::vector<test::Snapshot> sequential;
   for (const bool horseFirst : {true, false}) {
     Reset();
     for (const bool horse : {horseFirst, !horseFirst}) {
@@ -231,13 +222,15 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
       } else {
         fs::create_symlink("/dev/zero", place.place);
       }
-      const auto before = Files(host());
+      // A huge file is not read back; a FIFO or device gives no size.
+      const Record record = kind == std::string("huge") ? Record::Stamps : Record::Contents;
+      const auto before = Files(host(), record);
       const Outcome o = Run(place.args[4], place.args[5]);
       EXPECT_EQ(o.status, 2) << o.err;
       EXPECT_LT(o.seconds, 1.0);
       EXPECT_NE(o.err.find(place.named.string()), std::string::npos) << o.err;
       EXPECT_EQ(o.err.find("bad_alloc"), std::string::npos) << o.err;
-      EXPECT_EQ(Files(host()), before);
+      EXPECT_EQ(Files(host(), record), before);
       fs::remove(place.place);
     }
   }
