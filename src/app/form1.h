@@ -60,6 +60,7 @@ class TForm1 : public QMainWindow {
   // The run's message; a completed run that wrote files offers their figures as its details.
   void ShowOutcome(const orvane::CommandResult& result);
   void ShowHostFolder();
+  void FitHostFolder();
 
   // The components. Each command has a tool button and a menu item, which run the same handler
   // (connected through ConnectGuarded, so that an error ends only the command):
@@ -104,7 +105,7 @@ class TForm1 : public QMainWindow {
   QToolButton* exitButton_ = nullptr;
   QLabel* backgroundPicture_ = nullptr;
   QLabel* dataFolderCaption_ = nullptr;
-  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red
+  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
   Platform& platform_;

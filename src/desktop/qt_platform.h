@@ -9,6 +9,7 @@ class QtPlatform : public Platform {
   void ShowDetailedMessage(QWidget* parent, const QString& text, const QString& details) override;
   bool Ask(QWidget* parent, const QString& question) override;
   std::optional<QString> ChooseFile(QWidget* parent, const QString& title) override;
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) override;
-  void OpenDocument(const QString& folder, const QString& name) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenDocument(const QString& folder, const QString& name) override;
 };
