@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,8 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
-#include <QStyle>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -40,9 +42,10 @@ using orvane::desktop::Named;
 using orvane::desktop::Shown;
 using orvane::desktop::ShownWith;
 
-constexpr int kClientWidth = 276;
-constexpr int kClientHeight = 170;
+// The window, frame and menu bar included.
+constexpr QSize kOuterSize(276, 170);
 constexpr int kPanelHeight = 33;
+constexpr int kLabelLeft = 8;
 // How often the progress dialog follows a run.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
@@ -52,11 +55,41 @@ class ClientArea : public QWidget {
   using QWidget::QWidget;
   QWidget* panel = nullptr;
   QWidget* picture = nullptr;
+  std::function<void()> resized;
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     panel->setGeometry(0, 0, width(), kPanelHeight);
     picture->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
+    if (resized) resized();
+  }
+};
+
+// The menu bar as on Windows: Alt pressed and released alone highlights the first menu, the
+// arrow keys move along and open the menus, Esc leaves. Some of Qt's styles leave Alt to the
+// window, and Fusion, the usual one on Linux, takes it but highlights a menu only while it is
+// open, so that nothing shows that Alt did anything.
+class KeyboardMenuBarStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+  // The bar has the focus only while it is worked from the keyboard; its current menu is then
+  // drawn as an open one is.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item && (item->state & State_Selected) && widget &&
+        widget->hasFocus()) {
+      QStyleOptionMenuItem current = *item;
+      current.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &current, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 
@@ -107,11 +140,8 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   // Files dropped on the window are run by the kinds their names give.
   setAcceptDrops(true);
 
-  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
+  orvane::desktop::CentreOnScreen(*this);
   FormCreate();
 }
 
@@ -143,6 +173,7 @@ void TForm1::BuildPanel() {
   face.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
   toolPanel_->setPalette(face);
   client->panel = toolPanel_;
+  client->resized = [this] { FitHostFolder(); };
 
   importOddsButton_ =
       MakeToolButton("importOddsButton", 8, OddsGlyph(), Shown(orvane::msg::ImportOddsCommand()));
@@ -168,7 +199,7 @@ void TForm1::BuildPanel() {
   dataFolderCaption_->adjustSize();
 
   dataFolderLabel_ = Named(new QLabel(client), "dataFolderLabel");
-  dataFolderLabel_->move(8, 80);
+  dataFolderLabel_->move(kLabelLeft, 80);
   QPalette red = dataFolderLabel_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   dataFolderLabel_->setPalette(red);
@@ -176,6 +207,9 @@ void TForm1::BuildPanel() {
 
 void TForm1::BuildMenu() {
   QMenuBar* bar = menuBar();
+  auto* keyboardStyle = new KeyboardMenuBarStyle;
+  keyboardStyle->setParent(bar);
+  bar->setStyle(keyboardStyle);
   const auto item = [](QMenu* menu, const char* name, const QString& caption) {
     return Named(menu->addAction(caption), name);
   };
@@ -204,6 +238,14 @@ void TForm1::BuildMenu() {
   helpAction_ = item(helpMenu_, "helpAction", Shown(orvane::msg::ShowHelpCommand()));
   helpMenu_->addSeparator();
   aboutAction_ = item(helpMenu_, "aboutAction", Shown(orvane::msg::AboutCommand()));
+
+  // F10 is the other key that reaches the menus on Windows; here it opens the first one.
+  auto* menuKey = Named(new QAction(this), "menuKeyAction");
+  menuKey->setShortcut(Qt::Key_F10);
+  menuKey->setShortcutContext(Qt::WindowShortcut);
+  addAction(menuKey);
+  ConnectGuarded(platform_, this, menuKey, &QAction::triggered,
+                 [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
 }
 
 void TForm1::ConnectHandlers() {
@@ -250,7 +292,18 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowHostFolder() {
-  dataFolderLabel_->setText(Shown(settings_.hostFolder));
+  dataFolderLabel_->setToolTip(Shown(settings_.hostFolder));
+  FitHostFolder();
+}
+
+// A path wider than the window loses its middle, where the folders between the drive and the
+// last folders are; the hint shows it whole.
+void TForm1::FitHostFolder() {
+  // The window's width, which the client area has once laid out.
+  const int room = width() - 2 * kLabelLeft;
+  const QString path = dataFolderLabel_->toolTip();
+  dataFolderLabel_->setText(
+      dataFolderLabel_->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
   dataFolderLabel_->adjustSize();
 }
 
@@ -405,7 +458,8 @@ void TForm1::UndoImportClick() {
 
 void TForm1::VORTANDATA1Click() {
   const std::optional<QString> chosen =
-      platform_.ChooseFolder(this, Shown(orvane::msg::DataFolderCommand()));
+      platform_.ChooseFolder(this, Shown(orvane::msg::DataFolderCommand()),
+                             orvane::desktop::NativePath(settings_.hostFolder));
   if (!chosen) return;
   // A name with no CP932 form could only be stored garbled, and the imports would then write
   // somewhere else; the folder is refused instead.
@@ -430,7 +484,14 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N2Click() {
-  platform_.OpenDocument(orvane::desktop::NativePath(startFolder_), QStringLiteral("Orvane.html"));
+  const QString folder = orvane::desktop::NativePath(startFolder_);
+  const QString name = QStringLiteral("Orvane.html");
+  // The first start asks the user to read the help first; a help command that does nothing
+  // visible would leave them guessing.
+  if (!platform_.OpenDocument(folder, name)) {
+    platform_.ShowMessage(this,
+                          ShownWith(orvane::msg::HelpNotOpened(), QDir(folder).filePath(name)));
+  }
 }
 
 void TForm1::About1Click() {

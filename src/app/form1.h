@@ -78,6 +78,7 @@ class TForm1 : public QMainWindow {
   void FinishRun();
   void SetCommandsEnabled(bool enabled);
   void ShowHostFolder();
+  void FitHostFolder();
 
   // The components. Each command has a tool button and a menu item, which run the same handler
   // (connected through ConnectGuarded, so that an error ends only the command):
@@ -122,7 +123,7 @@ class TForm1 : public QMainWindow {
   QToolButton* exitButton_ = nullptr;
   QLabel* backgroundPicture_ = nullptr;
   QLabel* dataFolderCaption_ = nullptr;
-  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red
+  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
   Platform& platform_;

@@ -1,10 +1,7 @@
 #include "app/quillon_ver_info.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 #include "app/pictures.h"
 #include "desktop/desktop.h"
@@ -23,7 +20,7 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
       okButton_(Named(new QPushButton(this), "okButton")) {
   setWindowTitle(AppTitle());
   setFont(orvane::desktop::WindowFont());
-  setFixedSize(242, 213);
+  orvane::desktop::SetOuterSize(*this, QSize(242, 213), true);
 
   versionLabel_->setText(Shown(
       orvane::msg::Format(orvane::msg::Format(orvane::msg::VersionLine(), orvane::msg::AppTitle()),
@@ -45,10 +42,7 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
   connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  orvane::desktop::CentreOnScreen(*this);
 }
 
 void TQuillonVerInfo::Button1Click() { accept(); }

@@ -261,7 +261,7 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 bool PrintOut(std::ostream& out, std::string_view line) {
-  // Flushed line by line, so that a failed write is seen while it still names its FILE's line.
+  // Flushed at once: a failed write shows in the stream now, not at exit after the status is set.
   out << line << '\n' << std::flush;
   return static_cast<bool>(out);
 }
@@ -283,8 +283,13 @@ Invocation ParseArguments(std::span<const char* const> args) {
   optind = 0;  // a fresh scan, also when called again
   for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (c) {
-      case kIni: invocation.ini = optarg; break;
-      case kHost: invocation.host = optarg; break;
+      case kIni:
+      case kHost:
+        // An empty name, such as an unset variable in a script gives, would stand for the
+        // current folder's or the root's files.
+        if (*optarg == '\0') return UsageError(Text(msg::EmptyArgument(), LongName(c)));
+        (c == kIni ? invocation.ini : invocation.host) = optarg;
+        break;
       case 'q': invocation.quiet = true; break;
       case 'v': invocation.verbose = true; break;
       case 'n': invocation.dryRun = true; break;
@@ -332,7 +337,12 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     case Invocation::Action::Undo: return Undo(invocation, out, err);
     case Invocation::Action::Run: break;
   }
-  return RunFiles(invocation, out, err);
+  try {
+    return RunFiles(invocation, out, err);
+  } catch (const std::exception& e) {  // the current folder is gone, or memory is
+    Complain(err, e.what());
+    return kFailed;
+  }
 }
 
 }  // namespace orvane::cli

@@ -1,9 +1,12 @@
 #include <exception>
 #include <iostream>
+#include <new>
 #include <span>
 
 #include "cli/cli.h"
 #include "text/console.h"
+#include "text/cp932.h"
+#include "text/messages.h"
 
 int main(int argc, char** argv) {
   try {
@@ -11,6 +14,9 @@ int main(int argc, char** argv) {
     orvane::cli::Invocation invocation = orvane::cli::ParseArguments(args);
     invocation.progressBar = orvane::StandardErrorIsTerminal();
     return orvane::cli::Run(invocation, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << orvane::FromCp932(orvane::msg::OutOfMemory()) << '\n';
+    return orvane::cli::kFailed;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return orvane::cli::kFailed;

@@ -13,6 +13,7 @@
 
 #include "convert/comment_store.h"
 #include "text/bytes.h"
+#include "text/error.h"
 #include "text/file_system.h"
 
 namespace orvane {
@@ -62,7 +63,7 @@ class DataFolderTransaction final : public CommentStore {
   // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
   // kept for Commit). Throws Error as the readers of lines.h.
   std::optional<Lines> Load(const Bytes& path) override;
-  // Keeps the lines as the file's new contents; nothing is written before Commit.
+  // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
@@ -76,6 +77,10 @@ class DataFolderTransaction final : public CommentStore {
   // CannotCreateError naming it; the files before it in that order are replaced and those after
   // it are left as they were. Before a file is written, the temporary files of earlier runs for
   // it are removed (only while the lock is held).
+  //
+  // What is left open: a program that rewrites a file between its last check and its rename (a
+  // few microseconds) still loses that change; only a lock that the other program honoured too
+  // could close that gap, and the data program takes none.
   std::vector<Bytes> Commit();
 
   // Forgets every file read and saved, keeping the lock, for a run to start again.
@@ -83,18 +88,24 @@ class DataFolderTransaction final : public CommentStore {
 
  private:
   struct Entry {
-    bool read = false;           // read from disk in this run: stamp holds what was read
-    FileStatus stamp;            // Missing, or Regular with the stamp
-    std::optional<Lines> lines;  // the last saved lines, or the lines read
-    std::optional<Bytes> bytes;  // the last saved bytes (SaveBytes)
-    long saved = -1;             // order of the last save, -1 when never saved
+    bool read = false;  // read from disk in this run: stamp holds what was read
+    FileStatus stamp;   // Missing, or Regular with the stamp
+    // The last saved contents, joined at once: a run keeps every file it saved until the end,
+    // and bytes take less room than lines (and the same time to split again when it comes back).
+    Bytes contents;
+    long saved = -1;  // order of the last save, -1 when never saved
   };
   struct Staged;
 
   Bytes Locate(const Bytes& path);
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
+  const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
+  std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
   std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+               std::optional<Error>& failure) const;
 
   Bytes host_;
   RunOptions options_;
@@ -103,6 +114,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, Entry> entries_;  // by the program's path
   std::map<Bytes, Bytes> located_;  // the program's path -> the path on disk
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
+  std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
 };
 

@@ -2,7 +2,9 @@
 // What the windows share: the title, the fonts, the edges where CP932 bytes meet Qt's text and
 // paths, and the command boundary that keeps errors out of the event loop.
 #include <QFont>
+#include <QMargins>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -24,8 +26,19 @@ namespace orvane::desktop {
 // "Orvane for ZARNer": the application's title, also the caption of every message box.
 QString AppTitle();
 
-// Names the application and sets its font; called once, right after the application object exists.
+// Names the application, sets its font and gives Qt's own texts (the file and folder dialogs,
+// the edit fields' menu) in Japanese; called once, right after the application object exists.
 void SetUpApplication(QApplication& application);
+
+// The windows were designed by their outer size, frame included. The frame is the window
+// system's, and it tells it only once a window is shown (and never where nothing decorates the
+// windows); until then a nominal frame stands in: a 4-pixel border and a 19-pixel caption.
+QMargins NominalFrame();
+// Gives a window the outer size it was designed with: now, with the frame it is known to have,
+// and once more when the window system tells the real frame. A fixed window cannot be resized.
+void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
+// Centres a window, frame included, on its screen.
+void CentreOnScreen(QWidget& window);
 
 // "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
 // IPAPGothic, which has the same metrics, stands in for it.

@@ -10,8 +10,9 @@ class QtPlatform : public Platform {
   bool Ask(QWidget* parent, const QString& question) override;
   std::optional<QString> ChooseFile(QWidget* parent, const QString& title) override;
   QStringList ChooseFiles(QWidget* parent, const QString& title) override;
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenDocument(const QString& folder, const QString& name) override;
   std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
                                                  std::function<void()> cancel) override;
-  void OpenDocument(const QString& folder, const QString& name) override;
 };

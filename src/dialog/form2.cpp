@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -41,10 +39,9 @@ namespace {
 QString PredictionName() { return Shown(orvane::msg::PredictionComment()); }
 QString ResultName() { return Shown(orvane::msg::ResultComment()); }
 
-// The window is 512 x 441 with its frame; this is the area inside the classic 4-pixel border and
-// 19-pixel caption, and 1150 - 414 = 736 is the bottom of the scroll range.
-constexpr int kClientWidth = 504;
-constexpr int kClientHeight = 414;
+// The window, frame included. Inside the nominal frame the scroll area is 414 pixels high, and
+// 1150 - 414 = 736 is the bottom of the scroll range, where the dialog opens.
+constexpr QSize kOuterSize(512, 441);
 constexpr int kScrollHeight = 1150;
 constexpr int kOpeningScroll = 736;
 constexpr int kRowPitch = 16;
@@ -96,7 +93,7 @@ TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
 void TForm2::BuildDesign() {
   setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
   setFont(orvane::desktop::WindowFont());
-  resize(kClientWidth, kClientHeight);
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
 
   scrollArea_ = Named(new QScrollArea(this), "scrollArea");
   scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -233,10 +230,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
   QDialog::setVisible(visible);
 }
 
@@ -292,20 +286,7 @@ void TForm2::Timer1Timer() {
     return;
   }
   dirty_ = false;
-  for (int i = 0; i < kItemCount; ++i) {
-    orvane::ItemLayout& example = examples_[i];
-    example.frontText = frontTextEdits_[i]->GetBytes();
-    example.backText = backTextEdits_[i]->GetBytes();
-    const Bytes text = orvane::ItemText(example, orvane::Picture(i));
-    const QString shown = orvane::TextFromBytes(text);
-    if (exampleLabels_[i]->text() != shown) exampleLabels_[i]->setText(shown);
-    if (enabledBoxes_[i]->isChecked()) {
-      SetEnd(i, static_cast<std::int64_t>(text.size()) + frontPosEdits_[i]->Value() - 1);
-    } else {
-      frontPosEdits_[i]->SetValue(0);
-      SetEnd(i, 0);
-    }
-  }
+  for (int i = 0; i < kItemCount; ++i) RefreshRow(i);
   for (int j = 0; j < kItemCount; ++j) {
     if (!enabledBoxes_[j]->isChecked() || previousEnabled_[j]) continue;
     std::int64_t furthest = 0;
@@ -318,11 +299,38 @@ void TForm2::Timer1Timer() {
   for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = enabledBoxes_[i]->isChecked();
 }
 
+// The example and end column of a row from its fields as they are now; a disabled row goes to
+// position 0.
+void TForm2::RefreshRow(int row) {
+  orvane::ItemLayout& example = examples_[row];
+  example.frontText = frontTextEdits_[row]->GetBytes();
+  example.backText = backTextEdits_[row]->GetBytes();
+  const Bytes text = orvane::ItemText(example, orvane::Picture(row));
+  const QString shown = orvane::TextFromBytes(text);
+  if (exampleLabels_[row]->text() != shown) exampleLabels_[row]->setText(shown);
+  if (enabledBoxes_[row]->isChecked()) {
+    SetEnd(row, static_cast<std::int64_t>(text.size()) + frontPosEdits_[row]->Value() - 1);
+  } else {
+    frontPosEdits_[row]->SetValue(0);
+    SetEnd(row, 0);
+  }
+}
+
+// A position field is put right when it loses the focus, but closing the dialog or changing the
+// kind need not move the focus: both put every field right first, so that no position outside
+// 0..60 is stored, and the end columns they check are those of the positions stored.
+void TForm2::BoundPositions() {
+  for (int i = 0; i < kItemCount; ++i) {
+    if (frontPosEdits_[i]->Bound()) RefreshRow(i);
+  }
+}
+
 void TForm2::ShowExamClick() { BuildPreview(); }
 
 void TForm2::WritePosChange() {
   const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) return;
+  BoundPositions();
   if (!CheckEndColumns()) {
     PutSelector(shownKind_);
     return;
@@ -332,7 +340,10 @@ void TForm2::WritePosChange() {
   BuildPreview();
 }
 
-bool TForm2::FormCloseQuery() { return CheckEndColumns(); }
+bool TForm2::FormCloseQuery() {
+  BoundPositions();
+  return CheckEndColumns();
+}
 
 void TForm2::FormClose() {
   StoreRows(shownKind_);
@@ -361,7 +372,7 @@ void TForm2::StoreRows(CommentKind kind) {
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& layout = settings_.Layout(i, kind);
     layout.enabled = enabledBoxes_[i]->isChecked();
-    layout.frontPos = frontPosEdits_[i]->Value();
+    layout.frontPos = std::clamp(frontPosEdits_[i]->Value(), 0, kMaxPosition);
     layout.frontText = frontTextEdits_[i]->GetBytes();
     layout.backText = backTextEdits_[i]->GetBytes();
   }

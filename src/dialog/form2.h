@@ -71,6 +71,8 @@ class TForm2 : public QDialog {
   void FormCreate();
 
   void MarkDirty();
+  void RefreshRow(int row);
+  void BoundPositions();
   void LoadRows(orvane::CommentKind kind);
   void StoreRows(orvane::CommentKind kind);
   bool CheckEndColumns();

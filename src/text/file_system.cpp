@@ -1,5 +1,6 @@
 #include "text/file_system.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +8,8 @@
 
 namespace orvane {
 namespace {
+
+constexpr std::string_view kEarlierMarker = ".orvane-";
 
 bool IsRandomPart(std::string_view part) {
   if (part.size() != kTempRandomBytes) return false;
@@ -16,13 +19,6 @@ bool IsRandomPart(std::string_view part) {
     if (!alphanumeric) return false;
   }
   return true;
-}
-
-// Whether name is head + six random characters + tail.
-bool IsNamed(std::string_view name, std::string_view head, std::string_view tail) {
-  if (name.size() != head.size() + kTempRandomBytes + tail.size()) return false;
-  if (!name.starts_with(head) || !name.ends_with(tail)) return false;
-  return IsRandomPart(name.substr(head.size(), kTempRandomBytes));
 }
 
 }  // namespace
@@ -40,10 +36,22 @@ bool RemoveFolder(const Bytes& path) {
          std::filesystem::remove(PathFromBytes(path), error) && !error;
 }
 
-bool IsTempFileOf(std::string_view entryName, std::string_view targetName) {
-  const Bytes head = Bytes(kTempPrefix) + Bytes(targetName) + "-";
-  const Bytes earlierHead = Bytes(targetName) + ".orvane-";
-  return IsNamed(entryName, head, kTempSuffix) || IsNamed(entryName, earlierHead, "");
+std::optional<Bytes> TargetOfTempFile(std::string_view entryName) {
+  std::string_view name = entryName;
+  if (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix)) {
+    name.remove_prefix(kTempPrefix.size());
+    name.remove_suffix(kTempSuffix.size());
+    if (name.size() < kTempRandomBytes + 2 || name[name.size() - kTempRandomBytes - 1] != '-' ||
+        !IsRandomPart(name.substr(name.size() - kTempRandomBytes)))
+      return std::nullopt;
+    return Bytes(name.substr(0, name.size() - kTempRandomBytes - 1));
+  }
+  const std::size_t marker =
+      name.size() - std::min(name.size(), kTempRandomBytes + kEarlierMarker.size());
+  if (marker > 0 && name.substr(marker, kEarlierMarker.size()) == kEarlierMarker &&
+      IsRandomPart(name.substr(marker + kEarlierMarker.size())))
+    return Bytes(name.substr(0, marker));
+  return std::nullopt;
 }
 
 }  // namespace orvane

@@ -109,7 +109,8 @@ class ReplacementFile {
   // Creates the temporary file for target, empty, open only to this process. When existing is a
   // regular file, the new one gets its permission bits and, where the process may give files away
   // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
-  // failure of either then fails Create. Otherwise it gets the system's default for a new file
+  // failure of either then fails Create. (POSIX, not root: the group where the process belongs
+  // to it, else its own.) Otherwise it gets the system's default for a new file
   // (POSIX: 0666 less the umask). Windows: the new file takes the folder's inherited security, and
   // the read-only attribute is never set (a read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
@@ -163,8 +164,8 @@ inline constexpr std::string_view kTempPrefix = "~orvane-";
 inline constexpr std::string_view kTempSuffix = ".tmp";
 inline constexpr std::size_t kTempRandomBytes = 6;
 
-// Whether entryName is a temporary file of the program for the target named targetName: of the
-// form above, or of the form earlier versions used (targetName + ".orvane-" + six characters).
-bool IsTempFileOf(std::string_view entryName, std::string_view targetName);
+// The name of the target whose temporary file entryName is: of the form above, or of the form
+// earlier versions used (targetName + ".orvane-" + six characters). Nothing for any other name.
+std::optional<Bytes> TargetOfTempFile(std::string_view entryName);
 
 }  // namespace orvane

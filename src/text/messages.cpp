@@ -97,8 +97,8 @@ ORVANE_MESSAGE(
     "           取り込みの後に変更されたファイルがあれば何もしない (終了コード 1)\n"
     "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
-    "  --ini FILE     環境ファイル。必ず読めること (既定はカレントフォルダの\n"
-    "                 Orvane.ini)。環境ファイルには書き込みません\n"
+    "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
+    "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
     "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
     "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
     "  -q, --quiet    完了の行を表示しない\n"
@@ -142,6 +142,7 @@ ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
 ORVANE_MESSAGE(UnrecognizedOption, "unrecognized option '%s'")
 ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
 ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
+ORVANE_MESSAGE(EmptyArgument, "%s の名前が空です。")
 ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
 ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
 ORVANE_MESSAGE(NoCommand,
@@ -158,13 +159,23 @@ ORVANE_MESSAGE(SampleValues, "見本の値 (ZZ9.9 など)")
 ORVANE_MESSAGE(NoCommentData, "オッズデータはコメントに書き込まないため、表示例には使えません。")
 
 // Main window.
+// A message box breaks a long line wherever it runs out of room, so these break at the ends of
+// phrases themselves, and give the path, which may be long, a line of its own.
 ORVANE_MESSAGE(NoCp932Folder,
-               "フォルダ %s の名前にはシフトJISで表せない文字が含まれているため、\n"
-               "VORTANデータフォルダに設定できません。\n"
+               "次のフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "このフォルダはVORTANデータフォルダに設定できません。\n"
                "設定は変わっていません。別のフォルダを選んで下さい。")
 ORVANE_MESSAGE(NoCp932StartFolder,
-               "起動したフォルダ %s の名前にはシフトJISで表せない文字が含まれています。\n"
-               "環境ファイル Orvane.ini とヘルプは、このフォルダを「./」として扱います。")
+               "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "環境ファイル Orvane.ini とヘルプは、\n"
+               "このフォルダを「./」として扱います。")
+ORVANE_MESSAGE(HelpNotOpened,
+               "ヘルプを開けませんでした。\n"
+               "%s\n"
+               "このファイルがあるか、HTMLファイルを開くブラウザが\n"
+               "設定されているかを確かめて下さい。")
 
 // Display-item settings dialog: its text fields.
 ORVANE_MESSAGE(NoCp932Char,

@@ -70,6 +70,7 @@ const Bytes& CannotWriteOutput();  // standard output could not be written
 const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
 const Bytes& InvalidOption();       // "invalid option -- '%s'"
 const Bytes& MissingArgument();     // "option '%s' requires an argument"
+const Bytes& EmptyArgument();       // an empty FILE or DIR after --ini or --host ("%s": the option)
 const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
 const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
 const Bytes& NoCommand();           // no COMMAND
@@ -89,6 +90,7 @@ const Bytes& NoCommentData();
 // Main window.
 const Bytes& NoCp932Folder();  // a chosen VORTAN data folder with no CP932 name ("%s": the path)
 const Bytes& NoCp932StartFolder();  // a start folder with no CP932 name ("%s": the path)
+const Bytes& HelpNotOpened();       // the help page missing or no viewer ("%s": its path)
 
 // Display-item settings dialog: its text fields.
 const Bytes& NoCp932Char();  // a typed character that CP932 cannot hold

@@ -211,6 +211,21 @@ class Form1Test : public QObject {
     QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), label);
   }
 
+  // A settings file that cannot be read: its error, then the defaults, so that the commands have
+  // a data folder and code tables, and closing writes a whole file once nothing is in the way.
+  void unreadableSettingsFileStartsFromDefaults() {
+    QVERIFY(QDir().mkdir("Orvane.ini"));
+    Session s;
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), IniHere()))});
+    QCOMPARE(orvane::SettingsLines(s.settings), SettingsFileLines(HereBytes()));
+    QVERIFY(QDir().rmdir("Orvane.ini"));
+    s.form1.show();
+    QVERIFY(s.form1.close());
+    QCOMPARE(ReadFile("Orvane.ini").toStdString(),
+             orvane::JoinLines(SettingsFileLines(HereBytes())));
+  }
+
   void startFolderWithoutCp932NameIsUsedRelatively() {
     QVERIFY(QDir().mkdir("café"));
     QVERIFY(QDir::setCurrent("café"));
@@ -227,12 +242,19 @@ class Form1Test : public QObject {
 
   void windowLayout() {
     Session s;
+    // 276 x 170 is the outer size, frame and menu bar included: before the window is shown with
+    // the nominal frame, then with the one the window system tells.
+    QCOMPARE(s.form1.size().grownBy(orvane::desktop::NominalFrame()), QSize(276, 170));
     s.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
+    QCOMPARE(s.form1.frameGeometry().size(), QSize(276, 170));
     QCOMPARE(s.form1.windowTitle(), QString("Orvane for ZARNer"));
-    QCOMPARE(s.form1.centralWidget()->size(), QSize(276, 170));
-    QCOMPARE(Child<QFrame>(s.form1, "toolPanel")->geometry(), QRect(0, 0, 276, 33));
-    QCOMPARE(Child<QLabel>(s.form1, "backgroundPicture")->geometry(), QRect(0, 33, 276, 137));
+    const QSize client = s.form1.centralWidget()->size();
+    QCOMPARE(client.width(), s.form1.width());
+    QCOMPARE(client.height(), s.form1.height() - s.form1.menuBar()->height());
+    QCOMPARE(Child<QFrame>(s.form1, "toolPanel")->geometry(), QRect(0, 0, client.width(), 33));
+    QCOMPARE(Child<QLabel>(s.form1, "backgroundPicture")->geometry(),
+             QRect(0, 33, client.width(), client.height() - 33));
     QCOMPARE(Child<QLabel>(s.form1, "dataFolderCaption")->pos(), QPoint(8, 56));
     QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->pos(), QPoint(8, 80));
     QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->palette().color(QPalette::WindowText),
@@ -275,6 +297,47 @@ class Form1Test : public QObject {
                                  "  元に戻す", "-", "  終了", "設定",
                                  "  VORTANデータフォルダの設定", "  データ表示項目の設定", "ヘルプ",
                                  "  ヘルプの表示", "-", "  バージョン情報"}));
+  }
+
+  // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
+  // stay as they are (no access keys are added to them).
+  void keyboardReachesTheMenuBar() {
+    Session s;
+    s.form1.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s.form1));
+    QMenuBar* bar = s.form1.menuBar();
+    QMenu* fileMenu = Child<QMenu>(s.form1, "fileMenu");
+    QMenu* settingsMenu = Child<QMenu>(s.form1, "settingsMenu");
+
+    // The menu the keyboard is on is drawn highlighted, as an open one is.
+    const auto highlighted = [bar](QMenu* menu) {
+      const QPoint inside = bar->actionGeometry(menu->menuAction()).topLeft() + QPoint(2, 2);
+      return bar->grab().toImage().pixelColor(inside) == bar->palette().color(QPalette::Highlight);
+    };
+    QVERIFY(!highlighted(fileMenu));
+    QTest::keyPress(&s.form1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&s.form1, Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), fileMenu->menuAction());
+    QVERIFY(bar->hasFocus());
+    QVERIFY(highlighted(fileMenu));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), settingsMenu->menuAction());
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(settingsMenu->isVisible());
+    QTest::keyClick(settingsMenu, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!settingsMenu->isVisible());
+    QCOMPARE(bar->activeAction(), nullptr);
+
+    QTest::keyClick(&s.form1, Qt::Key_F10);
+    QTRY_VERIFY(fileMenu->isVisible());
+    QCOMPARE(bar->activeAction(), fileMenu->menuAction());
+    QTest::keyClick(fileMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!fileMenu->isVisible());
+
+    QStringList captions;
+    for (QAction* top : bar->actions()) captions << top->text();
+    QCOMPARE(captions, (QStringList{"ファイル", "設定", "ヘルプ"}));
   }
 
   void commands_data() {
@@ -577,6 +640,9 @@ class Form1Test : public QObject {
     Child<QAction>(s.form1, "chooseDataFolderAction")->trigger();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
     QCOMPARE(s.platform.folderCaptions, QStringList({caption, caption, caption}));
+    // The browser opens at the data folder in use.
+    QCOMPARE(s.platform.folderStarts,
+             QStringList({Here() + "/", "/elsewhere/", Shown(hostFolder.toStdString())}));
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
     // The new folder reaches the settings file when the program ends through its menu.
@@ -699,10 +765,35 @@ class Form1Test : public QObject {
 
   void helpOpensTheHelpPageOfTheStartFolder() {
     Session s;
+    s.platform.TakeMessages();
     Child<QToolButton>(s.form1, "helpButton")->click();
     Child<QAction>(s.form1, "helpAction")->trigger();
     const QPair<QString, QString> help{Here() + "/", "Orvane.html"};
     QCOMPARE(s.platform.documents, (QList<QPair<QString, QString>>{help, help}));
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+
+    // A help page that is missing or that nothing opens is said to be so.
+    s.platform.documentsOpen = false;
+    Child<QToolButton>(s.form1, "helpButton")->click();
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{orvane::desktop::ShownWith(orvane::msg::HelpNotOpened(),
+                                                    Here() + "/Orvane.html")});
+  }
+
+  // A data folder wider than the window loses its middle on the label, and the hint has it whole.
+  void longDataFolderIsElidedInTheMiddle() {
+    Session s;
+    const QString path = "/data/" + QString(60, 'a') + "/vortan/";
+    s.platform.AnswerFolder(path);
+    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
+    s.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
+    const QLabel* label = Child<QLabel>(s.form1, "dataFolderLabel");
+    QCOMPARE(label->toolTip(), path);
+    QVERIFY(label->text().startsWith("/data/"));
+    QVERIFY(label->text().contains(QChar(0x2026)));
+    QVERIFY(label->text().endsWith("/vortan/"));
+    QVERIFY(label->geometry().right() < s.form1.width());
   }
 
   void aboutBox() {
@@ -717,9 +808,9 @@ class Form1Test : public QObject {
     QVERIFY(!s.about.isVisible());
 
     QCOMPARE(s.about.windowTitle(), QString("Orvane for ZARNer"));
-    QCOMPARE(s.about.size(), QSize(242, 213));
+    QCOMPARE(s.about.frameGeometry().size(), QSize(242, 213));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->text(),
-             QString("Orvane for ZARNer version 0.30"));
+             QString("Orvane for ZARNer version " ORVANE_VERSION));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->pos(), QPoint(32, 24));
     QCOMPARE(Child<QLabel>(s.about, "makerMark")->geometry(), QRect(39, 78, 32, 32));
     QCOMPARE(Child<QLabel>(s.about, "makerNameLabel")->text(), QString("Quillon"));

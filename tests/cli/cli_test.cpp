@@ -437,6 +437,40 @@ TEST_F(CliTest, VerboseGivesTheFiguresOfEveryFileWrittenAndADryRunWritesNothing)
                        ty + figures("MD065阪.DAT", 0, 0, 9) + ty + figures("MS065阪.DAT", 0, 0, 9));
 }
 
+TEST_F(CliTest, ADryRunPrintsWhatARealRunPrintsAndWritesNothing) {
+  // A data folder that already holds comment files, and one without HDATA.
+  fs::copy(Expected("horse"), work_ / "vortan",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::create_directories(work_ / "nohdata" / "MDATA");
+  std::vector<std::string> all = {"--ini", "samples/Orvane.ini", "--host", "vortan", "auto"};
+  const auto glob = SampleGlob();
+  all.insert(all.end(), glob.begin(), glob.end());
+  const std::vector<std::string> lines[] = {
+      all,
+      {"--ini", "samples/Orvane.ini", "--host", "nohdata", "auto", "samples/KYA061217.txt",
+       "samples/OZ061217.lzh"},
+  };
+  orvane::test::TempDir snapshot;
+  fs::copy(work_, snapshot.path(), fs::copy_options::recursive);
+  const auto before = Files(work_);
+  for (const auto& args : lines) {
+    for (const std::string dryRun : {"-n", "--dry-run"}) {
+      SCOPED_TRACE(dryRun + " " + testing::PrintToString(args));
+      std::vector<std::string> dryArgs = args;
+      dryArgs.push_back(dryRun);
+      const Outcome dry = Run(dryArgs);
+      EXPECT_TRUE(Files(work_) == before) << "the dry run wrote";
+      const Outcome real = Run(args);
+      EXPECT_EQ(dry.status, real.status);
+      EXPECT_EQ(dry.out, real.out);
+      EXPECT_EQ(dry.err, real.err);
+      EXPECT_FALSE(Files(work_) == before) << "the real run wrote nothing";
+      fs::remove_all(work_);
+      fs::copy(snapshot.path(), work_, fs::copy_options::recursive);
+    }
+  }
+}
+
 TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
   const std::string cannotWrite = "orvane-cli: 標準出力に書き込めません。\n";
   const Outcome version = Run({"--version"}, "/dev/full");
@@ -466,6 +500,8 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"odds", "samples/OZ061217.lzh", "--x=1"}, "unrecognized option '--x=1'"},
       {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'"},
       {{"odds", "samples/OZ061217.lzh", "--ini"}, "option '--ini' requires an argument"},
+      {{"--host=", "odds", "samples/OZ061217.lzh"}, "--host の名前が空です。"},
+      {{"--ini", "", "odds", "samples/OZ061217.lzh"}, "--ini の名前が空です。"},
       {{"--quiet=yes", "odds", "samples/OZ061217.lzh"},
        "option '--quiet' doesn't allow an argument"},
       {{"--h", "odds", "samples/OZ061217.lzh"},

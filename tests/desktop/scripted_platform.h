@@ -38,8 +38,12 @@ class ScriptedPlatform : public Platform {
   QStringList questions;                     // every Ask; one asked with no answer queued is No
   QStringList fileTitles;                    // the title of every ChooseFile and ChooseFiles
   QStringList folderCaptions;                // the caption of every ChooseFolder
+  QStringList folderStarts;                  // the start folder of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
   int progressStarts = 0;                    // every StartProgress
+
+  // Whether the next documents open.
+  bool documentsOpen = true;
 
   // Answers still queued: a test that leaves some expected a dialog that never came.
   std::size_t PendingAnswers() const { return files_.size() + folders_.size() + answers_.size(); }
@@ -73,8 +77,10 @@ class ScriptedPlatform : public Platform {
     return Next(files_).value_or(QStringList{});
   }
 
-  std::optional<QString> ChooseFolder(QWidget*, const QString& caption) override {
+  std::optional<QString> ChooseFolder(QWidget*, const QString& caption,
+                                      const QString& startFolder) override {
     folderCaptions.append(caption);
+    folderStarts.append(startFolder);
     return Next(folders_);
   }
 
@@ -88,8 +94,9 @@ class ScriptedPlatform : public Platform {
     return std::make_unique<Silent>();
   }
 
-  void OpenDocument(const QString& folder, const QString& name) override {
+  bool OpenDocument(const QString& folder, const QString& name) override {
     documents.append({folder, name});
+    return documentsOpen;
   }
 
  private:

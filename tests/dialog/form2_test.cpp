@@ -120,6 +120,8 @@ class Form2Test : public QObject {
   void PositionField_data();
   void PositionField();
   void PositionFieldStepsWithinBounds();
+  void StoringBoundsThePositionBeingTyped_data();
+  void StoringBoundsThePositionBeingTyped();
   void RefusedInputIsUndone_data();
   void RefusedInputIsUndone();
   void UntouchedFieldsKeepTheirBytes();
@@ -141,9 +143,12 @@ void Form2Test::RowsAreBuiltAtTheirPlaces() {
   QCOMPARE(BackTextEdit(d, 2)->geometry(), QRect(290, 29 + 32, 55, 20));
   QCOMPARE(ExampleLabel(d, 3)->geometry(), QRect(408, 34 + 48, 76, 12));
   QCOMPARE(FrontPosEdit(d, 5)->MaxValue(), 60);
+  // 512 x 441 is the outer size; inside the nominal frame the bottom of the scroll range is 736,
+  // where the dialog opens, or the bottom of a shorter range where the real frame is thinner.
+  QCOMPARE(d.frameGeometry().size(), QSize(512, 441));
   QCOMPARE(ScrollArea(d)->widget()->height(), 1150);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->value(), 736);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->maximum(), 736);
+  const QScrollBar* scroll = ScrollArea(d)->verticalScrollBar();
+  QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));
   QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
   QCOMPARE(PreviewButton(d)->text(), QStringLiteral("表示"));
   QCOMPARE(Timer1(d)->interval(), 1);
@@ -371,6 +376,54 @@ void Form2Test::PositionFieldStepsWithinBounds() {
   field->stepBy(1);
   field->stepBy(1);
   QCOMPARE(field->Text(), QStringLiteral("60"));
+}
+
+void Form2Test::StoringBoundsThePositionBeingTyped_data() {
+  QTest::addColumn<QString>("store");  // how the rows are stored: "close" or "kind"
+  QTest::addColumn<int>("backBlanks");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("close box") << "close" << 1 << true;
+  QTest::newRow("change of kind") << "kind" << 1 << true;
+  // At -5 the text ends at column 55, at the bounded 0 it ends at 60.
+  QTest::newRow("ends at 60 once bounded") << "close" << 52 << false;
+}
+
+// Closing or changing the kind with the focus still in a position field stores the position the
+// field would show once left, and checks the end column of that position.
+void Form2Test::StoringBoundsThePositionBeingTyped() {
+  QFETCH(QString, store);
+  QFETCH(int, backBlanks);
+  QFETCH(bool, stored);
+  Fixture f;
+  const Bytes back = Blanks(std::size_t(backBlanks));
+  f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
+  TForm2& d = f.Open();
+  f.platform.TakeMessages();  // a text too long at column 30
+  TCSpinEdit* field = FrontPosEdit(d, 0);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, "-5");
+  f.Tick();
+  QVERIFY(field->hasFocus());
+  const orvane::Settings before = f.settings;
+
+  if (store == "close") {
+    QCOMPARE(f.Close(), stored);
+  } else {
+    KindSelector(d)->setCurrentIndex(1);
+    QCOMPARE(d.ShownKind(), CommentKind::Result);
+  }
+  if (stored) {
+    QCOMPARE(f.settings.Layout(0, CommentKind::Prediction),
+             (orvane::ItemLayout{true, 0, ToCp932("IDM:"), back}));
+    QVERIFY(f.platform.messages.isEmpty());
+  } else {
+    QVERIFY(f.settings == before);
+    QCOMPARE(field->Text(), QStringLiteral("0"));
+    QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("60"));
+    QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+  }
 }
 
 void Form2Test::RefusedInputIsUndone_data() {

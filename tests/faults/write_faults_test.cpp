@@ -34,6 +34,7 @@
 #include "convert/odds.h"
 #include "settings/settings.h"
 #include "support/folder_snapshot.h"
+#include "support/forwarding_store.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -373,10 +374,9 @@ class ThreeMeetings : public ::testing::Test {
 enum class Fault { NoRoom, FolderInTheWay };
 
 // A store that puts a folder in the way of the file of save number `failing` as it is saved.
-class FolderInTheWay final : public CommentStore {
+class FolderInTheWay final : public test::ForwardingStore {
  public:
-  FolderInTheWay(CommentStore& store, int failing) : store_(store), failing_(failing) {}
-  std::optional<Lines> Load(const Bytes& path) override { return store_.Load(path); }
+  FolderInTheWay(CommentStore& store, int failing) : ForwardingStore(store), failing_(failing) {}
   void Save(const Bytes& path, Lines lines) override {
     if (saves_++ == failing_) {
       const fs::path target = PathFromBytes(path);
@@ -384,14 +384,10 @@ class FolderInTheWay final : public CommentStore {
       fs::create_directory(target);
       WriteAll(target / "inside", "blocker");
     }
-    store_.Save(path, std::move(lines));
-  }
-  void SaveBytes(const Bytes& path, Bytes contents) override {
-    store_.SaveBytes(path, std::move(contents));
+    ForwardingStore::Save(path, std::move(lines));
   }
 
  private:
-  CommentStore& store_;
   int failing_;
   int saves_ = 0;
 };

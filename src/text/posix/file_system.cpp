@@ -54,10 +54,15 @@ mode_t DefaultMode() {
   return 0666 & ~mask;
 }
 
-// Gives the new file the mode, and as root the owner and group, of the file it replaces.
+// Gives the new file the mode, and as root the owner and group, of the file it replaces; others
+// keep at least its group where they belong to it.
 bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
   if (existing.type != FileType::Regular) return ::fchmod(fd, DefaultMode()) == 0;
-  if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  const bool root = ::geteuid() == 0;
+  // Not root: the group is kept where the process belongs to it, else the new file has the
+  // process's own, as any new file would.
+  const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
+  if (root && !given) return false;
   // After fchown, which clears the set-id bits.
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
