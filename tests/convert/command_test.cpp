@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "convert/comment_file.h"
+#include "convert/history.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
 #include "text/lines.h"
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 
 // A horse data import of three meetings stopped when the second is left: the files of the first
 // two are written as an import writes them, those of the third are not touched, and the result
-// says so and counts what was written.
+// says so and counts what was written. Like any run, it is kept in the history: undo takes the
+// saved meetings back.
 TEST(RunCommandTest, ACancelledImportKeepsTheMeetingsSavedBeforeTheStop) {
   test::TempDir dir;
   fs::create_directory(dir.path() / "MDATA");
@@ -53,6 +55,16 @@ TEST(RunCommandTest, ACancelledImportKeepsTheMeetingsSavedBeforeTheStop) {
             "0"
             "left alone\r\n");
   EXPECT_FALSE(FileExists(CommentFilePath(settings.hostFolder, CommentKind::Result, "079931")));
+
+  EXPECT_EQ(UndoLastImport(settings.hostFolder, false).outcome, UndoReport::Outcome::Restored);
+  for (const char* meeting : {"059931", "069931"}) {
+    EXPECT_FALSE(FileExists(md(meeting))) << meeting;
+    EXPECT_FALSE(FileExists(CommentFilePath(settings.hostFolder, CommentKind::Result, meeting)));
+  }
+  EXPECT_EQ(ReadFileBytes(third),
+            "0799311201"
+            "0"
+            "left alone\r\n");
 }
 
 }  // namespace
