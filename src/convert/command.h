@@ -49,7 +49,7 @@ struct CommandResult {
 // record the files are those of the saves before it: every meeting left is written as it was
 // last left, nothing of the meeting being processed. Running out of memory throws Error
 // (msg::OutOfMemory); nothing is written when it happens before the commit.
-CommandResult RunCommand(InputKind, const Bytes& chosenFile, const Settings&,
-                         const RunOptions& = {});
+CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings& settings,
+                         const RunOptions& options = {});
 
 }  // namespace orvane

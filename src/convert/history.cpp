@@ -288,8 +288,12 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
   const Bytes importFolder = history + folder.name + kPathSeparator;
 
   try {
-    KeepFiles(hostFolder, importFolder, HistoryEntry{folder.name, folder.number, source, false, {}},
-              files);
+    // A line break in the name would split its manifest line; the name is only shown.
+    Bytes shownSource = source;
+    std::replace_if(
+        shownSource.begin(), shownSource.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    KeepFiles(hostFolder, importFolder,
+              HistoryEntry{folder.name, folder.number, std::move(shownSource), false, {}}, files);
   } catch (const Error&) {
     RemoveTree(history + folder.name);
     throw;
