@@ -1,17 +1,16 @@
 #include "app/quillon_ver_info.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 #include "app/pictures.h"
 #include "desktop/desktop.h"
 #include "settings/settings.h"
+#include "text/messages.h"
 
 using orvane::desktop::AppTitle;
 using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
     : QDialog(parent),
@@ -21,31 +20,29 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
       okButton_(Named(new QPushButton(this), "okButton")) {
   setWindowTitle(AppTitle());
   setFont(orvane::desktop::WindowFont());
-  setFixedSize(242, 213);
+  orvane::desktop::SetOuterSize(*this, QSize(242, 213), true);
 
-  versionLabel_->setText(AppTitle() + QStringLiteral(" version ") +
-                         QString::fromLatin1(orvane::kProgramVersion));
+  versionLabel_->setText(Shown(
+      orvane::msg::Format(orvane::msg::Format(orvane::msg::VersionLine(), orvane::msg::AppTitle()),
+                          orvane::kProgramVersion)));
   versionLabel_->move(32, 24);
   versionLabel_->adjustSize();
 
   makerMark_->setPixmap(orvane::app::AboutIcon());
   makerMark_->setGeometry(39, 78, 32, 32);
 
-  makerNameLabel_->setText(QStringLiteral("Quillon"));
+  makerNameLabel_->setText(Shown(orvane::msg::MakerName()));
   makerNameLabel_->setFont(orvane::desktop::NameFont());
   makerNameLabel_->move(80, 80);
   makerNameLabel_->adjustSize();
 
-  okButton_->setText(QStringLiteral("OK"));
+  okButton_->setText(Shown(orvane::msg::OkButton()));
   okButton_->setGeometry(80, 152, 75, 25);
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  orvane::desktop::CentreOnScreen(*this);
 }
 
 void TQuillonVerInfo::Button1Click() { accept(); }

@@ -1,20 +1,27 @@
 #include <exception>
-#include <span>
+#include <new>
 
 #include "cli/cli.h"
-#include "cli/console.h"
+#include "text/console.h"
+#include "text/cp932.h"
+#include "text/messages.h"
 
 int main(int argc, char** argv) {
   try {
-    const std::vector<std::string> arguments = orvane::cli::Arguments(argc, argv);
+    const std::vector<std::string> arguments = orvane::CommandLineArguments(argc, argv);
     std::vector<const char*> args;
     for (const auto& a : arguments) args.push_back(a.c_str());
+    orvane::cli::Invocation invocation = orvane::cli::ParseArguments(args);
+    invocation.progressBar = orvane::StandardErrorIsTerminal();
     const int status =
-        orvane::cli::Run(orvane::cli::ParseArguments(args), orvane::cli::Out(), orvane::cli::Err());
-    orvane::cli::Out().flush();
+        orvane::cli::Run(invocation, orvane::StandardOutput(), orvane::StandardError());
+    orvane::StandardOutput().flush();
     return status;
+  } catch (const std::bad_alloc&) {
+    orvane::StandardError() << orvane::FromCp932(orvane::msg::OutOfMemory()) << '\n';
+    return orvane::cli::kFailed;
   } catch (const std::exception& e) {
-    orvane::cli::Err() << e.what() << '\n';
+    orvane::StandardError() << e.what() << '\n';
     return orvane::cli::kFailed;
   }
 }

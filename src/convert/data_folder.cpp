@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <set>
 
 #include "input/archive.h"
 #include "text/cp932.h"
@@ -19,7 +18,6 @@ struct DataFolderTransaction::Staged {
   const Entry* entry = nullptr;
   WriteTarget target;
   ReplacementFile file;
-  Bytes contents;  // kept only for the hook
 };
 
 DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions options)
@@ -35,9 +33,7 @@ DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions option
 std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) {
-    const Entry& entry = found->second;
-    if (entry.bytes) return SplitLines(*entry.bytes);
-    return entry.lines;
+    return SplitLines(found->second.contents);
   }
   // The lines are handed over, not kept: a run saves a file before it loads it again.
   auto contents = ReadFileIfExists(Locate(path));
@@ -55,16 +51,12 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
-  Entry& entry = entries_[path];
-  entry.lines = std::move(lines);
-  entry.bytes.reset();
-  entry.saved = saves_++;
+  SaveBytes(path, JoinLines(lines));
 }
 
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
-  entry.bytes = std::move(contents);
-  entry.lines.reset();
+  entry.contents = std::move(contents);
   entry.saved = saves_++;
 }
 
@@ -77,16 +69,28 @@ void DataFolderTransaction::Restart() {
 }
 
 std::vector<Bytes> DataFolderTransaction::Commit() {
+  std::optional<Error> failure;
+  const auto staged = Stage(failure);
+  if (auto changed = Changed(staged); !changed.empty()) return changed;
+  if (!options_.dryRun) {
+    if (options_.beforeReplacing && !staged.empty()) CallHook(staged);
+    Replace(staged, failure);
+  }
+  if (failure) throw Error(*failure);
+  return {};
+}
+
+// The new files, in the order of the last saves, up to the first that cannot be written; in a
+// dry run only the checks.
+std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
+    std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
   for (const auto& [path, entry] : entries_) {
     if (entry.saved >= 0) order.emplace_back(&path, &entry);
   }
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
-
-  // The new files, in order, up to the first that cannot be written.
   std::vector<std::unique_ptr<Staged>> staged;
-  std::optional<Error> failure;
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Staged>();
@@ -95,9 +99,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        Bytes contents = entry->bytes ? *entry->bytes : JoinLines(*entry->lines);
-        StageReplacement(file->file, file->target, contents, file->shown);
-        if (options_.beforeReplacing) file->contents = std::move(contents);
+        StageReplacement(file->file, file->target, entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -109,32 +111,34 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
       break;
     }
   }
-  if (auto changed = Changed(staged); !changed.empty()) return changed;
-  if (!options_.dryRun) {
-    if (options_.beforeReplacing && !staged.empty()) {
-      std::vector<FileChange> changes;
-      for (const auto& file : staged) {
-        auto before = ReadFileIfExists(file->target.path);
-        changes.push_back({file->target.path,
-                           before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
-                           file->contents});
-      }
-      options_.beforeReplacing(changes);
-    }
-    std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
-    for (const auto& file : staged) {
-      if (!file->file.ReplaceWithRename()) {
-        failure = CannotCreateError(file->shown);
-        break;
-      }
-      folders.emplace(FolderPart(file->target.path), file->shown);
-    }
-    for (const auto& [folder, shown] : folders) {
-      if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
-    }
+  return staged;
+}
+
+void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::vector<ReplacedFile> changes;
+  for (const auto& file : staged) {
+    auto before = ReadFileIfExists(file->target.path);
+    changes.push_back({file->target.path,
+                       before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
+                       file->entry->contents});
   }
-  if (failure) throw *failure;
-  return {};
+  options_.beforeReplacing(changes);
+}
+
+// The renames in order, up to the first that fails, then a flush of every folder renamed in.
+void DataFolderTransaction::Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+                                    std::optional<Error>& failure) const {
+  std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
+  for (const auto& file : staged) {
+    if (!file->file.ReplaceWithRename()) {
+      failure = CannotCreateError(file->shown);
+      break;
+    }
+    folders.emplace(FolderPart(file->target.path), file->shown);
+  }
+  for (const auto& [folder, shown] : folders) {
+    if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
+  }
 }
 
 // The files read in this run that are no longer as they were read.

@@ -3,6 +3,7 @@
 // the run, every file is read from disk at most once and written at most once, at the end, with
 // one flush, and a file that another program changed since the run read it is never overwritten.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "convert/comment_store.h"
 #include "text/bytes.h"
+#include "text/error.h"
 #include "text/file_system.h"
 
 namespace orvane {
@@ -22,7 +24,7 @@ namespace orvane {
 inline constexpr std::chrono::milliseconds kLockWait{10'000};
 
 // One file that a commit is about to replace, handed to RunOptions::beforeReplacing.
-struct FileChange {
+struct ReplacedFile {
   Bytes path;                   // as found on disk (its case; the file a link names)
   std::optional<Bytes> before;  // its contents now, nothing when there is no file yet
   std::string_view after;       // the new contents, valid during the call
@@ -36,7 +38,13 @@ struct RunOptions {
   // Called once per commit with every file about to be replaced, after the new files have been
   // written and flushed and just before the renames; a backup can keep the old contents here.
   // Throwing stops the commit with nothing replaced. Not called in a dry run.
-  std::function<void(const std::vector<FileChange>&)> beforeReplacing;
+  std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
+  // How far the import is, in records of the input: called as it goes, on the run's thread
+  // (RunControl, run_control.h).
+  std::function<void(std::size_t done, std::size_t total)> progress;
+  // Asked at each change of meeting (by the odds converter before each record); true stops the
+  // run there, keeping the meetings saved so far, which are then written as at the end of a run.
+  std::function<bool()> cancelRequested;
 };
 
 // The store of a run on disk. Its Load and Save work in memory after the first read of a file;
@@ -55,7 +63,7 @@ class DataFolderTransaction final : public CommentStore {
   // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
   // kept for Commit). Throws Error as the readers of lines.h.
   std::optional<Lines> Load(const Bytes& path) override;
-  // Keeps the lines as the file's new contents; nothing is written before Commit.
+  // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
@@ -69,6 +77,10 @@ class DataFolderTransaction final : public CommentStore {
   // CannotCreateError naming it; the files before it in that order are replaced and those after
   // it are left as they were. Before a file is written, the temporary files of earlier runs for
   // it are removed (only while the lock is held).
+  //
+  // What is left open: a program that rewrites a file between its last check and its rename (a
+  // few microseconds) still loses that change; only a lock that the other program honoured too
+  // could close that gap, and the data program takes none.
   std::vector<Bytes> Commit();
 
   // Forgets every file read and saved, keeping the lock, for a run to start again.
@@ -76,11 +88,12 @@ class DataFolderTransaction final : public CommentStore {
 
  private:
   struct Entry {
-    bool read = false;           // read from disk in this run: stamp holds what was read
-    FileStatus stamp;            // Missing, or Regular with the stamp
-    std::optional<Lines> lines;  // the last saved lines, or the lines read
-    std::optional<Bytes> bytes;  // the last saved bytes (SaveBytes)
-    long saved = -1;             // order of the last save, -1 when never saved
+    bool read = false;  // read from disk in this run: stamp holds what was read
+    FileStatus stamp;   // Missing, or Regular with the stamp
+    // The last saved contents, joined at once: a run keeps every file it saved until the end,
+    // and bytes take less room than lines (and the same time to split again when it comes back).
+    Bytes contents;
+    long saved = -1;  // order of the last save, -1 when never saved
   };
   struct Staged;
 
@@ -88,7 +101,11 @@ class DataFolderTransaction final : public CommentStore {
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
+  std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
   std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+               std::optional<Error>& failure) const;
 
   Bytes host_;
   RunOptions options_;

@@ -2,11 +2,17 @@
 // What the windows share: the title, the fonts, the edges where CP932 bytes meet Qt's text and
 // paths, and the command boundary that keeps errors out of the event loop.
 #include <QFont>
+#include <QMargins>
+#include <QObject>
+#include <QSize>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "desktop/platform.h"
 #include "text/bytes.h"
@@ -20,8 +26,19 @@ namespace orvane::desktop {
 // "Orvane for ZARNer": the application's title, also the caption of every message box.
 QString AppTitle();
 
-// Names the application and sets its font; called once, right after the application object exists.
+// Names the application, sets its font and gives Qt's own texts (the file and folder dialogs,
+// the edit fields' menu) in Japanese; called once, right after the application object exists.
 void SetUpApplication(QApplication& application);
+
+// The windows were designed by their outer size, frame included. The frame is the window
+// system's, and it tells it only once a window is shown (and never where nothing decorates the
+// windows); until then a nominal frame stands in: a 4-pixel border and a 19-pixel caption.
+QMargins NominalFrame();
+// Gives a window the outer size it was designed with: now, with the frame it is known to have,
+// and once more when the window system tells the real frame. A fixed window cannot be resized.
+void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
+// Centres a window, frame included, on its screen.
+void CentreOnScreen(QWidget& window);
 
 // "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
 // IPAPGothic, which has the same metrics, stands in for it.
@@ -47,21 +64,55 @@ Object* Named(Object* object, const char* name) {
   return object;
 }
 
+// Runs a command and returns the text of the error it raised, or nothing when it raised none:
+// an error's own text, msg::OutOfMemory, or the description of any other standard exception.
+template <typename Command>
+std::optional<QString> ErrorOf(Command&& command) {
+  try {
+    command();
+    return std::nullopt;
+  } catch (const Error& e) {
+    return QString::fromStdString(e.Utf8());
+  } catch (const std::bad_alloc&) {
+    return Shown(msg::OutOfMemory());
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+}
+
 // Runs one command. An error it raises is shown with its own text and ends only that command,
 // so that no exception reaches the event loop. True when the command ran without error.
 template <typename Command>
 bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
-  try {
-    command();
-    return true;
-  } catch (const Error& e) {
-    platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
-  } catch (const std::bad_alloc&) {
-    platform.ShowMessage(parent, Shown(msg::OutOfMemory()));
-  } catch (const std::exception& e) {
-    platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
+  const std::optional<QString> error = ErrorOf(std::forward<Command>(command));
+  if (error) platform.ShowMessage(parent, *error);
+  return !error;
+}
+
+// The handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Arguments>
+void CallHandler(const Handler& handler, const Arguments&... arguments) {
+  if constexpr (std::is_invocable_v<const Handler&, const Arguments&...>) {
+    handler(arguments...);
+  } else {
+    handler();
   }
-  return false;
+}
+
+// connect() for every slot of the windows: the handler runs under Guarded, so that an error it
+// raises is shown over window and never unwinds into Qt's event loop, where it would be undefined
+// behaviour; the loop goes on with the next event. The handler takes the signal's arguments or
+// none. window is also the connection's context: the connection ends with it.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection ConnectGuarded(Platform& platform, QWidget* window, const Sender* sender,
+                                       Signal signal, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection) {
+  return QObject::connect(
+      sender, signal, window,
+      [&platform, window, handler = std::move(handler)](const auto&... arguments) {
+        Guarded(platform, window, [&] { CallHandler(handler, arguments...); });
+      },
+      type);
 }
 
 }  // namespace orvane::desktop

@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -18,6 +16,7 @@
 #include <algorithm>
 
 #include "convert/placement.h"
+#include "convert/preview.h"
 #include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
@@ -30,17 +29,19 @@ using orvane::Bytes;
 using orvane::CommentKind;
 using orvane::kCommentWidth;
 using orvane::kItemCount;
+using orvane::desktop::ConnectGuarded;
+using orvane::desktop::Guarded;
 using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 namespace {
 
-const QString kPredictionName = QStringLiteral("予想コメント");
-const QString kResultName = QStringLiteral("結果コメント");
+QString PredictionName() { return Shown(orvane::msg::PredictionComment()); }
+QString ResultName() { return Shown(orvane::msg::ResultComment()); }
 
-// The window is 512 x 441 with its frame; this is the area inside the classic 4-pixel border and
-// 19-pixel caption, and 1150 - 414 = 736 is the bottom of the scroll range.
-constexpr int kClientWidth = 504;
-constexpr int kClientHeight = 414;
+// The window, frame included. Inside the nominal frame the scroll area is 414 pixels high, and
+// 1150 - 414 = 736 is the bottom of the scroll range, where the dialog opens.
+constexpr QSize kOuterSize(512, 441);
 constexpr int kScrollHeight = 1150;
 constexpr int kOpeningScroll = 736;
 constexpr int kRowPitch = 16;
@@ -55,8 +56,8 @@ const QColor kAqua(0, 255, 255);
 const QColor kSeparator(128, 255, 255);
 
 std::optional<CommentKind> KindNamed(const QString& text) {
-  if (text == kPredictionName) return CommentKind::Prediction;
-  if (text == kResultName) return CommentKind::Result;
+  if (text == PredictionName()) return CommentKind::Prediction;
+  if (text == ResultName()) return CommentKind::Result;
   return std::nullopt;
 }
 
@@ -90,11 +91,9 @@ TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
 }
 
 void TForm2::BuildDesign() {
-  setWindowTitle(QStringLiteral("データ表示項目の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  resize(kClientWidth, kClientHeight);
+  setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
+  setFont(orvane::desktop::WindowFont());
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
 
   scrollArea_ = Named(new QScrollArea(this), "scrollArea");
   scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -116,12 +115,12 @@ void TForm2::BuildDesign() {
     PaintBackground(line, kSeparator);
   }
 
-  Caption(content_, QStringLiteral("書き込み場所"), 10, 8);
+  Caption(content_, Shown(orvane::msg::WritePlaceCaption()), 10, 8);
   kindSelector_ = Named(new QComboBox(content_), "kindSelector");
   kindSelector_->setGeometry(88, 3, 97, 20);
   kindSelector_->setEditable(true);
   kindSelector_->setInsertPolicy(QComboBox::NoInsert);
-  kindSelector_->addItems({kPredictionName, kResultName});
+  kindSelector_->addItems({PredictionName(), ResultName()});
   kindSelector_->setCurrentIndex(0);
 
   enabledBoxTemplate_ = new QCheckBox(content_);
@@ -144,25 +143,42 @@ void TForm2::BuildDesign() {
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
     Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
-    Caption(content_, QStringLiteral("値"), 272, 34 + top);
-    Caption(content_, QStringLiteral("表示例"), 361, 34 + top);
+    Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
+    Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
 
-  Caption(content_, QStringLiteral("表示例"), 10, 1128);
+  Caption(content_, Shown(orvane::msg::ExampleCaption()), 10, 1128);
   previewLabel_ = Named(new QLabel(content_), "previewLabel");
   previewLabel_->setGeometry(49, 1128, 369, 12);
   previewLabel_->setFixedSize(369, 12);
   PaintBackground(previewLabel_, kAqua);
-  previewButton_ = Named(new QPushButton(QStringLiteral("表示"), content_), "previewButton");
+  previewButton_ =
+      Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
-  connect(previewButton_, &QPushButton::clicked, this, &TForm2::ShowExamClick);
+  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
+                 [this] { ShowExamClick(); });
+
+  // The real data for the preview, in the gap between the last row and the preview.
+  realDataButton_ =
+      Named(new QPushButton(Shown(orvane::msg::RealDataButton()), content_), "realDataButton");
+  realDataButton_->setGeometry(49, 1107, 70, 17);
+  realDataButton_->setAutoDefault(false);
+  ConnectGuarded(platform_, this, realDataButton_, &QPushButton::clicked,
+                 [this] { ChooseRealData(); });
+  horseSelector_ = Named(new QComboBox(content_), "horseSelector");
+  horseSelector_->setGeometry(123, 1107, 295, 17);
+  horseSelector_->addItem(Shown(orvane::msg::SampleValues()));
+  horseSelector_->setEnabled(false);
+  ConnectGuarded(platform_, this, horseSelector_, &QComboBox::currentIndexChanged,
+                 [this] { BuildPreview(); });
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
-  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  ConnectGuarded(platform_, this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
-  connect(kindSelector_, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
+  ConnectGuarded(platform_, this, kindSelector_, &QComboBox::currentTextChanged,
+                 [this] { WritePosChange(); });
 }
 
 void TForm2::FormCreate() {
@@ -189,13 +205,13 @@ void TForm2::FormCreate() {
     backTextEdits_[i]->setObjectName(name("backTextEdit"));
     exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
-    connect(enabledBoxes_[i], &QCheckBox::toggled, this, markDirty);
-    connect(frontPosEdits_[i], &TCSpinEdit::Changed, this, markDirty);
+    ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
     for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
-      connect(text, &QLineEdit::textChanged, this, markDirty);
+      ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(
-          text, &TByteEdit::Refused, this,
+      ConnectGuarded(
+          platform_, this, text, &TByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }
@@ -214,10 +230,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
   QDialog::setVisible(visible);
 }
 
@@ -228,13 +241,18 @@ void TForm2::showEvent(QShowEvent* event) {
     scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
-  FormShow();
+  Guarded(platform_, this, [this] { FormShow(); });
 }
 
 void TForm2::done(int result) {
-  if (!FormCloseQuery()) return;
-  FormClose();
-  QDialog::done(result);
+  // Reached from the event loop (the close box, a key) as well as from the main window.
+  bool closing = false;
+  Guarded(platform_, this, [&] {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    closing = true;
+  });
+  if (closing) QDialog::done(result);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
@@ -268,20 +286,7 @@ void TForm2::Timer1Timer() {
     return;
   }
   dirty_ = false;
-  for (int i = 0; i < kItemCount; ++i) {
-    orvane::ItemLayout& example = examples_[i];
-    example.frontText = frontTextEdits_[i]->GetBytes();
-    example.backText = backTextEdits_[i]->GetBytes();
-    const Bytes text = orvane::ItemText(example, orvane::Picture(i));
-    const QString shown = orvane::TextFromBytes(text);
-    if (exampleLabels_[i]->text() != shown) exampleLabels_[i]->setText(shown);
-    if (enabledBoxes_[i]->isChecked()) {
-      SetEnd(i, static_cast<std::int64_t>(text.size()) + frontPosEdits_[i]->Value() - 1);
-    } else {
-      frontPosEdits_[i]->SetValue(0);
-      SetEnd(i, 0);
-    }
-  }
+  for (int i = 0; i < kItemCount; ++i) RefreshRow(i);
   for (int j = 0; j < kItemCount; ++j) {
     if (!enabledBoxes_[j]->isChecked() || previousEnabled_[j]) continue;
     std::int64_t furthest = 0;
@@ -294,11 +299,38 @@ void TForm2::Timer1Timer() {
   for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = enabledBoxes_[i]->isChecked();
 }
 
+// The example and end column of a row from its fields as they are now; a disabled row goes to
+// position 0.
+void TForm2::RefreshRow(int row) {
+  orvane::ItemLayout& example = examples_[row];
+  example.frontText = frontTextEdits_[row]->GetBytes();
+  example.backText = backTextEdits_[row]->GetBytes();
+  const Bytes text = orvane::ItemText(example, orvane::Picture(row));
+  const QString shown = orvane::TextFromBytes(text);
+  if (exampleLabels_[row]->text() != shown) exampleLabels_[row]->setText(shown);
+  if (enabledBoxes_[row]->isChecked()) {
+    SetEnd(row, static_cast<std::int64_t>(text.size()) + frontPosEdits_[row]->Value() - 1);
+  } else {
+    frontPosEdits_[row]->SetValue(0);
+    SetEnd(row, 0);
+  }
+}
+
+// A position field is put right when it loses the focus, but closing the dialog or changing the
+// kind need not move the focus: both put every field right first, so that no position outside
+// 0..60 is stored, and the end columns they check are those of the positions stored.
+void TForm2::BoundPositions() {
+  for (int i = 0; i < kItemCount; ++i) {
+    if (frontPosEdits_[i]->Bound()) RefreshRow(i);
+  }
+}
+
 void TForm2::ShowExamClick() { BuildPreview(); }
 
 void TForm2::WritePosChange() {
   const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) return;
+  BoundPositions();
   if (!CheckEndColumns()) {
     PutSelector(shownKind_);
     return;
@@ -308,7 +340,10 @@ void TForm2::WritePosChange() {
   BuildPreview();
 }
 
-bool TForm2::FormCloseQuery() { return CheckEndColumns(); }
+bool TForm2::FormCloseQuery() {
+  BoundPositions();
+  return CheckEndColumns();
+}
 
 void TForm2::FormClose() {
   StoreRows(shownKind_);
@@ -337,7 +372,7 @@ void TForm2::StoreRows(CommentKind kind) {
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& layout = settings_.Layout(i, kind);
     layout.enabled = enabledBoxes_[i]->isChecked();
-    layout.frontPos = frontPosEdits_[i]->Value();
+    layout.frontPos = std::clamp(frontPosEdits_[i]->Value(), 0, kMaxPosition);
     layout.frontText = frontTextEdits_[i]->GetBytes();
     layout.backText = backTextEdits_[i]->GetBytes();
   }
@@ -356,15 +391,69 @@ bool TForm2::CheckEndColumns() {
 
 void TForm2::BuildPreview() {
   if (!CheckEndColumns()) return;
-  Bytes comment(kCommentWidth, ' ');
-  for (int i = 0; i < kItemCount; ++i) {
-    if (!enabledBoxes_[i]->isChecked()) continue;
-    orvane::ItemLayout layout = examples_[i];
-    layout.enabled = true;
-    layout.frontPos = frontPosEdits_[i]->Value();
-    orvane::PlaceItem(comment, layout, orvane::Picture(i));
+  std::optional<Bytes> comment = Bytes(kCommentWidth, ' ');
+  if (realData_ && horseSelector_->currentIndex() > 0) {
+    // An error (a file the import would stop at, a data folder another run holds) is said, and
+    // the preview keeps what it showed.
+    comment.reset();
+    Guarded(platform_, this, [&] { comment = RealDataPreview(); });
+    if (!comment) return;
+  } else {
+    for (int i = 0; i < kItemCount; ++i) {
+      if (!enabledBoxes_[i]->isChecked()) continue;
+      orvane::ItemLayout layout = examples_[i];
+      layout.enabled = true;
+      layout.frontPos = frontPosEdits_[i]->Value();
+      orvane::PlaceItem(*comment, layout, orvane::Picture(i));
+    }
   }
-  previewLabel_->setText(orvane::TextFromBytes(comment));
+  previewLabel_->setText(orvane::TextFromBytes(*comment));
+}
+
+std::optional<Bytes> TForm2::RealDataPreview() {
+  // The import runs with the layouts on screen for the kind shown, the rest as stored.
+  orvane::Settings onScreen = settings_;
+  for (int i = 0; i < kItemCount; ++i) {
+    onScreen.Layout(i, shownKind_) = {enabledBoxes_[i]->isChecked(), frontPosEdits_[i]->Value(),
+                                      frontTextEdits_[i]->GetBytes(),
+                                      backTextEdits_[i]->GetBytes()};
+  }
+  const std::size_t horse = static_cast<std::size_t>(horseSelector_->currentIndex() - 1);
+  return orvane::PreviewComment(realData_->kind, realData_->records, realData_->horseKeys.at(horse),
+                                shownKind_, onScreen);
+}
+
+void TForm2::ChooseRealData() {
+  bool chosen = false;
+  Guarded(platform_, this, [&] {
+    const std::optional<QString> path =
+        platform_.ChooseFile(this, Shown(orvane::msg::RealDataTitle()));
+    if (!path) return;
+    const std::optional<Bytes> file = orvane::desktop::PathBytes(*path);
+    if (!file) {
+      platform_.ShowMessage(this, orvane::desktop::ShownWith(orvane::msg::NoCp932Name(), *path));
+      return;
+    }
+    const std::optional<orvane::InputKind> kind = orvane::KindOfName(orvane::NamePart(*file));
+    if (!kind || !orvane::WritesComments(*kind)) {
+      ShowMessage(kind ? orvane::msg::NoCommentData() : orvane::msg::NotZarnData());
+      return;
+    }
+    orvane::PreparedInput input = orvane::PrepareInput(*file, *kind);
+    RealData chosenData{*kind, std::move(input.lines), {}};
+    const QSignalBlocker blocker(horseSelector_);
+    while (horseSelector_->count() > 1) horseSelector_->removeItem(1);
+    for (const orvane::HorseEntry& horse : orvane::HorsesOf(chosenData.records, *kind)) {
+      const Bytes label = horse.name.empty() ? horse.key : horse.key + " " + horse.name;
+      horseSelector_->addItem(orvane::TextFromBytes(label));
+      chosenData.horseKeys.push_back(horse.key);
+    }
+    realData_ = std::move(chosenData);
+    horseSelector_->setEnabled(true);
+    horseSelector_->setCurrentIndex(horseSelector_->count() > 1 ? 1 : 0);
+    chosen = true;
+  });
+  if (chosen) BuildPreview();
 }
 
 void TForm2::SetEnd(int row, std::int64_t value) {
@@ -376,7 +465,7 @@ void TForm2::SetEnd(int row, std::int64_t value) {
 void TForm2::PutSelector(CommentKind kind) {
   const QSignalBlocker blocker(kindSelector_);
   kindSelector_->setCurrentIndex(static_cast<int>(kind));
-  kindSelector_->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
+  kindSelector_->setEditText(kind == CommentKind::Prediction ? PredictionName() : ResultName());
 }
 
 void TForm2::ShowMessage(const Bytes& message) {

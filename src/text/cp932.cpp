@@ -29,8 +29,6 @@ constexpr std::array kSubstitutes{
     Substitute{"\uF8F2", ""},         Substitute{"\uF8F3", ""},
 };
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The single bytes that code page 932 may read as U+0080 and U+F8F0..U+F8F3 (see above).
 bool IsRefusedSingleByte(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
 

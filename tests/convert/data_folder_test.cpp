@@ -12,9 +12,11 @@
 #include "convert/comment_file.h"
 #include "convert/import.h"
 #include "convert/odds.h"
-#include "fixtures.h"
+#include "settings/settings.h"
+#include "support/folder_snapshot.h"
 #include "support/forwarding_store.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -25,12 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::WriteAll;
-
-// A relative path as the tests name it: UTF-8 with '/' between its parts, on both systems.
-std::string Key(const fs::path& path) {
-  const std::u8string utf8 = path.generic_u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
 
 constexpr auto kP = CommentKind::Prediction;
 constexpr auto kR = CommentKind::Result;
@@ -43,14 +39,17 @@ Bytes Value(int, std::string_view record) {
 }
 
 Settings BothComments(const Bytes& host) {
-  Settings settings = test::DefaultSettings(host);
-  test::Enable(settings, 0, kP, 0, "P:", "");
-  test::Enable(settings, 0, kR, 10, "R:", "");
+  Settings settings;
+  SetDefaultSettings(settings, host);
+  settings.Layout(0, kP) = {true, 0, "P:", ""};
+  settings.Layout(0, kR) = {true, 10, "R:", ""};
   return settings;
 }
 
 Bytes Rec(std::string_view horse, std::string_view value) {
-  return test::Record(horse, 20, {{11, Bytes(value)}});
+  Bytes record = Bytes(horse) + Bytes(value);
+  record.resize(20, ' ');
+  return record;
 }
 
 // A data folder with MDATA holding old files of other horses for meetings 059931 and 069931.
@@ -71,20 +70,11 @@ class DataFolder : public testing::Test {
     return PathFromBytes(CommentFilePath(host_, kind, meeting));
   }
 
-  // Every file under the folder, by its path relative to it; not the folder lock of the Windows
-  // build, a file Orvane.lock that stays in the folder.
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
-      if (!entry.is_regular_file() || entry.path().filename() == "Orvane.lock") continue;
-      files[Key(fs::relative(entry.path(), dir_.path()))] = ReadAll(entry.path());
-    }
-    return files;
-  }
+  test::Snapshot Files() const { return test::Files(dir_.path()); }
 
   // The files of the save-by-save order: the same import into a memory copy of the folder,
   // where every save lands at once.
-  std::map<std::string, std::string> SaveBySave(const Lines& records) const {
+  test::Snapshot SaveBySave(const Lines& records) const {
     MemoryCommentStore memory;
     for (const auto& [name, data] : Files())
       memory.files[host_ + *BytesFromPath(PathFromUtf8(name).make_preferred())] = data;
@@ -92,13 +82,13 @@ class DataFolder : public testing::Test {
       ImportComments(records, settings_, 0, 0, Value, memory);
     } catch (const Error&) {
     }
-    std::map<std::string, std::string> files;
+    test::Snapshot files;
     for (const auto& [path, data] : memory.files)
-      files[Key(PathFromBytes(path.substr(host_.size())))] = data;
+      files[test::SnapshotName(PathFromBytes(path.substr(host_.size())))] = data;
     return files;
   }
 
-  void Restore(const std::map<std::string, std::string>& files) const {
+  void Restore(const test::Snapshot& files) const {
     for (const auto& [name, data] : Files()) {
       if (!files.contains(name)) fs::remove(dir_.path() / PathFromUtf8(name));
     }
@@ -118,7 +108,7 @@ class DataFolder : public testing::Test {
   }
 
   test::TempDir dir_;
-  Bytes host_ = test::HostOf(dir_.path());
+  Bytes host_ = *BytesFromPath(dir_.path()) + kPathSeparator;
   Settings settings_ = BothComments(host_);
 };
 
@@ -147,8 +137,8 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
     const auto expected = SaveBySave(c.records);
     std::map<std::string, int> replaced;
     RunOptions options;
-    options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
-      for (const FileChange& change : changes) ++replaced[change.path];
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
+      for (const ReplacedFile& change : changes) ++replaced[change.path];
     };
     Import(c.records, options);
     EXPECT_EQ(Files(), expected);
@@ -198,7 +188,7 @@ class NoteWriter final : public test::ForwardingStore {
 TEST_F(DataFolder, ANoteWrittenDuringTheRunIsKept) {
   const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "b1")};
   const Bytes md = CommentFilePath(host_, kP, "059931");
-  const std::string mdName = "MDATA/" + Key(Path(kP, "059931").filename());
+  const std::string mdName = "MDATA/" + test::SnapshotName(Path(kP, "059931").filename());
   const auto before = Files();
   for (const int times : {1, kRunAttempts}) {
     SCOPED_TRACE(times);
@@ -241,18 +231,23 @@ TEST_F(DataFolder, ASecondRunWaitsForTheLockThenStopsWritingNothing) {
 TEST_F(DataFolder, ADryRunReadsAndChecksButWritesNothing) {
   const fs::path leftover =
       dir_.path() / "MDATA" /
-      PathFromUtf8("~orvane-" + Key(Path(kP, "059931").filename()) + "-a1B2c3.tmp");
+      PathFromUtf8("~orvane-" + test::SnapshotName(Path(kP, "059931").filename()) + "-a1B2c3.tmp");
   WriteAll(leftover, "partial");
   const auto before = Files();
   RunOptions dry;
   dry.dryRun = true;
   bool hooked = false;
-  dry.beforeReplacing = [&](const std::vector<FileChange>&) { hooked = true; };
+  dry.beforeReplacing = [&](const std::vector<ReplacedFile>&) { hooked = true; };
   EXPECT_EQ(Import({Rec("0599311201", "a1"), Rec("0799311201", "c1")}, dry), std::nullopt);
   EXPECT_EQ(Files(), before);
   EXPECT_FALSE(hooked);
   // What a real run would refuse, the dry run refuses too.
   fs::permissions(Path(kP, "059931"), fs::perms::owner_read);
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
+            CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
+  // Windows removes no read-only file.
+  fs::permissions(Path(kP, "059931"), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove_all(dir_.path() / "MDATA");
   EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
             CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
 }
@@ -264,15 +259,15 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   const Lines records = {Rec("0599311201", "a1"), Rec("0799311201", "c1")};
   const auto expected = SaveBySave(records);
   std::map<std::string, std::optional<std::string>> old;
-  std::map<std::string, std::string> changed;
+  test::Snapshot changed;
   RunOptions options;
-  options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
     auto now = Files();
     std::erase_if(
         now, [](const auto& file) { return file.first.find("~orvane-") != std::string::npos; });
     EXPECT_EQ(now, before);
-    for (const FileChange& change : changes) {
-      const std::string name = Key(PathFromBytes(change.path.substr(host_.size())));
+    for (const ReplacedFile& change : changes) {
+      const std::string name = test::SnapshotName(PathFromBytes(change.path.substr(host_.size())));
       old[name] = change.before;
       changed[name] = std::string(change.after);
     }
@@ -289,7 +284,7 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   }
 
   Restore(before);
-  options.beforeReplacing = [](const std::vector<FileChange>&) { throw Error("no backup"); };
+  options.beforeReplacing = [](const std::vector<ReplacedFile>&) { throw Error("no backup"); };
   EXPECT_EQ(Import(records, options), "no backup");
   EXPECT_EQ(Files(), before);
 }
@@ -301,7 +296,7 @@ constexpr const char* kIgnoresCase = "the file system ignores case (Windows)";
 // standard name in the folder that was found. An exact name wins over one in another case.
 TEST_F(DataFolder, NamesInAnotherCaseAreFoundAndKept) {
   const fs::path md = Path(kP, "059931");
-  const std::string lower = "md993" + Key(md.filename()).substr(5, 3) + ".dat";
+  const std::string lower = "md993" + test::SnapshotName(md.filename()).substr(5, 3) + ".dat";
   fs::rename(dir_.path() / "MDATA", dir_.path() / "mdata");
   if (fs::exists(dir_.path() / "MDATA")) GTEST_SKIP() << kIgnoresCase;
   fs::rename(dir_.path() / "mdata" / md.filename(), dir_.path() / "mdata" / PathFromUtf8(lower));
@@ -312,7 +307,7 @@ TEST_F(DataFolder, NamesInAnotherCaseAreFoundAndKept) {
   EXPECT_FALSE(fs::exists(dir_.path() / "MDATA"));
   EXPECT_NE(files.at("mdata/" + lower).find("old note of another horse"), std::string::npos);
   EXPECT_NE(files.at("mdata/" + lower).find("P:a1"), std::string::npos);
-  EXPECT_NE(files.at("mdata/" + Key(Path(kR, "059931").filename())).find("R:a1"),
+  EXPECT_NE(files.at("mdata/" + test::SnapshotName(Path(kR, "059931").filename())).find("R:a1"),
             std::string::npos);
 
   fs::create_directory(dir_.path() / "MDATA");
@@ -340,15 +335,16 @@ TEST_F(DataFolder, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
   const auto before = Files();
   EXPECT_EQ(Import({Rec("0599311201", "a1")}), CannotCreateError(*BytesFromPath(ms)).Text());
   auto expected = SaveBySave({Rec("0599311201", "a1")});
-  expected.at("MDATA/" + Key(ms.filename())) = before.at("MDATA/" + Key(ms.filename()));
+  expected.at("MDATA/" + test::SnapshotName(ms.filename())) =
+      before.at("MDATA/" + test::SnapshotName(ms.filename()));
   EXPECT_EQ(Files(), expected);  // the MD file, saved before, is written
 }
 
 // A killed run leaves its temporary files; the next run that writes the file removes them, and
 // only them: the names of earlier versions too, nothing of another pattern or another file.
 TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
-  const std::string md = Key(Path(kP, "059931").filename());
-  const std::string other = Key(Path(kP, "069931").filename());
+  const std::string md = test::SnapshotName(Path(kP, "059931").filename());
+  const std::string other = test::SnapshotName(Path(kP, "069931").filename());
   const fs::path mdata = dir_.path() / "MDATA";
   for (const std::string& name :
        {"~orvane-" + md + "-s8xOhb.tmp", md + ".orvane-s8xOhb", "~orvane-" + other + "-s8xOhb.tmp",
@@ -358,7 +354,7 @@ TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
   EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(mdata)) {
-    const std::string name = Key(entry.path().filename());
+    const std::string name = test::SnapshotName(entry.path().filename());
     if (name.find(".DAT") != name.size() - 4) left.push_back(name);
   }
   std::vector<std::string> kept = {md + ".bak", md + ".orvane-s8xOhb.bak",

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "convert/command.h"
 #include "convert/comment_file.h"
 #include "convert/importers.h"
 #include "desktop/children.h"
@@ -20,6 +22,7 @@
 #include "dialog/cspin_edit.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
+#include "text/lines.h"
 #include "text/messages.h"
 
 using orvane::Bytes;
@@ -117,11 +120,16 @@ class Form2Test : public QObject {
   void PositionField_data();
   void PositionField();
   void PositionFieldStepsWithinBounds();
+  void StoringBoundsThePositionBeingTyped_data();
+  void StoringBoundsThePositionBeingTyped();
   void RefusedInputIsUndone_data();
   void RefusedInputIsUndone();
   void UntouchedFieldsKeepTheirBytes();
   void ImportWritesWhatThePreviewShowed();
   void RunningRefreshFollowsEditsAfterIdling();
+  void RealDataPreviewIsTheCommentTheImportWrites_data();
+  void RealDataPreviewIsTheCommentTheImportWrites();
+  void RealDataOfNoCommentKindIsRefused();
 };
 
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
@@ -135,9 +143,12 @@ void Form2Test::RowsAreBuiltAtTheirPlaces() {
   QCOMPARE(BackTextEdit(d, 2)->geometry(), QRect(290, 29 + 32, 55, 20));
   QCOMPARE(ExampleLabel(d, 3)->geometry(), QRect(408, 34 + 48, 76, 12));
   QCOMPARE(FrontPosEdit(d, 5)->MaxValue(), 60);
+  // 512 x 441 is the outer size; inside the nominal frame the bottom of the scroll range is 736,
+  // where the dialog opens, or the bottom of a shorter range where the real frame is thinner.
+  QCOMPARE(d.frameGeometry().size(), QSize(512, 441));
   QCOMPARE(ScrollArea(d)->widget()->height(), 1150);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->value(), 736);
-  QCOMPARE(ScrollArea(d)->verticalScrollBar()->maximum(), 736);
+  const QScrollBar* scroll = ScrollArea(d)->verticalScrollBar();
+  QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));
   QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
   QCOMPARE(PreviewButton(d)->text(), QStringLiteral("表示"));
   QCOMPARE(Timer1(d)->interval(), 1);
@@ -367,6 +378,54 @@ void Form2Test::PositionFieldStepsWithinBounds() {
   QCOMPARE(field->Text(), QStringLiteral("60"));
 }
 
+void Form2Test::StoringBoundsThePositionBeingTyped_data() {
+  QTest::addColumn<QString>("store");  // how the rows are stored: "close" or "kind"
+  QTest::addColumn<int>("backBlanks");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("close box") << "close" << 1 << true;
+  QTest::newRow("change of kind") << "kind" << 1 << true;
+  // At -5 the text ends at column 55, at the bounded 0 it ends at 60.
+  QTest::newRow("ends at 60 once bounded") << "close" << 52 << false;
+}
+
+// Closing or changing the kind with the focus still in a position field stores the position the
+// field would show once left, and checks the end column of that position.
+void Form2Test::StoringBoundsThePositionBeingTyped() {
+  QFETCH(QString, store);
+  QFETCH(int, backBlanks);
+  QFETCH(bool, stored);
+  Fixture f;
+  const Bytes back = Blanks(std::size_t(backBlanks));
+  f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
+  TForm2& d = f.Open();
+  f.platform.TakeMessages();  // a text too long at column 30
+  TCSpinEdit* field = FrontPosEdit(d, 0);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, "-5");
+  f.Tick();
+  QVERIFY(field->hasFocus());
+  const orvane::Settings before = f.settings;
+
+  if (store == "close") {
+    QCOMPARE(f.Close(), stored);
+  } else {
+    KindSelector(d)->setCurrentIndex(1);
+    QCOMPARE(d.ShownKind(), CommentKind::Result);
+  }
+  if (stored) {
+    QCOMPARE(f.settings.Layout(0, CommentKind::Prediction),
+             (orvane::ItemLayout{true, 0, ToCp932("IDM:"), back}));
+    QVERIFY(f.platform.messages.isEmpty());
+  } else {
+    QVERIFY(f.settings == before);
+    QCOMPARE(field->Text(), QStringLiteral("0"));
+    QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("60"));
+    QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+  }
+}
+
 void Form2Test::RefusedInputIsUndone_data() {
   QTest::addColumn<bool>("paste");
   QTest::addColumn<QString>("input");
@@ -463,6 +522,98 @@ void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
   EnabledBox(d, 4)->click();
   QTRY_COMPARE_WITH_TIMEOUT(EndColumnField(d, 4)->text(), QStringLiteral("6"), 500);
   QVERIFY(Timer1(d)->isActive());
+}
+
+// A sample of each comment kind previewed for one horse with the samples' layouts, one of them
+// edited on screen and not yet stored, over a data folder where the horse already has a
+// hand-written comment in both files: the preview is the comment that a real import of the file
+// then writes with the layouts stored, and nothing is written before that import.
+void Form2Test::RealDataPreviewIsTheCommentTheImportWrites_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("firstHorse");  // the list's first horse: key and name
+  QTest::newRow("horse data, prediction")
+      << "KYA061217.txt" << int(CommentKind::Prediction) << "0606561101 アオバノカゼ";
+  QTest::newRow("results, result comment")
+      << "SEA061217.txt" << int(CommentKind::Result) << "0606561101 アオバノカゼ";
+  // Pre-race records carry no name.
+  QTest::newRow("pre-race data, prediction")
+      << "TY061217.txt" << int(CommentKind::Prediction) << "0606561101";
+}
+void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
+  QFETCH(QString, file);
+  QFETCH(int, kind);
+  const auto commentKind = static_cast<CommentKind>(kind);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("VORTAN/MDATA"));
+  const Bytes host = dir.path().toStdString() + "/VORTAN/";
+  const Bytes horse = "0606561102";
+  const Bytes memo = Blanks(50) + ToCp932("手書きメモ");
+  for (const auto& [k, digit] :
+       {std::pair{CommentKind::Prediction, '0'}, {CommentKind::Result, '1'}})
+    orvane::WriteLines(orvane::CommentFilePath(host, k, "060656"),
+                       {"0606561101" + Bytes(1, digit) + "other", horse + digit + memo});
+  const Bytes chosen = ORVANE_SOURCE_DIR "/samples/" + file.toStdString();
+
+  Fixture f;
+  orvane::LoadSettings(f.settings, ORVANE_SOURCE_DIR "/samples/Orvane.ini", host);
+  f.settings.hostFolder = host;
+  TForm2& d = f.Open();
+  if (commentKind == CommentKind::Result) KindSelector(d)->setCurrentIndex(1);
+  const QString pictures = f.Preview();
+  // The first enabled row gets another front text on screen only.
+  int edited = 0;
+  while (!EnabledBox(d, edited)->isChecked()) ++edited;
+  FrontTextEdit(d, edited)->SetBytes("#");
+  const Bytes before = orvane::ReadFileBytes(orvane::CommentFilePath(host, commentKind, "060656"));
+
+  f.platform.AnswerFile(QString::fromStdString(chosen));
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(f.platform.TakeMessages(), QStringList{});
+  QComboBox* horses = Child<QComboBox>(d, "horseSelector");
+  QCOMPARE(horses->count(), 18);  // the pictures and 17 horses
+  QTEST(horses->itemText(1), "firstHorse");
+  horses->setCurrentIndex(2);
+  QCOMPARE(horses->currentText().left(10), QString::fromStdString(horse));
+  const QString preview = f.Preview();
+  QCOMPARE(orvane::ReadFileBytes(orvane::CommentFilePath(host, commentKind, "060656")), before);
+  // The hand-written memo shows where no item of the prediction layouts covers it.
+  QVERIFY2(preview.endsWith(QStringLiteral("メモ")) || commentKind == CommentKind::Result,
+           qPrintable(preview));
+
+  // The first entry puts the pictures back.
+  horses->setCurrentIndex(0);
+  FrontTextEdit(d, edited)->SetBytes(f.settings.Layout(edited, commentKind).frontText);
+  f.Tick();
+  QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
+  QCOMPARE(f.Preview(), pictures);
+  FrontTextEdit(d, edited)->SetBytes("#");
+  f.Tick();
+  QVERIFY(f.Close());
+
+  QCOMPARE(
+      orvane::RunCommand(*orvane::KindOfName(orvane::NamePart(chosen)), chosen, f.settings).outcome,
+      orvane::CommandOutcome::Completed);
+  const orvane::Lines written =
+      orvane::ReadLines(orvane::CommentFilePath(host, commentKind, "060656"));
+  const auto line = std::find_if(written.begin(), written.end(),
+                                 [&](const Bytes& l) { return l.starts_with(horse); });
+  QVERIFY(line != written.end());
+  QCOMPARE(preview, Shown(line->substr(11)));
+}
+
+void Form2Test::RealDataOfNoCommentKindIsRefused() {
+  Fixture f;
+  TForm2& d = f.Open();
+  const QString pictures = f.Preview();
+  for (const char* name : {"OZ061217.lzh", "README.md"}) {
+    f.platform.AnswerFile(ORVANE_SOURCE_DIR "/samples/" + QString(name));
+    QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  }
+  QCOMPARE(f.platform.TakeMessages(),
+           (QStringList{Shown(orvane::msg::NoCommentData()), Shown(orvane::msg::NotZarnData())}));
+  QVERIFY(!Child<QComboBox>(d, "horseSelector")->isEnabled());
+  QCOMPARE(f.Preview(), pictures);
 }
 
 QTEST_MAIN(Form2Test)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -26,7 +27,10 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DataFiles;
+using test::Files;
 using test::ReadAll;
+using test::Record;
 using test::WriteAll;
 
 struct Outcome {
@@ -74,18 +78,6 @@ int Wait(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10)) 
     ::usleep(2000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Every regular file under a folder, by path relative to it; of a file above 1 MB only its size.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = fs::relative(entry.path(), folder).string();
-    files[name] = entry.file_size() > (1u << 20) ? std::to_string(entry.file_size()) + " bytes"
-                                                 : ReadAll(entry.path());
-  }
-  return files;
 }
 
 // A working folder with the samples' settings, an empty data folder, and inputs of one large
@@ -142,13 +134,13 @@ class Hostile : public testing::Test {
 // Both runs' items are there after every try: the second run waits for the first, and the data
 // folder ends as after the two runs one after the other, in either order.
 TEST_F(Hostile, TwoImportsAtOnceKeepBothRunsItems) {
-  std::vector<std::map<std::string, std::string>> sequential;
+  std::vector<test::Snapshot> sequential;
   for (const bool horseFirst : {true, false}) {
     Reset();
     for (const bool horse : {horseFirst, !horseFirst}) {
       ASSERT_EQ(Run(horse ? "horse" : "info", horse ? "KYA061217.txt" : "JO061217.txt").status, 0);
     }
-    sequential.push_back(Files(host()));
+    sequential.push_back(DataFiles(host()));
   }
   ASSERT_FALSE(sequential[0].empty());
   for (int attempt = 0; attempt < 10; ++attempt) {
@@ -162,7 +154,7 @@ TEST_F(Hostile, TwoImportsAtOnceKeepBothRunsItems) {
     ::close(gate[1]);
     EXPECT_EQ(Wait(horse), 0) << ReadAll(work() / "err1.txt");
     EXPECT_EQ(Wait(info), 0) << ReadAll(work() / "err2.txt");
-    const auto files = Files(host());
+    const auto files = DataFiles(host());
     EXPECT_TRUE(files == sequential[0] || files == sequential[1]);
   }
 }
@@ -231,13 +223,15 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
       } else {
         fs::create_symlink("/dev/zero", place.place);
       }
-      const auto before = Files(host());
+      // A huge file is not read back; a FIFO or device gives no size.
+      const Record record = kind == std::string("huge") ? Record::Stamps : Record::Contents;
+      const auto before = Files(host(), record);
       const Outcome o = Run(place.args[4], place.args[5]);
       EXPECT_EQ(o.status, 2) << o.err;
       EXPECT_LT(o.seconds, 1.0);
       EXPECT_NE(o.err.find(place.named.string()), std::string::npos) << o.err;
       EXPECT_EQ(o.err.find("bad_alloc"), std::string::npos) << o.err;
-      EXPECT_EQ(Files(host()), before);
+      EXPECT_EQ(Files(host(), record), before);
       fs::remove(place.place);
     }
   }

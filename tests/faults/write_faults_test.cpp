@@ -29,9 +29,11 @@
 #include "convert/comment_file.h"
 #include "convert/comment_store.h"
 #include "convert/data_folder.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
+#include "support/folder_snapshot.h"
 #include "support/forwarding_store.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -42,23 +44,14 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DataFiles;
+using test::Files;
 using test::ReadAll;
+using test::Snapshot;
 using test::WriteAll;
 
-// Every regular file under a folder, by path relative to it.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot Take(const fs::path& folder) {
-  Snapshot files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
-  }
-  return files;
-}
-
 void Restore(const fs::path& folder, const Snapshot& files) {
-  for (const auto& [name, data] : Take(folder)) fs::remove(folder / name);
+  for (const auto& [name, data] : Files(folder)) fs::remove(folder / name);
   for (const auto& [name, data] : files) {
     fs::create_directories((folder / name).parent_path());
     WriteAll(folder / name, data);
@@ -229,11 +222,11 @@ class WriteFaults : public ::testing::TestWithParam<Writer> {
   // The folder with the old files, and the files a save writes into a copy of it.
   void SetUp() override {
     GetParam().prepare(folder());
-    before_ = Take(folder());
+    before_ = Files(folder());
     test::TempDir scratch;
     GetParam().prepare(scratch.path());
     GetParam().save(scratch.path());
-    after_ = Take(scratch.path());
+    after_ = Files(scratch.path());
     ASSERT_NE(before_.at(GetParam().file), after_.at(GetParam().file));
   }
   const fs::path& folder() const { return dir_.path(); }
@@ -258,10 +251,10 @@ TEST_P(WriteFaults, AWriteFailingAtAnyByteLeavesTheOldFile) {
     }
     if (limit < size) {
       EXPECT_EQ(error, CannotCreate(target()));
-      EXPECT_EQ(Take(folder()), before_);
+      EXPECT_EQ(Files(folder()), before_);
     } else {
       EXPECT_EQ(error, std::nullopt);
-      EXPECT_EQ(Take(folder()), after_);
+      EXPECT_EQ(Files(folder()), after_);
     }
     Restore(folder(), before_);
   }
@@ -273,13 +266,13 @@ TEST_P(WriteFaults, AFullDiskLeavesTheOldFile) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   GetParam().prepare(folder());
   FillUp(folder() / "filler");
-  const Snapshot full = Take(folder());
+  const Snapshot full = Files(folder());
   EXPECT_EQ(Save(), CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), full);
+  EXPECT_EQ(Files(folder()), full);
   // With room again the same save goes through.
   fs::remove(folder() / "filler");
   EXPECT_EQ(Save(), std::nullopt);
-  EXPECT_EQ(Take(folder()), after_);
+  EXPECT_EQ(Files(folder()), after_);
 }
 
 TEST_P(WriteFaults, AReadOnlyFolderLeavesTheOldFile) {
@@ -287,20 +280,20 @@ TEST_P(WriteFaults, AReadOnlyFolderLeavesTheOldFile) {
   if (!mount.ReadOnlyBind(folder()))
     GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
   EXPECT_EQ(Save(), CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), before_);
+  EXPECT_EQ(Files(folder()), before_);
 }
 
 TEST_P(WriteFaults, ARenameThatCannotReplaceTheTargetLeavesNoTemporaryFile) {
   fs::remove(target());
   fs::create_directory(target());
   WriteAll(target() / "inside", "a folder where the file should be");
-  const Snapshot blocked = Take(folder());
+  const Snapshot blocked = Files(folder());
   const auto error = Save();
   // The comment import reads the file before it writes it, and a folder cannot be read either.
   const bool read = GetParam().readsFirst;
   EXPECT_EQ(error,
             read ? CannotOpenError(*BytesFromPath(target())).Text() : CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), blocked);
+  EXPECT_EQ(Files(folder()), blocked);
 }
 
 std::string WriterName(const ::testing::TestParamInfo<Writer>& writer) {
@@ -341,7 +334,7 @@ class ThreeMeetings : public ::testing::Test {
       for (const char* horse : {"01", "02"})
         records_.push_back(HorseRecord(kMeetings[m] + "01" + horse, '3'));
     }
-    before_ = Take(folder());
+    before_ = Files(folder());
     settings_ = EditedSettings(Host(folder()));
   }
 
@@ -352,7 +345,7 @@ class ThreeMeetings : public ::testing::Test {
     Settings settings = settings_;
     settings.hostFolder = Host(clean.path());
     Import(settings, records_);
-    return Take(clean.path());
+    return DataFiles(clean.path());
   }
 
   std::string Name(int save) const {
@@ -421,7 +414,7 @@ TEST_F(ThreeMeetings, AFailedSaveKeepsTheSavesBeforeAndWritesNothingAfter) {
         expected.erase(Name(failing));
         expected[Name(failing) + "/inside"] = "blocker";
       }
-      EXPECT_EQ(Take(folder()), expected);
+      EXPECT_EQ(Files(folder()), expected);
       fs::remove_all(paths_[static_cast<std::size_t>(failing)]);
     }
   }
@@ -465,6 +458,9 @@ CliRun RunCliLimited(const std::vector<std::string>& args, rlim_t limit) {
   return run;
 }
 
+// A disk without room for one of the files: the files saved before it are replaced, and they
+// are in the import history, which is written just before the renames, so that undo gives back
+// the folder as it was.
 TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   test::TempDir work;
   const fs::path ini = work.path() / kIniName;
@@ -472,9 +468,10 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   SaveSettings(settings_, *BytesFromPath(ini));
   WriteAll(input, JoinLines(records_));
   const std::vector<std::string> args = {"--ini", ini, "--host", folder(), "horse", input};
+  const fs::path history = folder() / kHistoryFolderName;
 
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
-  const Snapshot after = Take(folder());
+  const Snapshot after = DataFiles(folder());
   for (int save = 1; save < kSaves; ++save) {
     ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
         << "fixture: sizes must grow";
@@ -482,11 +479,15 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   for (int failing = 0; failing < kSaves; ++failing) {
     SCOPED_TRACE(Name(failing));
     Restore(folder(), before_);
+    fs::remove_all(history);
     const CliRun run = RunCliLimited(args, after.at(Name(failing)).size() - 1);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
         << run.err;
-    EXPECT_EQ(Take(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(DataFiles(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(RunCliLimited({"--ini", ini, "--host", folder(), "undo"}, RLIM_INFINITY).status,
+              failing == 0 ? 1 : 0);  // nothing replaced, nothing to take back
+    EXPECT_EQ(DataFiles(folder()), before_);
   }
 }
 

@@ -44,8 +44,9 @@ mkdir -p "$work/競馬表/MDATA" "$work/競馬表/HDATA"
   samples/JO061217.txt samples/KYA061217.txt samples/OZ061217.lzh samples/SEA061217.txt \
   samples/TY061217.txt >"$work/out" 2>"$work/err") || fail "orvane-cli.exe failed: $(cat "$work/err")"
 [ "$(grep -c '処理が終わりました。' "$work/out")" = 5 ] || fail "unexpected output: $(cat "$work/out")"
-rm -f "$work/競馬表/Orvane.lock"
-diff -r "$work/競馬表" tests/cli/sample-run/all >&2 || fail "the installed program wrote other files"
+# Beside the data files: the import history (OrvaneBackup) and the folder lock (Orvane.lock).
+diff -r -x OrvaneBackup -x Orvane.lock "$work/競馬表" tests/cli/sample-run/all >&2 ||
+  fail "the installed program wrote other files"
 
 wine "$installed/Uninstall.exe" /S >/dev/null 2>&1
 wineserver -w

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "settings/settings_file.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -10,25 +13,7 @@
 namespace orvane {
 namespace {
 
-class SettingsFile : public testing::Test {
- protected:
-  test::TempDir dir;
-  Bytes start = dir.folder();
-  Bytes ini = IniPath(start);
-  Settings settings;
-
-  Lines DefaultLines() {
-    Settings d;
-    SetDefaultSettings(d, start);
-    return SettingsLines(d);
-  }
-  void Write(const Lines& lines, const char* eol = "\r\n") {
-    std::string data;
-    for (const auto& l : lines) data += l + eol;
-    test::WriteAll(PathFromBytes(ini), data);
-  }
-  std::string FileBytes() { return test::ReadAll(PathFromBytes(ini)); }
-};
+using test::SettingsFile;
 
 TEST_F(SettingsFile, FirstStartGivesDefaultsAndSavesTheFullFile) {
   EXPECT_EQ(LoadSettings(settings, ini, start), LoadMessage::FirstStart);
@@ -79,7 +64,7 @@ TEST_F(SettingsFile, VersionLineIsComparedOnItsFirstFourBytes) {
   }
 }
 
-TEST_F(SettingsFile, ValuesLoadAsTheToolkitReadsThemAndSaveBackNormalised) {
+TEST_F(SettingsFile, ValuesLoadAsIntegersAndSaveBackNormalised) {
   Lines lines = DefaultLines();
   lines[19] = "2";   // layout 0 enabled
   lines[20] = "75";  // kept out of range until the dialog stores it
@@ -152,6 +137,20 @@ TEST_F(SettingsFile, DamagedFileRaisesItsErrorAndCompletesTheRestFromDefaults) {
     }
     EXPECT_EQ(SettingsLines(s).size(), 555u);
   }
+}
+
+// A file that is there but cannot be read is reported, and the settings are the defaults, as at a
+// first start: the data folder is the start folder, the tables and texts are whole.
+TEST_F(SettingsFile, UnreadableFileRaisesItsErrorAndLeavesTheDefaults) {
+  const Bytes cannotOpen = ToCp932("ﾌｧｲﾙ ") + ini + ToCp932(" は開けません");
+  std::filesystem::create_directory(PathFromBytes(ini));
+  try {
+    LoadSettings(settings, ini, start);
+    ADD_FAILURE() << "a folder named Orvane.ini loaded";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), cannotOpen);
+  }
+  EXPECT_EQ(SettingsLines(settings), DefaultLines());
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// The console seam on Windows: wide arguments and console output, UTF-8 to files and pipes.
+// The console on Windows: wide arguments and console output, UTF-8 to files and pipes.
+#include "text/console.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <streambuf>
 
-#include "cli/console.h"
+namespace orvane {
 
-namespace orvane::cli {
+// _isatty also says yes for the null device, a character device like the console; only a console
+// has a console mode.
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 namespace {
 
 std::string Utf8(const wchar_t* wide) {
@@ -83,9 +91,15 @@ class HandleBuffer : public std::streambuf {
   std::string pending_;
 };
 
+// Unbuffered like std::cerr, so that an error shows before anything that follows it.
+class ErrorStream : public std::ostream {
+ public:
+  explicit ErrorStream(std::streambuf* buffer) : std::ostream(buffer) { setf(std::ios::unitbuf); }
+};
+
 }  // namespace
 
-std::vector<std::string> Arguments(int, char**) {
+std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::vector<std::string> args;
@@ -94,22 +108,16 @@ std::vector<std::string> Arguments(int, char**) {
   return args;
 }
 
-std::ostream& Out() {
+std::ostream& StandardOutput() {
   static HandleBuffer buffer(STD_OUTPUT_HANDLE);
   static std::ostream stream(&buffer);
   return stream;
 }
 
-// Unbuffered like std::cerr, so that an error shows before anything that follows it.
-class ErrorStream : public std::ostream {
- public:
-  explicit ErrorStream(std::streambuf* buffer) : std::ostream(buffer) { setf(std::ios::unitbuf); }
-};
-
-std::ostream& Err() {
+std::ostream& StandardError() {
   static HandleBuffer buffer(STD_ERROR_HANDLE);
   static ErrorStream stream(&buffer);
   return stream;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane

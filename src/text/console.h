@@ -1,0 +1,26 @@
+#pragma once
+// What orvane-cli needs of the console it runs in: the command line and the output streams as the
+// system hands them over, so that the rest of the program sees UTF-8 on every system. One
+// implementation per system (posix/console.cpp, windows/console.cpp).
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// True when standard error is a terminal (a console window), where a line can be drawn over
+// again; false when it goes to a file, a pipe or the null device, as in scripts and tests.
+bool StandardErrorIsTerminal();
+
+// The arguments after the program's name, as UTF-8. POSIX: argv as it is (a UTF-8 system).
+// Windows: CommandLineToArgvW(GetCommandLineW()), since argv is in the narrow code page and loses
+// every character outside it.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Standard output and standard error, taking UTF-8. POSIX: std::cout and std::cerr. Windows: a
+// console gets the text through WriteConsoleW, right in any code page; a file or pipe gets the
+// UTF-8 bytes unchanged (no CR added before LF), so that the output is the same as on Linux.
+std::ostream& StandardOutput();
+std::ostream& StandardError();
+
+}  // namespace orvane
