@@ -235,7 +235,12 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (!settings) return kFailed;
   try {
     if (invocation.list) return ListHistory(settings->hostFolder, out, err);
-    const UndoReport report = UndoLastImport(settings->hostFolder, invocation.force);
+    UndoReport report = invocation.dryRun ? PlanUndo(settings->hostFolder)
+                                          : UndoLastImport(settings->hostFolder, invocation.force);
+    // A dry run says what the real one would, and touches nothing.
+    if (invocation.dryRun && invocation.force &&
+        report.outcome == UndoReport::Outcome::ChangedSince)
+      report.outcome = UndoReport::Outcome::Restored;
     switch (report.outcome) {
       case UndoReport::Outcome::NothingToUndo:
         Complain(err, Text(msg::NothingToUndo()));

@@ -213,8 +213,16 @@ TEST_F(CliTest, UndoTakesBackEachImportInTurnByteForByte) {
   EXPECT_NE(listed.find("-3  OZ061217.lzh  1ファイル\n"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("戻し済み"), std::string::npos) << listed;
 
+  // A dry run says what undo would do and touches nothing.
+  const auto imported = Files(work_ / "vortan");
+  const Outcome dry = undo({"-n"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), imported);
+  EXPECT_EQ(undo({"--list"}).out, listed);
+
   // The last import first: the pre-race data leaves the folder as the results left it.
   o = undo();
+  EXPECT_EQ(o.out, dry.out);
   EXPECT_EQ(o.status, 0);
   EXPECT_TRUE(o.out.starts_with("TY061217.txt (")) << o.out;
   EXPECT_TRUE(o.out.ends_with("-5) を取り込む前に戻しました。\n")) << o.out;
@@ -256,6 +264,9 @@ TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
             "MD065阪.DAT\nその変更を捨てて戻すには --force を付けて下さい。\n");
   EXPECT_EQ(Files(work_ / "vortan"), afterEdit);  // not one file taken back
 
+  EXPECT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "-n", "--force"}).status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), afterEdit);
   o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--force"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(Files(work_ / "vortan"), before);
