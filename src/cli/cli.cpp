@@ -266,7 +266,10 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   }
   try {
     return RunFiles(invocation, out, err);
-  } catch (const std::exception& e) {  // the current folder is gone, or memory is
+  } catch (const std::bad_alloc&) {  // reading the settings, before any FILE
+    Complain(err, Text(msg::OutOfMemory()));
+    return kFailed;
+  } catch (const std::exception& e) {  // the current folder is gone
     Complain(err, e.what());
     return kFailed;
   }
