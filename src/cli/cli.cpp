@@ -248,6 +248,10 @@ Invocation ParseArguments(std::span<const char* const> args) {
   }
   if (operands.size() == 1) return UsageError(Text(msg::NoFile()));
   invocation.files.assign(operands.begin() + 1, operands.end());
+  // As for --ini and --host: an empty FILE names no file at all.
+  if (std::ranges::find(invocation.files, "") != invocation.files.end()) {
+    return UsageError(Text(msg::EmptyArgument(), "FILE"));
+  }
   invocation.action = Invocation::Action::Run;
   return invocation;
 }

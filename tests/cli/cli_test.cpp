@@ -342,6 +342,7 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"copy", "samples/OZ061217.lzh"},
        "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。"},
       {{"odds"}, "FILE がありません。"},
+      {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);
