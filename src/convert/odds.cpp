@@ -115,16 +115,20 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
   return hostFolder + "HDATA" + kPathSeparator + "OD" + part + ".CSV";
 }
 
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
-                 CommentStore& store) {
+RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                   CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
   Lines output;
-  for (const Bytes& record : lines) {
-    Lines horses = OddsLines(record);
+  control.Report(0, lines.size());
+  for (std::size_t done = 0; done < lines.size(); ++done) {
+    if (done > 0 && control.StopRequested()) return RunEnd::Cancelled;
+    Lines horses = OddsLines(lines[done]);
     output.insert(output.end(), std::make_move_iterator(horses.begin()),
                   std::make_move_iterator(horses.end()));
+    control.Report(done + 1, lines.size());
   }
   store.Save(path, std::move(output));
+  return RunEnd::Finished;
 }
 
 }  // namespace orvane
