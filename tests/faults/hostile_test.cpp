@@ -251,7 +251,7 @@ TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
   Reset();
   WriteAll(Md(), oldNote);
   ASSERT_EQ(Run("horse", "KYA061216.txt").status, 0);
-  const auto plain = Files(host());
+  const auto plain = DataFiles(host());
   const std::string refusedMs = "orvane-cli: KYA061216.txt: ﾌｧｲﾙ " +
                                 (fs::path("vortan") / ms).string() + " を作成できません\n";
   struct Case {
@@ -321,7 +321,7 @@ TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
        },
        [&](const Outcome& o) {
          EXPECT_EQ(o.status, 0);
-         EXPECT_EQ(Files(host()), plain);
+         EXPECT_EQ(DataFiles(host()), plain);
        }},
       {"lower-case names",
        [&] {
