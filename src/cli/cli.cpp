@@ -51,8 +51,10 @@ constexpr option kOptions[] = {
     {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
-// The leading ':' tells a missing argument apart from an unknown option.
-constexpr const char* kShortOptions = ":hnqv";
+// The leading '-' hands each operand back in its place (as option 1), so that options may follow
+// COMMAND also where POSIXLY_CORRECT would otherwise stop the scan at the first operand; the ':'
+// after it tells a missing argument apart from an unknown option.
+constexpr const char* kShortOptions = "-:hnqv";
 
 Invocation UsageError(std::string reason) {
   Invocation invocation;
@@ -281,8 +283,10 @@ Invocation ParseArguments(std::span<const char* const> args) {
   bool help = false, version = false;
   opterr = 0;  // its messages are ours (BadOption)
   optind = 0;  // a fresh scan, also when called again
+  std::vector<char*> operands;
   for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (c) {
+      case 1: operands.push_back(optarg); break;
       case kIni:
       case kHost:
         // An empty name, such as an unset variable in a script gives, would stand for the
@@ -305,7 +309,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
     invocation.action = help ? Invocation::Action::Help : Invocation::Action::Version;
     return invocation;
   }
-  const std::span<char* const> operands(argv.data() + optind, argv.data() + argc);
+  operands.insert(operands.end(), argv.data() + optind, argv.data() + argc);  // after "--"
   if (operands.empty()) return UsageError(Text(msg::NoCommand()));
   const bool undo = std::string_view(operands[0]) == "undo";
   if (!undo && (invocation.list || invocation.force))
