@@ -386,16 +386,23 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
       {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan"},
       {"--host=vortan", "--ini=samples/Orvane.ini", "--", "prerace", "-q/TY061217.txt"},
   };
-  for (const auto& args : lines) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    EmptyVortanFolder();
-    const Outcome o = Run(args);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    const std::string& file = *std::find_if(
-        args.begin(), args.end(), [](const std::string& a) { return a.ends_with("TY061217.txt"); });
-    EXPECT_EQ(o.out, Completed(file));
-    ExpectSameFiles(work_ / "vortan", Expected("prerace"));
+  // POSIXLY_CORRECT, which some users set, makes getopt_long stop at the first operand unless
+  // asked not to; an option after COMMAND, such as -n, would then be a FILE.
+  for (const bool posixlyCorrect : {false, true}) {
+    if (posixlyCorrect) ::setenv("POSIXLY_CORRECT", "1", 1);
+    for (const auto& args : lines) {
+      SCOPED_TRACE(testing::PrintToString(args) + (posixlyCorrect ? " POSIXLY_CORRECT" : ""));
+      EmptyVortanFolder();
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.err, "");
+      const std::string& file = *std::find_if(args.begin(), args.end(), [](const std::string& a) {
+        return a.ends_with("TY061217.txt");
+      });
+      EXPECT_EQ(o.out, Completed(file));
+      ExpectSameFiles(work_ / "vortan", Expected("prerace"));
+    }
+    ::unsetenv("POSIXLY_CORRECT");
   }
 }
 
@@ -523,6 +530,7 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"copy", "samples/OZ061217.lzh"},
        "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"odds"}, "FILE がありません。"},
+      {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
       {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
        "--list と --force は undo にだけ付けられます。"},
