@@ -405,7 +405,7 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
   // POSIXLY_CORRECT, which some users set, makes getopt_long stop at the first operand unless
   // asked not to; an option after COMMAND, such as -n, would then be a FILE.
   for (const bool posixlyCorrect : {false, true}) {
-    if (posixlyCorrect) ::setenv("POSIXLY_CORRECT", "1", 1);
+    if (posixlyCorrect) orvane::test::SetEnvironment("POSIXLY_CORRECT", "1");
     for (const auto& args : lines) {
       SCOPED_TRACE(testing::PrintToString(args) + (posixlyCorrect ? " POSIXLY_CORRECT" : ""));
       EmptyVortanFolder();
@@ -418,7 +418,7 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
       EXPECT_EQ(o.out, Completed(file));
       ExpectSameFiles(work_ / "vortan", Expected("prerace"));
     }
-    ::unsetenv("POSIXLY_CORRECT");
+    orvane::test::SetEnvironment("POSIXLY_CORRECT", std::nullopt);
   }
 }
 

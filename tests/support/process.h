@@ -2,6 +2,7 @@
 // Runs a built program as a user would, for the end-to-end tests. One implementation per system:
 // posix/process.cpp (fork and execv), windows/process.cpp (CreateProcessW).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::filesystem::path& folder,
                          const std::filesystem::path& stdoutPath = {});
+
+// Sets an environment variable of this process, which the programs it runs inherit; no value
+// removes it.
+void SetEnvironment(const std::string& name, const std::optional<std::string>& value);
 
 }  // namespace orvane::test

@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <stdlib.h>
 #include <windows.h>
 
 #include "support/temp_dir.h"
@@ -67,6 +68,11 @@ ProcessResult RunProgram(const std::filesystem::path& program, const std::vector
   result.out = ReadAll(out);
   result.err = ReadAll(err);
   return result;
+}
+
+void SetEnvironment(const std::string& name, const std::optional<std::string>& value) {
+  // An empty value removes the variable.
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
 }
 
 }  // namespace orvane::test
