@@ -1,6 +1,8 @@
 #include "convert/comment_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "text/cp932.h"
 #include "text/integer.h"
@@ -12,8 +14,6 @@ const Bytes& BlankComment() {
   static const Bytes blank(kCommentWidth, ' ');
   return blank;
 }
-
-Bytes KeyOf(std::string_view line) { return Bytes(line.substr(0, kHorseKeyBytes)); }
 
 }  // namespace
 
@@ -49,36 +49,93 @@ bool IsSafeMeetingKey(std::string_view meetingKey) {
 CommentFile::CommentFile(Lines lines) : lines_(std::move(lines)) {
   present_.assign(lines_.size(), true);
   next_.reserve(lines_.size());
-  index_.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
+}
+
+namespace {
+
+// The key's bytes as two words, mixed by the splitmix64 finalizer: keys of one meeting share
+// their first bytes, so every bit of the key has to reach the low bits that pick the slot.
+std::size_t KeyHash(std::string_view key) {
+  std::uint64_t first = 0, second = 0;
+  if (key.size() == kHorseKeyBytes) {  // nearly every key: loads of a fixed size are cheaper
+    std::uint16_t last = 0;
+    std::memcpy(&first, key.data(), sizeof first);
+    std::memcpy(&last, key.data() + sizeof first, sizeof last);
+    second = last;
+  } else {
+    for (std::size_t i = 0; i < key.size(); ++i)
+      (i < 8 ? first : second) |= std::uint64_t{static_cast<unsigned char>(key[i])}
+                                  << (8 * (i % 8));
+  }
+  std::uint64_t h = first ^ (second * 0x9E3779B97F4A7C15ULL) ^ (key.size() << 59);
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+}  // namespace
+
+std::size_t CommentFile::FindChain(std::string_view key, std::size_t* slot) const {
+  if (key.size() > kHorseKeyBytes || table_.empty()) return kNone;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t entry = table_[i];
+    if (entry == 0 || chains_[entry - 1].Key() == key) {
+      if (slot != nullptr) *slot = i;
+      return entry == 0 ? kNone : entry - 1;
+    }
+  }
+}
+
+void CommentFile::GrowTable() {
+  std::size_t size = 16;
+  while (size < 2 * (chains_.size() + 1) || size < lines_.size()) size *= 2;
+  if (size <= table_.size()) return;
+  table_.assign(size, 0);
+  for (std::size_t c = 0; c < chains_.size(); ++c) {
+    std::size_t slot = 0;
+    FindChain(chains_[c].Key(), &slot);
+    table_[slot] = static_cast<std::uint32_t>(c + 1);
+  }
 }
 
 void CommentFile::Index(std::size_t position) {
   next_.push_back(kNone);
-  const auto [slots, added] =
-      index_.try_emplace(KeyOf(lines_[position]), Slots{position, position});
-  if (added) return;
-  if (slots->second.head == kNone) {
-    slots->second.head = position;
-  } else {
-    next_[slots->second.tail] = position;
+  const std::string_view key = std::string_view(lines_[position]).substr(0, kHorseKeyBytes);
+  if (2 * (chains_.size() + 1) > table_.size()) GrowTable();
+  std::size_t slot = 0;
+  const std::size_t found = FindChain(key, &slot);
+  if (found == kNone) {
+    Chain chain{position, position, {}, key.size()};
+    std::copy(key.begin(), key.end(), chain.key.begin());
+    chains_.push_back(chain);
+    table_[slot] = static_cast<std::uint32_t>(chains_.size());
+    return;
   }
-  slots->second.tail = position;
+  Chain& chain = chains_[found];
+  if (chain.head == kNone) {
+    chain.head = position;
+  } else {
+    next_[chain.tail] = position;
+  }
+  chain.tail = position;
 }
 
 long CommentFile::FindHorseLine(std::string_view horseKey) const {
-  const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == kNone) return -1;
+  const std::size_t found = FindChain(horseKey);
+  if (found == kNone || chains_[found].head == kNone) return -1;
   long index = 0;
-  for (std::size_t i = 0; i < found->second.head; ++i) index += present_[i] ? 1 : 0;
+  for (std::size_t i = 0; i < chains_[found].head; ++i) index += present_[i] ? 1 : 0;
   return index;
 }
 
 Bytes CommentFile::TakeComment(std::string_view horseKey) {
-  const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == kNone) return BlankComment();
-  const std::size_t position = found->second.head;
-  found->second.head = next_[position];
+  const std::size_t found = FindChain(horseKey);
+  if (found == kNone || chains_[found].head == kNone) return BlankComment();
+  Chain& chain = chains_[found];
+  const std::size_t position = chain.head;
+  chain.head = next_[position];
   present_[position] = false;
   Bytes comment = Columns(lines_[position], kHorseKeyBytes + 2, kHorseKeyBytes + 1 + kCommentWidth);
   lines_[position].clear();

@@ -1,9 +1,10 @@
 #pragma once
 // The comment files of the host program: one per meeting and comment kind, in the MDATA folder of
 // its data folder, one line per horse: HorseKey (10 bytes), the kind digit, the comment.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "settings/catalogue.h"
@@ -58,19 +59,31 @@ class CommentFile {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  void Index(std::size_t position);
-
   // The lines with one key form a chain through next_, in file order: head is the first one not
-  // yet taken out (kNone when all are), tail the last one.
-  struct Slots {
+  // yet taken out (kNone when all are), tail the last one. The key is kept here, not looked up in
+  // a line, as taking a comment out frees its line.
+  struct Chain {
     std::size_t head;
     std::size_t tail;
+    std::array<char, kHorseKeyBytes> key;
+    std::size_t keySize;
+
+    std::string_view Key() const { return {key.data(), keySize}; }
   };
+
+  void Index(std::size_t position);
+  // The chain of a key, or kNone; with slot, where in table_ it is, or would go.
+  std::size_t FindChain(std::string_view key, std::size_t* slot = nullptr) const;
+  void GrowTable();
 
   std::vector<Bytes> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
-  std::vector<std::size_t> next_;           // per line, the next line with the same key, or kNone
-  std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its chain
+  std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone
+  std::vector<Chain> chains_;
+  // Open addressing with linear probing: chain number + 1, or 0 for a free slot. A power of two in
+  // size and never more than half full. Unlike a node-based map, it allocates nothing per line,
+  // and a meeting's files are indexed again every time the import enters the meeting.
+  std::vector<std::uint32_t> table_;
 };
 
 }  // namespace orvane

@@ -1,7 +1,6 @@
 #include "convert/odds.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "text/cp932.h"
 #include "text/error.h"
@@ -77,11 +76,11 @@ Bytes PairField(std::string_view record, int i, int j) {
   return field;
 }
 
-Bytes OddsLine(std::string_view record, int h, int n) {
+namespace {
+
+void AppendOddsLine(Bytes& line, std::string_view record, int h, int n) {
   const Bytes hText = IntToText(h);
   const Bytes secondOdds = HorseOdds(record, kSecondBlock, h);
-  Bytes line;
-  line.reserve(kFullLineBytes);
   const auto add = [&line](std::string_view field) {
     line += ',';
     line += field;
@@ -100,11 +99,21 @@ Bytes OddsLine(std::string_view record, int h, int n) {
   for (int j = 1; j <= kMaxRunners; ++j) add(PairField(record, h - 1, j - 1));
   for (int f = 0; f < kTrailingNoOdds; ++f) add(kNoOdds);
   add("0900");
+}
+
+int RunnerCount(std::string_view record) { return ParseInt(Columns(record, 9, 10)); }
+
+}  // namespace
+
+Bytes OddsLine(std::string_view record, int h, int n) {
+  Bytes line;
+  line.reserve(kFullLineBytes);
+  AppendOddsLine(line, record, h, n);
   return line;
 }
 
 Lines OddsLines(std::string_view record) {
-  const int n = ParseInt(Columns(record, 9, 10));
+  const int n = RunnerCount(record);
   Lines lines;
   for (int h = 1; h <= n; ++h) lines.push_back(OddsLine(record, h, n));
   return lines;
@@ -116,15 +125,23 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
   return hostFolder + "HDATA" + kPathSeparator + "OD" + part + ".CSV";
 }
 
+// The lines go straight into the one buffer that is written, reserved in full beforehand: no line
+// is held on its own, and the buffer never grows by copying itself.
 void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
-  Lines output;
+  std::size_t size = 0;
+  for (const Bytes& record : lines)
+    size += static_cast<std::size_t>(std::max(RunnerCount(record), 0)) * (kFullLineBytes + 2);
+  Bytes output;
+  output.reserve(size);
   for (const Bytes& record : lines) {
-    Lines horses = OddsLines(record);
-    output.insert(output.end(), std::make_move_iterator(horses.begin()),
-                  std::make_move_iterator(horses.end()));
+    const int n = RunnerCount(record);
+    for (int h = 1; h <= n; ++h) {
+      AppendOddsLine(output, record, h, n);
+      output += "\r\n";
+    }
   }
-  WriteLines(path, output);
+  WriteFileBytes(path, output);
 }
 
 }  // namespace orvane

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "text/cp932.h"
@@ -13,17 +15,31 @@
 
 namespace orvane {
 
+// Line breaks are found with memchr, which scans many bytes at a time. The next CR and the next
+// LF are each remembered until the split passes them, so that a file of lone CRs (or of lone LFs)
+// is still scanned once and not once per line.
 Lines SplitLines(std::string_view data) {
+  const char* const begin = data.data();
+  const char* const end = begin + data.size();
+  const auto next = [end](const char* from, char c) {
+    const void* found =
+        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  std::size_t lineFeeds = 0;
+  for (const char* p = next(begin, '\n'); p < end; p = next(p + 1, '\n')) ++lineFeeds;
   Lines lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(data.substr(start, i - start));
-    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
+  lines.reserve(lineFeeds + 1);
+  const char* nextCr = next(begin, '\r');
+  const char* nextLf = next(begin, '\n');
+  for (const char* start = begin; start < end;) {
+    if (nextCr < start) nextCr = next(start, '\r');
+    if (nextLf < start) nextLf = next(start, '\n');
+    const char* const lineEnd = std::min(nextCr, nextLf);
+    lines.emplace_back(start, lineEnd);
+    if (lineEnd == end) break;
+    start = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
-  if (start < data.size()) lines.emplace_back(data.substr(start));
   return lines;
 }
 

@@ -123,6 +123,11 @@ TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\n\rb", {"a", "", "b"}},
       {" a \r\n", {" a "}},
+      // One kind of break long before the other: each is found again only once passed.
+      {"a\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+      {"a\rb\rc\r\nd\ne", {"a", "b", "c", "d", "e"}},
+      {"\r", {""}},
+      {"a\r\n\r", {"a", ""}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SplitLines(c.data), c.want) << testing::PrintToString(c.data);
