@@ -48,8 +48,9 @@ class CommentFile {
   // is removed; or 60 blanks, and the file is unchanged.
   Bytes TakeComment(std::string_view horseKey);
 
-  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
-  void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
+  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks. The line is made
+  // in the comment's own buffer.
+  void PutComment(std::string_view horseKey, char kindDigit, Bytes comment);
 
   // The lines, in order.
   Lines ToLines() const&;
@@ -59,21 +60,28 @@ class CommentFile {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // A key (at most 10 bytes) packed into two words, its length in the top byte of the second:
+  // keys compare as two integers, and the chain keeps its key although its lines are freed.
+  struct PackedKey {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool operator==(const PackedKey&) const = default;
+  };
+  static PackedKey Pack(std::string_view key);
+
   // The lines with one key form a chain through next_, in file order: head is the first one not
-  // yet taken out (kNone when all are), tail the last one. The key is kept here, not looked up in
-  // a line, as taking a comment out frees its line.
+  // yet taken out (kNone when all are), tail the last one.
   struct Chain {
     std::size_t head;
     std::size_t tail;
-    std::array<char, kHorseKeyBytes> key;
-    std::size_t keySize;
-
-    std::string_view Key() const { return {key.data(), keySize}; }
+    PackedKey key;
   };
 
   void Index(std::size_t position);
+  // The chain of the horse key, or kNone (also for a key longer than 10 bytes).
+  std::size_t FindHorse(std::string_view horseKey) const;
   // The chain of a key, or kNone; with slot, where in table_ it is, or would go.
-  std::size_t FindChain(std::string_view key, std::size_t* slot = nullptr) const;
+  std::size_t FindChain(const PackedKey& key, std::size_t* slot = nullptr) const;
   void GrowTable();
 
   std::vector<Bytes> lines_;  // in file order, taken-out ones included
