@@ -2,34 +2,38 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QStyle>
-#include <QTimer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 
-#include "app/application.h"
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "convert/command.h"
+#include "desktop/desktop.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
 namespace {
 
-using orvane::app::Guarded;
-using orvane::app::Shown;
-using orvane::app::ShownWith;
+using orvane::desktop::ConnectGuarded;
+using orvane::desktop::Guarded;
+using orvane::desktop::Named;
+using orvane::desktop::Shown;
+using orvane::desktop::ShownWith;
 
-constexpr int kClientWidth = 276;
-constexpr int kClientHeight = 170;
+// The window, frame and menu bar included.
+constexpr QSize kOuterSize(276, 170);
 constexpr int kPanelHeight = 33;
+constexpr int kLabelLeft = 8;
 
 // The client area: the panel across the top, the picture filling the rest, the labels over it.
 class ClientArea : public QWidget {
@@ -37,11 +41,41 @@ class ClientArea : public QWidget {
   using QWidget::QWidget;
   QWidget* panel = nullptr;
   QWidget* picture = nullptr;
+  std::function<void()> resized;
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     panel->setGeometry(0, 0, width(), kPanelHeight);
     picture->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
+    if (resized) resized();
+  }
+};
+
+// The menu bar as on Windows: Alt pressed and released alone highlights the first menu, the
+// arrow keys move along and open the menus, Esc leaves. Some of Qt's styles leave Alt to the
+// window, and Fusion, the usual one on Linux, takes it but highlights a menu only while it is
+// open, so that nothing shows that Alt did anything.
+class KeyboardMenuBarStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+  // The bar has the focus only while it is worked from the keyboard; its current menu is then
+  // drawn as an open one is.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item && (item->state & State_Selected) && widget &&
+        widget->hasFocus()) {
+      QStyleOptionMenuItem current = *item;
+      current.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &current, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 
@@ -72,8 +106,8 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
 
 TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
     : QMainWindow(parent), settings_(settings), platform_(platform) {
-  setWindowTitle(orvane::app::AppTitle());
-  setFont(orvane::app::WindowFont());
+  setWindowTitle(orvane::desktop::AppTitle());
+  setFont(orvane::desktop::WindowFont());
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -82,16 +116,14 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   BuildMenu();
   ConnectHandlers();
 
-  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
+  orvane::desktop::CentreOnScreen(*this);
   FormCreate();
 }
 
-QToolButton* TForm1::MakeSpeedButton(int left, const QIcon& glyph, const QString& hint) {
-  auto* button = new QToolButton(Panel1);
+QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& glyph,
+                                    const QString& hint) {
+  auto* button = Named(new QToolButton(toolPanel_), name);
   button->setGeometry(left, 4, 25, 25);
   button->setIcon(glyph);
   button->setIconSize(QSize(16, 16));
@@ -105,79 +137,109 @@ void TForm1::BuildPanel() {
   auto* client = new ClientArea(this);
   setCentralWidget(client);
 
-  Image1 = new QLabel(client);
-  Image1->setPixmap(BackgroundPicture());
-  Image1->setScaledContents(true);
-  client->picture = Image1;
+  backgroundPicture_ = Named(new QLabel(client), "backgroundPicture");
+  backgroundPicture_->setPixmap(BackgroundPicture());
+  backgroundPicture_->setScaledContents(true);
+  client->picture = backgroundPicture_;
 
-  Panel1 = new QFrame(client);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setAutoFillBackground(true);
-  QPalette face = Panel1->palette();
+  toolPanel_ = Named(new QFrame(client), "toolPanel");
+  toolPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  toolPanel_->setAutoFillBackground(true);
+  QPalette face = toolPanel_->palette();
   face.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
-  Panel1->setPalette(face);
-  client->panel = Panel1;
+  toolPanel_->setPalette(face);
+  client->panel = toolPanel_;
+  client->resized = [this] { FitHostFolder(); };
 
-  SpeedButton1 = MakeSpeedButton(8, OddsGlyph(), QStringLiteral("ZARNオッズデータ読み込み変換"));
-  SpeedButton2 = MakeSpeedButton(33, HorseGlyph(), QStringLiteral("ZARN競走馬データ取り込み"));
-  SpeedButton8 = MakeSpeedButton(58, InformationGlyph(), QStringLiteral("ZARN情報データ取り込み"));
-  SpeedButton9 =
-      MakeSpeedButton(83, ResultsGlyph(), QStringLiteral("ZARN成績、直前データ取り込み"));
-  SpeedButton10 = MakeSpeedButton(108, PreRaceGlyph(), QStringLiteral("ZARN直前データ取り込み"));
-  SpeedButton3 = MakeSpeedButton(141, FolderGlyph(), QStringLiteral("VORTANデータフォルダの設定"));
-  SpeedButton4 = MakeSpeedButton(166, ItemsGlyph(), QStringLiteral("データ表示項目の設定"));
-  SpeedButton5 = MakeSpeedButton(199, HelpGlyph(), QStringLiteral("ヘルプの表示"));
-  SpeedButton7 = MakeSpeedButton(233, ExitGlyph(), QStringLiteral("終了"));
+  importOddsButton_ =
+      MakeToolButton("importOddsButton", 8, OddsGlyph(), Shown(orvane::msg::ImportOddsCommand()));
+  importHorsesButton_ = MakeToolButton("importHorsesButton", 33, HorseGlyph(),
+                                       Shown(orvane::msg::ImportHorseCommand()));
+  importInformationButton_ = MakeToolButton("importInformationButton", 58, InformationGlyph(),
+                                            Shown(orvane::msg::ImportInformationCommand()));
+  importResultsButton_ = MakeToolButton("importResultsButton", 83, ResultsGlyph(),
+                                        Shown(orvane::msg::ImportResultsHint()));
+  importPreRaceButton_ = MakeToolButton("importPreRaceButton", 108, PreRaceGlyph(),
+                                        Shown(orvane::msg::ImportPreRaceCommand()));
+  chooseDataFolderButton_ = MakeToolButton("chooseDataFolderButton", 141, FolderGlyph(),
+                                           Shown(orvane::msg::DataFolderCommand()));
+  itemSettingsButton_ = MakeToolButton("itemSettingsButton", 166, ItemsGlyph(),
+                                       Shown(orvane::msg::ItemSettingsCommand()));
+  helpButton_ =
+      MakeToolButton("helpButton", 199, HelpGlyph(), Shown(orvane::msg::ShowHelpCommand()));
+  exitButton_ = MakeToolButton("exitButton", 233, ExitGlyph(), Shown(orvane::msg::ExitCommand()));
 
-  Label1 = new QLabel(QStringLiteral("現在設定されているVORTANデータフォルダ"), client);
-  Label1->move(8, 56);
-  Label1->adjustSize();
+  dataFolderCaption_ =
+      Named(new QLabel(Shown(orvane::msg::DataFolderCaption()), client), "dataFolderCaption");
+  dataFolderCaption_->move(8, 56);
+  dataFolderCaption_->adjustSize();
 
-  VORTANDataFolder = new QLabel(client);
-  VORTANDataFolder->move(8, 80);
-  QPalette red = VORTANDataFolder->palette();
+  dataFolderLabel_ = Named(new QLabel(client), "dataFolderLabel");
+  dataFolderLabel_->move(kLabelLeft, 80);
+  QPalette red = dataFolderLabel_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
-  VORTANDataFolder->setPalette(red);
+  dataFolderLabel_->setPalette(red);
 }
 
 void TForm1::BuildMenu() {
-  MainMenu1 = menuBar();
-  FileMenu = MainMenu1->addMenu(QStringLiteral("ファイル"));
-  ZARN1 = FileMenu->addAction(QStringLiteral("ZARNオッズデータ読み込み変換"));
-  ZARN2 = FileMenu->addAction(QStringLiteral("ZARN競走馬データ取り込み"));
-  ZARN3 = FileMenu->addAction(QStringLiteral("ZARN情報データ取り込み"));
-  ZARN4 = FileMenu->addAction(QStringLiteral("ZARN成績,前走データ取り込み"));
-  ZARN5 = FileMenu->addAction(QStringLiteral("ZARN直前データ取り込み"));
-  N1 = FileMenu->addSeparator();
-  Exit1 = FileMenu->addAction(QStringLiteral("終了"));
+  QMenuBar* bar = menuBar();
+  auto* keyboardStyle = new KeyboardMenuBarStyle;
+  keyboardStyle->setParent(bar);
+  bar->setStyle(keyboardStyle);
+  const auto item = [](QMenu* menu, const char* name, const QString& caption) {
+    return Named(menu->addAction(caption), name);
+  };
+  fileMenu_ = Named(bar->addMenu(Shown(orvane::msg::FileMenu())), "fileMenu");
+  importOddsAction_ = item(fileMenu_, "importOddsAction", Shown(orvane::msg::ImportOddsCommand()));
+  importHorsesAction_ =
+      item(fileMenu_, "importHorsesAction", Shown(orvane::msg::ImportHorseCommand()));
+  importInformationAction_ =
+      item(fileMenu_, "importInformationAction", Shown(orvane::msg::ImportInformationCommand()));
+  importResultsAction_ =
+      item(fileMenu_, "importResultsAction", Shown(orvane::msg::ImportResultsCommand()));
+  importPreRaceAction_ =
+      item(fileMenu_, "importPreRaceAction", Shown(orvane::msg::ImportPreRaceCommand()));
+  fileMenu_->addSeparator();
+  exitAction_ = item(fileMenu_, "exitAction", Shown(orvane::msg::ExitCommand()));
 
-  N4 = MainMenu1->addMenu(QStringLiteral("設定"));
-  VORTANDATA1 = N4->addAction(QStringLiteral("VORTANデータフォルダの設定"));
-  N5 = N4->addAction(QStringLiteral("データ表示項目の設定"));
+  settingsMenu_ = Named(bar->addMenu(Shown(orvane::msg::SettingsMenu())), "settingsMenu");
+  chooseDataFolderAction_ =
+      item(settingsMenu_, "chooseDataFolderAction", Shown(orvane::msg::DataFolderCommand()));
+  itemSettingsAction_ =
+      item(settingsMenu_, "itemSettingsAction", Shown(orvane::msg::ItemSettingsCommand()));
 
-  Help1 = MainMenu1->addMenu(QStringLiteral("ヘルプ"));
-  N2 = Help1->addAction(QStringLiteral("ヘルプの表示"));
-  N3 = Help1->addSeparator();
-  About1 = Help1->addAction(QStringLiteral("バージョン情報"));
+  helpMenu_ = Named(bar->addMenu(Shown(orvane::msg::HelpMenu())), "helpMenu");
+  helpAction_ = item(helpMenu_, "helpAction", Shown(orvane::msg::ShowHelpCommand()));
+  helpMenu_->addSeparator();
+  aboutAction_ = item(helpMenu_, "aboutAction", Shown(orvane::msg::AboutCommand()));
+
+  // F10 is the other key that reaches the menus on Windows; here it opens the first one.
+  auto* menuKey = Named(new QAction(this), "menuKeyAction");
+  menuKey->setShortcut(Qt::Key_F10);
+  menuKey->setShortcutContext(Qt::WindowShortcut);
+  addAction(menuKey);
+  ConnectGuarded(platform_, this, menuKey, &QAction::triggered,
+                 [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
 }
 
 void TForm1::ConnectHandlers() {
   const auto both = [this](QToolButton* button, QAction* item, void (TForm1::*handler)()) {
-    if (button) connect(button, &QToolButton::clicked, this, handler);
-    if (item) connect(item, &QAction::triggered, this, handler);
+    const auto run = [this, handler] { (this->*handler)(); };
+    if (button) ConnectGuarded(platform_, this, button, &QToolButton::clicked, run);
+    if (item) ConnectGuarded(platform_, this, item, &QAction::triggered, run);
   };
-  both(SpeedButton1, ZARN1, &TForm1::ZARN1Click);
-  both(SpeedButton2, ZARN2, &TForm1::ZARN2Click);
+  both(importOddsButton_, importOddsAction_, &TForm1::ZARN1Click);
+  both(importHorsesButton_, importHorsesAction_, &TForm1::ZARN2Click);
   // The menu items of the information and pre-race imports run the same commands as their
   // buttons: a menu entry that does nothing would only puzzle.
-  both(SpeedButton8, ZARN3, &TForm1::ZARN3Click);
-  both(SpeedButton9, ZARN4, &TForm1::ZARN4Click);
-  both(SpeedButton10, ZARN5, &TForm1::ZARN5Click);
-  both(SpeedButton3, VORTANDATA1, &TForm1::VORTANDATA1Click);
-  both(SpeedButton4, N5, &TForm1::N5Click);
-  both(SpeedButton5, N2, &TForm1::N2Click);
-  both(nullptr, About1, &TForm1::About1Click);
-  both(SpeedButton7, Exit1, &TForm1::Exit1Click);
+  both(importInformationButton_, importInformationAction_, &TForm1::ZARN3Click);
+  both(importResultsButton_, importResultsAction_, &TForm1::ZARN4Click);
+  both(importPreRaceButton_, importPreRaceAction_, &TForm1::ZARN5Click);
+  both(chooseDataFolderButton_, chooseDataFolderAction_, &TForm1::VORTANDATA1Click);
+  both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
+  both(helpButton_, helpAction_, &TForm1::N2Click);
+  both(nullptr, aboutAction_, &TForm1::About1Click);
+  both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
 void TForm1::Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2) {
@@ -203,26 +265,35 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowHostFolder() {
-  VORTANDataFolder->setText(Shown(settings_.hostFolder));
-  VORTANDataFolder->adjustSize();
+  dataFolderLabel_->setToolTip(Shown(settings_.hostFolder));
+  FitHostFolder();
+}
+
+// A path wider than the window loses its middle, where the folders between the drive and the
+// last folders are; the hint shows it whole.
+void TForm1::FitHostFolder() {
+  // The window's width, which the client area has once laid out.
+  const int room = width() - 2 * kLabelLeft;
+  const QString path = dataFolderLabel_->toolTip();
+  dataFolderLabel_->setText(
+      dataFolderLabel_->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
+  dataFolderLabel_->adjustSize();
 }
 
 void TForm1::RunImport(orvane::InputKind kind) {
-  Guarded(platform_, this, [&] {
-    const orvane::KindInfo& info = orvane::KindOf(kind);
-    const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
-    if (!chosen) return;
-    const std::optional<orvane::Bytes> file = orvane::app::PathBytes(*chosen);
-    if (!file) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
-      return;
-    }
-    const orvane::CommandResult result = [&] {
-      BusyCursor busy;
-      return orvane::RunCommand(kind, *file, settings_);
-    }();
-    platform_.ShowMessage(this, Shown(result.message));
-  });
+  const orvane::KindInfo& info = orvane::KindOf(kind);
+  const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
+  if (!chosen) return;
+  const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
+  if (!file) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
+    return;
+  }
+  const orvane::CommandResult result = [&] {
+    BusyCursor busy;
+    return orvane::RunCommand(kind, *file, settings_);
+  }();
+  platform_.ShowMessage(this, Shown(result.message));
 }
 
 void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }
@@ -232,37 +303,41 @@ void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
 
 void TForm1::VORTANDATA1Click() {
-  Guarded(platform_, this, [this] {
-    const std::optional<QString> chosen =
-        platform_.ChooseFolder(this, QStringLiteral("VORTANデータフォルダの設定"));
-    if (!chosen) return;
-    // A name with no CP932 form could only be stored garbled, and the imports would then write
-    // somewhere else; the folder is refused instead.
-    const std::optional<orvane::Bytes> folder = orvane::app::PathBytes(*chosen);
-    if (!folder) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
-      return;
-    }
-    settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
-    ShowHostFolder();
-  });
+  const std::optional<QString> chosen =
+      platform_.ChooseFolder(this, Shown(orvane::msg::DataFolderCommand()),
+                             orvane::desktop::NativePath(settings_.hostFolder));
+  if (!chosen) return;
+  // A name with no CP932 form could only be stored garbled, and the imports would then write
+  // somewhere else; the folder is refused instead.
+  const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
+  if (!folder) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
+    return;
+  }
+  settings_.hostFolder = orvane::WithTrailingSeparator(*folder);
+  ShowHostFolder();
 }
 
 void TForm1::N5Click() {
   if (!form2_) return;
-  Guarded(platform_, this, [this] {
-    // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-    form2_->Timer1->start();
-    struct StopTimer {
-      QTimer* timer;
-      ~StopTimer() { timer->stop(); }
-    } stop{form2_->Timer1};
-    form2_->exec();
-  });
+  // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
+  form2_->StartRefresh();
+  struct StopRefresh {
+    TForm2* dialog;
+    ~StopRefresh() { dialog->StopRefresh(); }
+  } stop{form2_};
+  form2_->exec();
 }
 
 void TForm1::N2Click() {
-  platform_.OpenDocument(orvane::app::NativePath(startFolder_), QStringLiteral("Orvane.html"));
+  const QString folder = orvane::desktop::NativePath(startFolder_);
+  const QString name = QStringLiteral("Orvane.html");
+  // The first start asks the user to read the help first; a help command that does nothing
+  // visible would leave them guessing.
+  if (!platform_.OpenDocument(folder, name)) {
+    platform_.ShowMessage(this,
+                          ShownWith(orvane::msg::HelpNotOpened(), QDir(folder).filePath(name)));
+  }
 }
 
 void TForm1::About1Click() {

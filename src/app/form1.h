@@ -3,7 +3,7 @@
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
 
-#include "app/platform.h"
+#include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
@@ -13,7 +13,6 @@ class QCloseEvent;
 class QFrame;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QToolButton;
 class TForm2;
 class TQuillonVerInfo;
@@ -32,38 +31,6 @@ class TForm1 : public QMainWindow {
   // The folder the program was started from, with one trailing separator (CP932).
   const orvane::Bytes& StartFolder() const { return startFolder_; }
 
-  // The components, in the order the form declares them. The folder browser and the open-file
-  // dialog are the platform's.
-  QMenuBar* MainMenu1;
-  QMenu* FileMenu;
-  QAction* ZARN1;
-  QAction* ZARN2;
-  QAction* N1;
-  QAction* Exit1;
-  QMenu* Help1;
-  QAction* N2;
-  QAction* About1;
-  QAction* N3;
-  QMenu* N4;
-  QAction* VORTANDATA1;
-  QLabel* Label1;
-  QLabel* VORTANDataFolder;
-  QAction* N5;
-  QFrame* Panel1;
-  QToolButton* SpeedButton1;
-  QToolButton* SpeedButton2;
-  QToolButton* SpeedButton3;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton5;
-  QToolButton* SpeedButton7;
-  QToolButton* SpeedButton8;
-  QToolButton* SpeedButton9;
-  QAction* ZARN3;
-  QAction* ZARN4;
-  QAction* ZARN5;
-  QToolButton* SpeedButton10;
-  QLabel* Image1;
-
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
 
@@ -71,7 +38,7 @@ class TForm1 : public QMainWindow {
   void BuildPanel();
   void BuildMenu();
   void ConnectHandlers();
-  QToolButton* MakeSpeedButton(int left, const QIcon& glyph, const QString& hint);
+  QToolButton* MakeToolButton(const char* name, int left, const QIcon& glyph, const QString& hint);
 
   void FormCreate();
   void ZARN1Click();
@@ -87,6 +54,50 @@ class TForm1 : public QMainWindow {
 
   void RunImport(orvane::InputKind kind);
   void ShowHostFolder();
+  void FitHostFolder();
+
+  // The components. Each command has a tool button and a menu item, which run the same handler
+  // (connected through ConnectGuarded, so that an error ends only the command):
+  //   handler            tool button               menu item
+  //   ZARN1Click         importOddsButton_         importOddsAction_
+  //   ZARN2Click         importHorsesButton_       importHorsesAction_
+  //   ZARN3Click         importInformationButton_  importInformationAction_
+  //   ZARN4Click         importResultsButton_      importResultsAction_
+  //   ZARN5Click         importPreRaceButton_      importPreRaceAction_
+  //   VORTANDATA1Click   chooseDataFolderButton_   chooseDataFolderAction_
+  //   N5Click            itemSettingsButton_       itemSettingsAction_
+  //   N2Click            helpButton_               helpAction_
+  //   About1Click        -                         aboutAction_
+  //   Exit1Click         exitButton_               exitAction_
+  // Every widget carries its member's name without the underscore as its objectName. The folder
+  // browser and the open-file dialog are the platform's.
+  QMenu* fileMenu_ = nullptr;
+  QAction* importOddsAction_ = nullptr;
+  QAction* importHorsesAction_ = nullptr;
+  QAction* importInformationAction_ = nullptr;
+  QAction* importResultsAction_ = nullptr;
+  QAction* importPreRaceAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QMenu* settingsMenu_ = nullptr;
+  QAction* chooseDataFolderAction_ = nullptr;
+  QAction* itemSettingsAction_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* helpAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+
+  QFrame* toolPanel_ = nullptr;
+  QToolButton* importOddsButton_ = nullptr;
+  QToolButton* importHorsesButton_ = nullptr;
+  QToolButton* importInformationButton_ = nullptr;
+  QToolButton* importResultsButton_ = nullptr;
+  QToolButton* importPreRaceButton_ = nullptr;
+  QToolButton* chooseDataFolderButton_ = nullptr;
+  QToolButton* itemSettingsButton_ = nullptr;
+  QToolButton* helpButton_ = nullptr;
+  QToolButton* exitButton_ = nullptr;
+  QLabel* backgroundPicture_ = nullptr;
+  QLabel* dataFolderCaption_ = nullptr;
+  QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
   Platform& platform_;

@@ -1,26 +1,31 @@
 // Orvane: the main window, the about box and the settings dialog, created in that order, so that
 // the settings are loaded before the dialog that edits them is built.
 #include <QApplication>
+#include <memory>
 
-#include "app/application.h"
 #include "app/form1.h"
-#include "app/qt_platform.h"
 #include "app/quillon_ver_info.h"
+#include "desktop/desktop.h"
+#include "desktop/qt_platform.h"
 #include "dialog/form2.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  orvane::app::SetUpApplication(application);
+  orvane::desktop::SetUpApplication(application);
   QtPlatform platform;
-  int status = 1;
-  orvane::app::Guarded(platform, nullptr, [&] {
-    orvane::Settings settings;
-    TForm1 form1(settings, platform);
-    TQuillonVerInfo quillonVerInfo(&form1);
-    TForm2 form2(settings, platform, &form1);
-    form1.Attach(&quillonVerInfo, &form2);
-    form1.show();
-    status = application.exec();
+  orvane::Settings settings;
+  // Every slot and event handler of the windows guards itself (desktop.h), so exec() is outside
+  // the guard: an error may end start-up, but none may unwind through the event loop.
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TQuillonVerInfo> quillonVerInfo;
+  std::unique_ptr<TForm2> form2;
+  const bool started = orvane::desktop::Guarded(platform, nullptr, [&] {
+    form1 = std::make_unique<TForm1>(settings, platform);
+    quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
+    form2 = std::make_unique<TForm2>(settings, platform, form1.get());
+    form1->Attach(quillonVerInfo.get(), form2.get());
   });
-  return status;
+  if (!started) return 1;
+  form1->show();
+  return application.exec();
 }

@@ -1,50 +1,48 @@
 #include "app/quillon_ver_info.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
-#include "app/application.h"
 #include "app/pictures.h"
+#include "desktop/desktop.h"
 #include "settings/settings.h"
+#include "text/messages.h"
 
-using orvane::app::AppTitle;
+using orvane::desktop::AppTitle;
+using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
     : QDialog(parent),
-      Image1(new QLabel(this)),
-      Label1(new QLabel(this)),
-      Label2(new QLabel(this)),
-      Button1(new QPushButton(this)) {
+      makerMark_(Named(new QLabel(this), "makerMark")),
+      versionLabel_(Named(new QLabel(this), "versionLabel")),
+      makerNameLabel_(Named(new QLabel(this), "makerNameLabel")),
+      okButton_(Named(new QPushButton(this), "okButton")) {
   setWindowTitle(AppTitle());
-  setFont(orvane::app::WindowFont());
-  setFixedSize(242, 213);
+  setFont(orvane::desktop::WindowFont());
+  orvane::desktop::SetOuterSize(*this, QSize(242, 213), true);
 
-  Label1->setText(AppTitle() + QStringLiteral(" version ") +
-                  QString::fromLatin1(orvane::kProgramVersion));
-  Label1->move(32, 24);
-  Label1->adjustSize();
+  versionLabel_->setText(Shown(
+      orvane::msg::Format(orvane::msg::Format(orvane::msg::VersionLine(), orvane::msg::AppTitle()),
+                          orvane::kProgramVersion)));
+  versionLabel_->move(32, 24);
+  versionLabel_->adjustSize();
 
-  Image1->setPixmap(orvane::app::AboutIcon());
-  Image1->setGeometry(39, 78, 32, 32);
+  makerMark_->setPixmap(orvane::app::AboutIcon());
+  makerMark_->setGeometry(39, 78, 32, 32);
 
-  Label2->setText(QStringLiteral("Quillon"));
-  Label2->setFont(orvane::app::NameFont());
-  Label2->move(80, 80);
-  Label2->adjustSize();
+  makerNameLabel_->setText(Shown(orvane::msg::MakerName()));
+  makerNameLabel_->setFont(orvane::desktop::NameFont());
+  makerNameLabel_->move(80, 80);
+  makerNameLabel_->adjustSize();
 
-  Button1->setText(QStringLiteral("OK"));
-  Button1->setGeometry(80, 152, 75, 25);
-  Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
+  okButton_->setText(Shown(orvane::msg::OkButton()));
+  okButton_->setGeometry(80, 152, 75, 25);
+  okButton_->setDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  orvane::desktop::CentreOnScreen(*this);
 }
 
 void TQuillonVerInfo::Button1Click() { accept(); }

@@ -11,11 +11,12 @@ class TQuillonVerInfo : public QDialog {
  public:
   explicit TQuillonVerInfo(QWidget* parent = nullptr);
 
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Label2;
-  QPushButton* Button1;
-
  private:
-  void Button1Click();
+  void Button1Click();  // okButton_
+
+  // Named after the members without the trailing underscore, for findChild.
+  QLabel* makerMark_;
+  QLabel* versionLabel_;
+  QLabel* makerNameLabel_;
+  QPushButton* okButton_;
 };

@@ -4,7 +4,8 @@
 // them into the value. Every item's value is computed for every record, enabled or not, so a
 // code that is not a number stops the run whatever the layouts say.
 //
-// All of them throw Error as ImportComments does. The overloads without a store use the disk.
+// All of them throw Error as ImportComments does; what reaches the disk is the store's to say
+// (comment_store.h).
 #include <span>
 
 #include "convert/comment_store.h"

@@ -10,8 +10,6 @@ namespace {
 
 constexpr char32_t kRawByteBase = 0xF700;  // + byte, for bytes 0x80-0xFF
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 QString RawByte(unsigned char b) {
   const char32_t c = kRawByteBase + b;
   return QString::fromUcs4(&c, 1);

@@ -77,10 +77,14 @@ void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
   // A message box or a menu taking the focus for a moment is not leaving the field.
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
     return;
+  Bound();
+}
+
+bool TCSpinEdit::Bound() {
   const auto typed = orvane::TryParseInt(lineEdit()->text().toStdString());
-  if (!typed || *typed < minValue_ || *typed > maxValue_) {
-    SetValue(std::clamp(typed.value_or(0), minValue_, maxValue_));
-  }
+  if (typed && *typed >= minValue_ && *typed <= maxValue_) return false;
+  SetValue(std::clamp(typed.value_or(0), minValue_, maxValue_));
+  return true;
 }
 
 void TCSpinEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }

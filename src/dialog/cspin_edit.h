@@ -18,6 +18,8 @@ class TCSpinEdit : public QAbstractSpinBox {
 
   // The text as a whole number, not bounded; 0 when it is not one.
   std::int32_t Value() const;
+  // Puts the text right as leaving the field does; whether that changed it.
+  bool Bound();
   void SetValue(std::int64_t value);
   QString Text() const;
 

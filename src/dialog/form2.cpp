@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -18,6 +16,7 @@
 #include <algorithm>
 
 #include "convert/placement.h"
+#include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
 #include "settings/catalogue.h"
@@ -29,16 +28,19 @@ using orvane::Bytes;
 using orvane::CommentKind;
 using orvane::kCommentWidth;
 using orvane::kItemCount;
+using orvane::desktop::ConnectGuarded;
+using orvane::desktop::Guarded;
+using orvane::desktop::Named;
+using orvane::desktop::Shown;
 
 namespace {
 
-const QString kPredictionName = QStringLiteral("予想コメント");
-const QString kResultName = QStringLiteral("結果コメント");
+QString PredictionName() { return Shown(orvane::msg::PredictionComment()); }
+QString ResultName() { return Shown(orvane::msg::ResultComment()); }
 
-// The window is 512 x 441 with its frame; this is the area inside the classic 4-pixel border and
-// 19-pixel caption, and 1150 - 414 = 736 is the bottom of the scroll range.
-constexpr int kClientWidth = 504;
-constexpr int kClientHeight = 414;
+// The window, frame included. Inside the nominal frame the scroll area is 414 pixels high, and
+// 1150 - 414 = 736 is the bottom of the scroll range, where the dialog opens.
+constexpr QSize kOuterSize(512, 441);
 constexpr int kScrollHeight = 1150;
 constexpr int kOpeningScroll = 736;
 constexpr int kRowPitch = 16;
@@ -53,8 +55,8 @@ const QColor kAqua(0, 255, 255);
 const QColor kSeparator(128, 255, 255);
 
 std::optional<CommentKind> KindNamed(const QString& text) {
-  if (text == kPredictionName) return CommentKind::Prediction;
-  if (text == kResultName) return CommentKind::Result;
+  if (text == PredictionName()) return CommentKind::Prediction;
+  if (text == ResultName()) return CommentKind::Result;
   return std::nullopt;
 }
 
@@ -88,24 +90,22 @@ TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
 }
 
 void TForm2::BuildDesign() {
-  setWindowTitle(QStringLiteral("データ表示項目の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  resize(kClientWidth, kClientHeight);
+  setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
+  setFont(orvane::desktop::WindowFont());
+  orvane::desktop::SetOuterSize(*this, kOuterSize);
 
-  ScrollArea = new QScrollArea(this);
-  ScrollArea->setFrameShape(QFrame::NoFrame);
-  ScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ScrollArea->setWidgetResizable(true);
+  scrollArea_ = Named(new QScrollArea(this), "scrollArea");
+  scrollArea_->setFrameShape(QFrame::NoFrame);
+  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scrollArea_->setWidgetResizable(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ScrollArea);
+  layout->addWidget(scrollArea_);
 
   content_ = new QWidget;
   content_->setFixedHeight(kScrollHeight);
-  ScrollArea->setWidget(content_);
+  scrollArea_->setWidget(content_);
 
   // The lines first, so that the controls they run through stay on top of them.
   for (const auto& [left, top] : {std::pair{2, 544}, {1, 640}, {2, 1040}}) {
@@ -114,98 +114,108 @@ void TForm2::BuildDesign() {
     PaintBackground(line, kSeparator);
   }
 
-  Caption(content_, QStringLiteral("書き込み場所"), 10, 8);
-  WritePos = new QComboBox(content_);
-  WritePos->setGeometry(88, 3, 97, 20);
-  WritePos->setEditable(true);
-  WritePos->setInsertPolicy(QComboBox::NoInsert);
-  WritePos->addItems({kPredictionName, kResultName});
-  WritePos->setCurrentIndex(0);
+  Caption(content_, Shown(orvane::msg::WritePlaceCaption()), 10, 8);
+  kindSelector_ = Named(new QComboBox(content_), "kindSelector");
+  kindSelector_->setGeometry(88, 3, 97, 20);
+  kindSelector_->setEditable(true);
+  kindSelector_->setInsertPolicy(QComboBox::NoInsert);
+  kindSelector_->addItems({PredictionName(), ResultName()});
+  kindSelector_->setCurrentIndex(0);
 
-  CheckTemp = new QCheckBox(content_);
-  CheckTemp->setGeometry(8, 32, 15, 17);
-  FrontPosTemp = new TCSpinEdit(content_);
-  FrontPosTemp->setGeometry(31, 30, 35, 21);
-  FrontPosTemp->SetRange(0, kMaxPosition);
-  EndPosTemp = new QLineEdit(content_);
-  EndPosTemp->setGeometry(72, 30, 27, 20);
-  EndPosTemp->setEnabled(false);
-  FrontTextTemp = new TByteEdit(content_);
-  FrontTextTemp->setGeometry(210, 29, 55, 20);
-  BackTextTemp = new TByteEdit(content_);
-  BackTextTemp->setGeometry(290, 29, 55, 20);
-  ExampleTemp = new QLabel(QStringLiteral("          "), content_);
-  ExampleTemp->setGeometry(408, 34, 76, 12);
-  ExampleTemp->setFixedSize(76, 12);
-  PaintBackground(ExampleTemp, kAqua);
+  enabledBoxTemplate_ = new QCheckBox(content_);
+  enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
+  frontPosTemplate_ = new TCSpinEdit(content_);
+  frontPosTemplate_->setGeometry(31, 30, 35, 21);
+  frontPosTemplate_->SetRange(0, kMaxPosition);
+  endColumnTemplate_ = new QLineEdit(content_);
+  endColumnTemplate_->setGeometry(72, 30, 27, 20);
+  endColumnTemplate_->setEnabled(false);
+  frontTextTemplate_ = new TByteEdit(content_);
+  frontTextTemplate_->setGeometry(210, 29, 55, 20);
+  backTextTemplate_ = new TByteEdit(content_);
+  backTextTemplate_->setGeometry(290, 29, 55, 20);
+  exampleTemplate_ = new QLabel(QStringLiteral("          "), content_);
+  exampleTemplate_->setGeometry(408, 34, 76, 12);
+  exampleTemplate_->setFixedSize(76, 12);
+  PaintBackground(exampleTemplate_, kAqua);
 
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
     Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
-    Caption(content_, QStringLiteral("値"), 272, 34 + top);
-    Caption(content_, QStringLiteral("表示例"), 361, 34 + top);
+    Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
+    Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
 
-  Caption(content_, QStringLiteral("表示例"), 10, 1128);
-  AllExam = new QLabel(content_);
-  AllExam->setGeometry(49, 1128, 369, 12);
-  AllExam->setFixedSize(369, 12);
-  PaintBackground(AllExam, kAqua);
-  ShowExam = new QPushButton(QStringLiteral("表示"), content_);
-  ShowExam->setGeometry(422, 1124, 60, 18);
-  ShowExam->setAutoDefault(false);
-  connect(ShowExam, &QPushButton::clicked, this, &TForm2::ShowExamClick);
+  Caption(content_, Shown(orvane::msg::ExampleCaption()), 10, 1128);
+  previewLabel_ = Named(new QLabel(content_), "previewLabel");
+  previewLabel_->setGeometry(49, 1128, 369, 12);
+  previewLabel_->setFixedSize(369, 12);
+  PaintBackground(previewLabel_, kAqua);
+  previewButton_ =
+      Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
+  previewButton_->setGeometry(422, 1124, 60, 18);
+  previewButton_->setAutoDefault(false);
+  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
+                 [this] { ShowExamClick(); });
 
-  Timer1 = new QTimer(this);
+  Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
-  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  ConnectGuarded(platform_, this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
-  connect(WritePos, &QComboBox::currentTextChanged, this, &TForm2::WritePosChange);
+  ConnectGuarded(platform_, this, kindSelector_, &QComboBox::currentTextChanged,
+                 [this] { WritePosChange(); });
 }
 
 void TForm2::FormCreate() {
   const auto markDirty = [this] { MarkDirty(); };
   for (int i = 0; i < kItemCount; ++i) {
-    Check[i] = AtRow(new QCheckBox(content_), CheckTemp, i);
-    FrontPos[i] = AtRow(new TCSpinEdit(content_), FrontPosTemp, i);
-    FrontPos[i]->SetRange(FrontPosTemp->MinValue(), FrontPosTemp->MaxValue());
-    EndPos[i] = AtRow(new QLineEdit(content_), EndPosTemp, i);
-    EndPos[i]->setEnabled(false);
-    FrontText[i] = AtRow(new TByteEdit(content_), FrontTextTemp, i);
-    BackText[i] = AtRow(new TByteEdit(content_), BackTextTemp, i);
-    Example[i] = AtRow(new QLabel(ExampleTemp->text(), content_), ExampleTemp, i);
-    Example[i]->setFixedSize(ExampleTemp->size());
-    Example[i]->setPalette(ExampleTemp->palette());
-    Example[i]->setAutoFillBackground(true);
+    enabledBoxes_[i] = AtRow(new QCheckBox(content_), enabledBoxTemplate_, i);
+    frontPosEdits_[i] = AtRow(new TCSpinEdit(content_), frontPosTemplate_, i);
+    frontPosEdits_[i]->SetRange(frontPosTemplate_->MinValue(), frontPosTemplate_->MaxValue());
+    endColumnFields_[i] = AtRow(new QLineEdit(content_), endColumnTemplate_, i);
+    endColumnFields_[i]->setEnabled(false);
+    frontTextEdits_[i] = AtRow(new TByteEdit(content_), frontTextTemplate_, i);
+    backTextEdits_[i] = AtRow(new TByteEdit(content_), backTextTemplate_, i);
+    exampleLabels_[i] = AtRow(new QLabel(exampleTemplate_->text(), content_), exampleTemplate_, i);
+    exampleLabels_[i]->setFixedSize(exampleTemplate_->size());
+    exampleLabels_[i]->setPalette(exampleTemplate_->palette());
+    exampleLabels_[i]->setAutoFillBackground(true);
+    const auto name = [i](const char* stem) {
+      return QLatin1StringView(stem) + QString::number(i);
+    };
+    enabledBoxes_[i]->setObjectName(name("enabledBox"));
+    frontPosEdits_[i]->setObjectName(name("frontPosEdit"));
+    endColumnFields_[i]->setObjectName(name("endColumnField"));
+    frontTextEdits_[i]->setObjectName(name("frontTextEdit"));
+    backTextEdits_[i]->setObjectName(name("backTextEdit"));
+    exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
-    connect(Check[i], &QCheckBox::toggled, this, markDirty);
-    connect(FrontPos[i], &TCSpinEdit::Changed, this, markDirty);
-    for (TByteEdit* text : {FrontText[i], BackText[i]}) {
-      connect(text, &QLineEdit::textChanged, this, markDirty);
+    ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
+    for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
+      ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
-      connect(
-          text, &TByteEdit::Refused, this,
+      ConnectGuarded(
+          platform_, this, text, &TByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }
   }
-  for (QWidget* templ : std::initializer_list<QWidget*>{CheckTemp, FrontPosTemp, EndPosTemp,
-                                                        FrontTextTemp, BackTextTemp, ExampleTemp}) {
+  for (QWidget* templ :
+       std::initializer_list<QWidget*>{enabledBoxTemplate_, frontPosTemplate_, endColumnTemplate_,
+                                       frontTextTemplate_, backTextTemplate_, exampleTemplate_}) {
     delete templ;
   }
-  CheckTemp = nullptr;
-  FrontPosTemp = nullptr;
-  EndPosTemp = nullptr;
-  FrontTextTemp = nullptr;
-  BackTextTemp = nullptr;
-  ExampleTemp = nullptr;
+  enabledBoxTemplate_ = nullptr;
+  frontPosTemplate_ = nullptr;
+  endColumnTemplate_ = nullptr;
+  frontTextTemplate_ = nullptr;
+  backTextTemplate_ = nullptr;
+  exampleTemplate_ = nullptr;
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
   QDialog::setVisible(visible);
 }
 
@@ -213,18 +223,21 @@ void TForm2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (!shownBefore_) {
-    ScrollArea->verticalScrollBar()->setValue(kOpeningScroll);
+    scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
-  FormShow();
+  Guarded(platform_, this, [this] { FormShow(); });
 }
 
 void TForm2::done(int result) {
-  bool canClose = true;
-  FormCloseQuery(canClose);
-  if (!canClose) return;
-  FormClose();
-  QDialog::done(result);
+  // Reached from the event loop (the close box, a key) as well as from the main window.
+  bool closing = false;
+  Guarded(platform_, this, [&] {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    closing = true;
+  });
+  if (closing) QDialog::done(result);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
@@ -237,11 +250,15 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm2::FormShow() {
-  const auto kind = KindNamed(WritePos->currentText());
+  const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) PutSelector(shownKind_);
   LoadRows(kind.value_or(shownKind_));
   BuildPreview();
 }
+
+void TForm2::StartRefresh() { Timer1->start(); }
+
+void TForm2::StopRefresh() { Timer1->stop(); }
 
 void TForm2::MarkDirty() {
   dirty_ = true;
@@ -254,36 +271,51 @@ void TForm2::Timer1Timer() {
     return;
   }
   dirty_ = false;
-  for (int i = 0; i < kItemCount; ++i) {
-    orvane::ItemLayout& example = examples_[i];
-    example.frontText = FrontText[i]->GetBytes();
-    example.backText = BackText[i]->GetBytes();
-    const Bytes text = orvane::ItemText(example, orvane::Picture(i));
-    const QString shown = orvane::TextFromBytes(text);
-    if (Example[i]->text() != shown) Example[i]->setText(shown);
-    if (Check[i]->isChecked()) {
-      SetEnd(i, static_cast<std::int64_t>(text.size()) + FrontPos[i]->Value() - 1);
-    } else {
-      FrontPos[i]->SetValue(0);
-      SetEnd(i, 0);
-    }
-  }
+  for (int i = 0; i < kItemCount; ++i) RefreshRow(i);
   for (int j = 0; j < kItemCount; ++j) {
-    if (!Check[j]->isChecked() || previousEnabled_[j]) continue;
+    if (!enabledBoxes_[j]->isChecked() || previousEnabled_[j]) continue;
     std::int64_t furthest = 0;
     for (int k = 0; k < kItemCount; ++k) {
       if (k != j) furthest = std::max(furthest, endValues_[k]);
     }
-    if (furthest != 0) FrontPos[j]->SetValue(std::min<std::int64_t>(furthest + 1, kMaxPosition));
+    if (furthest != 0)
+      frontPosEdits_[j]->SetValue(std::min<std::int64_t>(furthest + 1, kMaxPosition));
   }
-  for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = Check[i]->isChecked();
+  for (int i = 0; i < kItemCount; ++i) previousEnabled_[i] = enabledBoxes_[i]->isChecked();
+}
+
+// The example and end column of a row from its fields as they are now; a disabled row goes to
+// position 0.
+void TForm2::RefreshRow(int row) {
+  orvane::ItemLayout& example = examples_[row];
+  example.frontText = frontTextEdits_[row]->GetBytes();
+  example.backText = backTextEdits_[row]->GetBytes();
+  const Bytes text = orvane::ItemText(example, orvane::Picture(row));
+  const QString shown = orvane::TextFromBytes(text);
+  if (exampleLabels_[row]->text() != shown) exampleLabels_[row]->setText(shown);
+  if (enabledBoxes_[row]->isChecked()) {
+    SetEnd(row, static_cast<std::int64_t>(text.size()) + frontPosEdits_[row]->Value() - 1);
+  } else {
+    frontPosEdits_[row]->SetValue(0);
+    SetEnd(row, 0);
+  }
+}
+
+// A position field is put right when it loses the focus, but closing the dialog or changing the
+// kind need not move the focus: both put every field right first, so that no position outside
+// 0..60 is stored, and the end columns they check are those of the positions stored.
+void TForm2::BoundPositions() {
+  for (int i = 0; i < kItemCount; ++i) {
+    if (frontPosEdits_[i]->Bound()) RefreshRow(i);
+  }
 }
 
 void TForm2::ShowExamClick() { BuildPreview(); }
 
 void TForm2::WritePosChange() {
-  const auto kind = KindNamed(WritePos->currentText());
+  const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) return;
+  BoundPositions();
   if (!CheckEndColumns()) {
     PutSelector(shownKind_);
     return;
@@ -293,25 +325,28 @@ void TForm2::WritePosChange() {
   BuildPreview();
 }
 
-void TForm2::FormCloseQuery(bool& CanClose) { CanClose = CheckEndColumns(); }
+bool TForm2::FormCloseQuery() {
+  BoundPositions();
+  return CheckEndColumns();
+}
 
 void TForm2::FormClose() {
   StoreRows(shownKind_);
-  if (!KindNamed(WritePos->currentText())) PutSelector(shownKind_);
+  if (!KindNamed(kindSelector_->currentText())) PutSelector(shownKind_);
 }
 
 void TForm2::LoadRows(CommentKind kind) {
   shownKind_ = kind;
   for (int i = 0; i < kItemCount; ++i) {
     const orvane::ItemLayout& layout = settings_.Layout(i, kind);
-    Check[i]->setChecked(layout.enabled);
+    enabledBoxes_[i]->setChecked(layout.enabled);
     previousEnabled_[i] = layout.enabled;
-    FrontPos[i]->SetValue(layout.frontPos);
-    FrontText[i]->SetBytes(layout.frontText);
-    BackText[i]->SetBytes(layout.backText);
+    frontPosEdits_[i]->SetValue(layout.frontPos);
+    frontTextEdits_[i]->SetBytes(layout.frontText);
+    backTextEdits_[i]->SetBytes(layout.backText);
     examples_[i] = layout;
     const Bytes text = orvane::ItemText(layout, orvane::Picture(i));
-    Example[i]->setText(orvane::TextFromBytes(text));
+    exampleLabels_[i]->setText(orvane::TextFromBytes(text));
     const std::int64_t pos = layout.frontPos;
     SetEnd(i, layout.enabled ? pos + static_cast<std::int64_t>(text.size()) - 1 : pos);
   }
@@ -321,17 +356,17 @@ void TForm2::LoadRows(CommentKind kind) {
 void TForm2::StoreRows(CommentKind kind) {
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& layout = settings_.Layout(i, kind);
-    layout.enabled = Check[i]->isChecked();
-    layout.frontPos = FrontPos[i]->Value();
-    layout.frontText = FrontText[i]->GetBytes();
-    layout.backText = BackText[i]->GetBytes();
+    layout.enabled = enabledBoxes_[i]->isChecked();
+    layout.frontPos = std::clamp(frontPosEdits_[i]->Value(), 0, kMaxPosition);
+    layout.frontText = frontTextEdits_[i]->GetBytes();
+    layout.backText = backTextEdits_[i]->GetBytes();
   }
 }
 
 bool TForm2::CheckEndColumns() {
   bool fits = true;
   for (int i = 0; i < kItemCount; ++i) {
-    if (Check[i]->isChecked() && endValues_[i] >= kCommentWidth) {
+    if (enabledBoxes_[i]->isChecked() && endValues_[i] >= kCommentWidth) {
       ShowMessage(orvane::msg::TooLong());
       fits = false;
     }
@@ -343,25 +378,25 @@ void TForm2::BuildPreview() {
   if (!CheckEndColumns()) return;
   Bytes comment(kCommentWidth, ' ');
   for (int i = 0; i < kItemCount; ++i) {
-    if (!Check[i]->isChecked()) continue;
+    if (!enabledBoxes_[i]->isChecked()) continue;
     orvane::ItemLayout layout = examples_[i];
     layout.enabled = true;
-    layout.frontPos = FrontPos[i]->Value();
+    layout.frontPos = frontPosEdits_[i]->Value();
     orvane::PlaceItem(comment, layout, orvane::Picture(i));
   }
-  AllExam->setText(orvane::TextFromBytes(comment));
+  previewLabel_->setText(orvane::TextFromBytes(comment));
 }
 
 void TForm2::SetEnd(int row, std::int64_t value) {
   endValues_[row] = value;
   const QString text = QString::fromStdString(orvane::IntToText(value));
-  if (EndPos[row]->text() != text) EndPos[row]->setText(text);
+  if (endColumnFields_[row]->text() != text) endColumnFields_[row]->setText(text);
 }
 
 void TForm2::PutSelector(CommentKind kind) {
-  const QSignalBlocker blocker(WritePos);
-  WritePos->setCurrentIndex(static_cast<int>(kind));
-  WritePos->setEditText(kind == CommentKind::Prediction ? kPredictionName : kResultName);
+  const QSignalBlocker blocker(kindSelector_);
+  kindSelector_->setCurrentIndex(static_cast<int>(kind));
+  kindSelector_->setEditText(kind == CommentKind::Prediction ? PredictionName() : ResultName());
 }
 
 void TForm2::ShowMessage(const Bytes& message) {

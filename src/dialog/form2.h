@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/platform.h"
+#include "desktop/platform.h"
 #include "settings/settings.h"
 
 class QCheckBox;
@@ -36,9 +36,10 @@ class TForm2 : public QDialog {
   // The form's events.
   void FormShow();
   void Timer1Timer();
-  void ShowExamClick();
-  void WritePosChange();
-  void FormCloseQuery(bool& CanClose);
+  void ShowExamClick();   // previewButton_
+  void WritePosChange();  // kindSelector_
+  // Whether the dialog may close: not while an enabled item would end at column 60 or beyond.
+  bool FormCloseQuery();
   void FormClose();
 
   // Every opening is centred on the screen.
@@ -47,24 +48,11 @@ class TForm2 : public QDialog {
   // The kind whose layouts the rows hold.
   orvane::CommentKind ShownKind() const { return shownKind_; }
 
-  // The refresh: the main window starts it before it shows the dialog and stops it after the
-  // dialog has closed. It ticks every millisecond after a change; with nothing changed it slows
-  // to once a second (its interval then reads 1000) until the next change.
-  QTimer* Timer1 = nullptr;
-  QComboBox* WritePos = nullptr;
-  QLabel* AllExam = nullptr;
-  QPushButton* ShowExam = nullptr;
-  QScrollArea* ScrollArea = nullptr;
-
-  // The rows, one per display item.
-  template <class T>
-  using Row = std::array<T*, orvane::kItemCount>;
-  Row<QCheckBox> Check{};
-  Row<TCSpinEdit> FrontPos{};
-  Row<QLineEdit> EndPos{};
-  Row<TByteEdit> FrontText{};
-  Row<TByteEdit> BackText{};
-  Row<QLabel> Example{};
+  // The refresh (Timer1): the main window starts it before it shows the dialog and stops it
+  // after the dialog has closed. It ticks every millisecond after a change; with nothing changed
+  // it slows to once a second (its interval then reads 1000) until the next change.
+  void StartRefresh();
+  void StopRefresh();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,6 +65,8 @@ class TForm2 : public QDialog {
   void FormCreate();
 
   void MarkDirty();
+  void RefreshRow(int row);
+  void BoundPositions();
   void LoadRows(orvane::CommentKind kind);
   void StoreRows(orvane::CommentKind kind);
   bool CheckEndColumns();
@@ -87,15 +77,33 @@ class TForm2 : public QDialog {
 
   orvane::Settings& settings_;
   Platform& platform_;
+
+  // The widgets carry their members' names without the trailing underscore as objectNames; a
+  // row's widgets add the row's number, from 0 ("enabledBox0" .. "enabledBox66").
+  QTimer* Timer1 = nullptr;
+  QComboBox* kindSelector_ = nullptr;  // the comment kind whose rows are shown
+  QLabel* previewLabel_ = nullptr;     // the whole comment, as the enabled rows build it
+  QPushButton* previewButton_ = nullptr;
+  QScrollArea* scrollArea_ = nullptr;
   QWidget* content_ = nullptr;
 
+  // The rows, one per display item.
+  template <class T>
+  using Row = std::array<T*, orvane::kItemCount>;
+  Row<QCheckBox> enabledBoxes_{};
+  Row<TCSpinEdit> frontPosEdits_{};
+  Row<QLineEdit> endColumnFields_{};  // read-only: the column where the item ends
+  Row<TByteEdit> frontTextEdits_{};
+  Row<TByteEdit> backTextEdits_{};
+  Row<QLabel> exampleLabels_{};
+
   // The six templates of row 0; FormCreate builds the rows from them and destroys them.
-  QCheckBox* CheckTemp = nullptr;
-  TCSpinEdit* FrontPosTemp = nullptr;
-  QLineEdit* EndPosTemp = nullptr;
-  TByteEdit* FrontTextTemp = nullptr;
-  TByteEdit* BackTextTemp = nullptr;
-  QLabel* ExampleTemp = nullptr;
+  QCheckBox* enabledBoxTemplate_ = nullptr;
+  TCSpinEdit* frontPosTemplate_ = nullptr;
+  QLineEdit* endColumnTemplate_ = nullptr;
+  TByteEdit* frontTextTemplate_ = nullptr;
+  TByteEdit* backTextTemplate_ = nullptr;
+  QLabel* exampleTemplate_ = nullptr;
 
   orvane::CommentKind shownKind_ = orvane::CommentKind::Prediction;
   std::array<bool, orvane::kItemCount> previousEnabled_{};

@@ -20,7 +20,7 @@ bool Accepts(const KindInfo& info, const Bytes& name) {
   return false;
 }
 
-// Windows names a file without regard to case, so "X.TXT" is the TextFile of itself there.
+// Windows names a file without regard to case, so "X.TXT" is its own text file there.
 bool HasTextExtension(const Bytes& path) {
   return path.size() >= 4 &&
          SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");
@@ -44,27 +44,19 @@ Lines TextLines(const Bytes& chosenFile, const Bytes& textFile) {
 
 const std::vector<KindInfo>& Kinds() {
   static const std::vector<KindInfo> kinds = {
-      {InputKind::Odds, "odds", ToCp932("ZARNオッズデータを開く"), {"OZ"}, &msg::NotOddsData()},
-      {InputKind::Horse,
-       "horse",
-       ToCp932("ZARN競走馬データを開く"),
-       {"KYA", "KYB"},
-       &msg::NotHorseData()},
+      {InputKind::Odds, "odds", msg::OpenOddsTitle(), {"OZ"}, &msg::NotOddsData()},
+      {InputKind::Horse, "horse", msg::OpenHorseTitle(), {"KYA", "KYB"}, &msg::NotHorseData()},
       {InputKind::Information,
        "info",
-       ToCp932("ZARN情報データを開く"),
+       msg::OpenInformationTitle(),
        {"JO"},
        &msg::NotInformationData()},
       {InputKind::Results,
        "results",
-       ToCp932("ZARN成績、前走データを開く"),
+       msg::OpenResultsTitle(),
        {"SEA", "ZEA"},
        &msg::NotResultsData()},
-      {InputKind::PreRace,
-       "prerace",
-       ToCp932("ZARN直前データを開く"),
-       {"TY"},
-       &msg::NotPreRaceData()},
+      {InputKind::PreRace, "prerace", msg::OpenPreRaceTitle(), {"TY"}, &msg::NotPreRaceData()},
   };
   return kinds;
 }

@@ -29,18 +29,18 @@ std::optional<InputKind> KindOfName(const Bytes& name);
 struct PreparedInput {
   bool refused = false;  // wrong kind: show KindOf(kind).refusal, write nothing
   Bytes chosenName;      // the chosen file's name without folder (CP932)
-  Lines lines;           // InputLines
+  Lines lines;           // the records of the input text
 };
 
-// TextFile: chosenFile without its last four bytes, followed by ".txt".
+// The text file a chosen file stands for: chosenFile without its last four bytes, then ".txt".
 Bytes TextFileFor(const Bytes& chosenFile);
 
 // The preamble of every import command for the file chosen in the open-file dialog (full path,
 // CP932). The kind is checked first, on the name alone: a refused file is not even opened. An LZH
 // archive (known by its content) gives its member read in memory (ExtractArchive, archive.h); any
-// other file stands for TextFile, and a chosen ".txt" file (any case) for itself. Nothing is
-// written or deleted. Throws Error (CannotOpenError with the TextFile path when the text cannot
-// be had, also when the archive is damaged or lacks the member).
+// other file stands for its text file (TextFileFor), and a chosen ".txt" file (any case) for
+// itself. Nothing is written or deleted. Throws Error (CannotOpenError with the text file's path
+// when the text cannot be had, also when the archive is damaged or lacks the member).
 PreparedInput PrepareInput(const Bytes& chosenFile, InputKind kind);
 
 }  // namespace orvane

@@ -53,18 +53,15 @@ void SetDefaultSettings(Settings& settings, const Bytes& startFolder) {
 }
 
 LoadMessage LoadSettings(Settings& settings, const Bytes& iniPath, const Bytes& startFolder) {
+  // Whatever the file does not give, because it is missing, unreadable, of another version or
+  // damaged, comes from the defaults, so that the program works and the next save writes a
+  // complete file; a read error is still raised for the window to show.
+  SetDefaultSettings(settings, startFolder);
   const auto lines = ReadLinesIfExists(iniPath);
-  if (!lines) {
-    SetDefaultSettings(settings, startFolder);
-    return LoadMessage::FirstStart;
-  }
+  if (!lines) return LoadMessage::FirstStart;
   if (lines->empty() || lines->front().substr(0, 4) != kProgramVersion) {
-    SetDefaultSettings(settings, startFolder);
     return LoadMessage::VersionMismatch;
   }
-  // What a damaged file does not hold comes from the defaults, so that the next save writes a
-  // complete file; the error is still raised for the window to show.
-  SetDefaultSettings(settings, startFolder);
   settings.versionLine = lines->front();
   settings.hostFolder = LineAt(*lines, 1);
   for (std::size_t t = 0; t < kTableCount; ++t) settings.tables[t] = LineAt(*lines, 2 + t);

@@ -51,9 +51,10 @@ Bytes IniPath(const Bytes& startFolder);
 void SetDefaultSettings(Settings& settings, const Bytes& startFolder);
 
 // Fills settings from the file at iniPath, or from the defaults with a message when there is no
-// file or it is of another version. A file that is short or holds a non-numeric flag or position
-// line throws ListIndexError or NotANumberError; settings then hold what was read before that
-// line and the defaults after it.
+// file or it is of another version. A file that cannot be read (no read permission, a folder of
+// that name) throws CannotOpenError with settings at their defaults. A file that is short or holds
+// a non-numeric flag or position line throws ListIndexError or NotANumberError; settings then
+// hold what was read before that line and the defaults after it.
 LoadMessage LoadSettings(Settings& settings, const Bytes& iniPath, const Bytes& startFolder);
 
 // The 555 lines of the file.

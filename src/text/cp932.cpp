@@ -59,9 +59,6 @@ Converter& Decoder() {
   return c;
 }
 
-// Whether the byte at index i of a CP932 string begins a character (is not a trail byte).
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Index of the first byte of the last character of a non-empty CP932 string.
 std::size_t LastCharStart(std::string_view s) {
   std::size_t i = 0, last = 0;

@@ -10,6 +10,12 @@
 
 namespace orvane {
 
+// Whether a byte is the first of a double-byte CP932 character (0x81-0x9F, 0xE0-0xFC): the byte
+// after it belongs to the same character, even where it reads as ASCII (0x5C, a backslash).
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // UTF-8 text to CP932, or nothing when a character has no CP932 form or the UTF-8 is invalid.
 std::optional<Bytes> TryToCp932(std::string_view utf8);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The one error type. It carries the text the user sees, as CP932 bytes, exactly as the
-// platform's own error would show it. The core throws it; the window and the command line catch
-// it at the command boundary.
+// The one error type. It carries the text the user sees, as CP932 bytes, complete with the file
+// name or value it is about. The core throws it; the window and the command line catch it at the
+// command boundary and show that text unchanged.
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +19,8 @@ class Error : public std::runtime_error {
   Bytes text_;
 };
 
-// The platform errors, with their texts from messages.h.
+// The errors of file access, number conversion and the settings file's lines, with their texts
+// from messages.h.
 Error NotANumberError(std::string_view text);    // "'%s' は数値ではありません"
 Error CannotCreateError(std::string_view path);  // "ﾌｧｲﾙ %s を作成できません"
 Error CannotOpenError(std::string_view path);    // "ﾌｧｲﾙ %s は開けません"

@@ -1,5 +1,6 @@
 #pragma once
-// The toolkit's text-to-integer conversion and back.
+// Decimal text to a 32-bit integer and back, for the numbers of the settings file, the records
+// and the dialog's fields.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -85,18 +85,65 @@ ORVANE_MESSAGE(
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 
 // Main window.
+// A message box breaks a long line wherever it runs out of room, so these break at the ends of
+// phrases themselves, and give the path, which may be long, a line of its own.
 ORVANE_MESSAGE(NoCp932Folder,
-               "フォルダ %s の名前にはシフトJISで表せない文字が含まれているため、\n"
-               "VORTANデータフォルダに設定できません。\n"
+               "次のフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "このフォルダはVORTANデータフォルダに設定できません。\n"
                "設定は変わっていません。別のフォルダを選んで下さい。")
 ORVANE_MESSAGE(NoCp932StartFolder,
-               "起動したフォルダ %s の名前にはシフトJISで表せない文字が含まれています。\n"
-               "環境ファイル Orvane.ini とヘルプは、このフォルダを「./」として扱います。")
+               "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+               "%s\n"
+               "環境ファイル Orvane.ini とヘルプは、\n"
+               "このフォルダを「./」として扱います。")
+ORVANE_MESSAGE(HelpNotOpened,
+               "ヘルプを開けませんでした。\n"
+               "%s\n"
+               "このファイルがあるか、HTMLファイルを開くブラウザが\n"
+               "設定されているかを確かめて下さい。")
 
 // Display-item settings dialog: its text fields.
 ORVANE_MESSAGE(NoCp932Char,
                "シフトJISで表せない文字は入力できません。\n入力した文字を取り消しました。")
 ORVANE_MESSAGE(NoLineBreak, "改行は入力できません。\n入力した文字を取り消しました。")
+
+// Open-file dialog titles.
+ORVANE_MESSAGE(OpenOddsTitle, "ZARNオッズデータを開く")
+ORVANE_MESSAGE(OpenHorseTitle, "ZARN競走馬データを開く")
+ORVANE_MESSAGE(OpenInformationTitle, "ZARN情報データを開く")
+ORVANE_MESSAGE(OpenResultsTitle, "ZARN成績、前走データを開く")
+ORVANE_MESSAGE(OpenPreRaceTitle, "ZARN直前データを開く")
+
+// Main window.
+ORVANE_MESSAGE(FileMenu, "ファイル")
+ORVANE_MESSAGE(ImportOddsCommand, "ZARNオッズデータ読み込み変換")
+ORVANE_MESSAGE(ImportHorseCommand, "ZARN競走馬データ取り込み")
+ORVANE_MESSAGE(ImportInformationCommand, "ZARN情報データ取り込み")
+ORVANE_MESSAGE(ImportResultsCommand, "ZARN成績,前走データ取り込み")
+ORVANE_MESSAGE(ImportResultsHint, "ZARN成績、直前データ取り込み")
+ORVANE_MESSAGE(ImportPreRaceCommand, "ZARN直前データ取り込み")
+ORVANE_MESSAGE(ExitCommand, "終了")
+ORVANE_MESSAGE(SettingsMenu, "設定")
+ORVANE_MESSAGE(DataFolderCommand, "VORTANデータフォルダの設定")
+ORVANE_MESSAGE(ItemSettingsCommand, "データ表示項目の設定")
+ORVANE_MESSAGE(HelpMenu, "ヘルプ")
+ORVANE_MESSAGE(ShowHelpCommand, "ヘルプの表示")
+ORVANE_MESSAGE(AboutCommand, "バージョン情報")
+ORVANE_MESSAGE(DataFolderCaption, "現在設定されているVORTANデータフォルダ")
+
+// About box.
+ORVANE_MESSAGE(VersionLine, "%s version %s")
+ORVANE_MESSAGE(MakerName, "Quillon")
+ORVANE_MESSAGE(OkButton, "OK")
+
+// Display-item settings dialog.
+ORVANE_MESSAGE(PredictionComment, "予想コメント")
+ORVANE_MESSAGE(ResultComment, "結果コメント")
+ORVANE_MESSAGE(WritePlaceCaption, "書き込み場所")
+ORVANE_MESSAGE(ValueCaption, "値")
+ORVANE_MESSAGE(ExampleCaption, "表示例")
+ORVANE_MESSAGE(PreviewButton, "表示")
 
 #undef ORVANE_MESSAGE
 

@@ -1,7 +1,8 @@
 #pragma once
-// Every text the program shows to the user, in one place. Each function returns the CP932 bytes
-// of its text (converted once from the UTF-8 literal in messages.cpp). Line breaks inside a
-// message are single line feeds.
+// Every text the program shows to the user, in one place: messages, captions, hints and dialog
+// titles. Only the labels of the display items are elsewhere, with the items they name
+// (settings/catalogue.cpp). Each function returns the CP932 bytes of its text (converted once
+// from the UTF-8 literal in messages.cpp). Line breaks inside a message are single line feeds.
 #include <string_view>
 
 #include "text/bytes.h"
@@ -14,7 +15,7 @@ Bytes Format(const Bytes& message, std::string_view argument);
 // The application's title, also the caption of every message box.
 const Bytes& AppTitle();  // "Orvane for ZARNer"
 
-// Platform errors.
+// Errors of file access, number conversion and the settings file's lines (error.h).
 const Bytes& NotANumber();    // "'%s' は数値ではありません"
 const Bytes& CannotCreate();  // "ﾌｧｲﾙ %s を作成できません"
 const Bytes& CannotOpen();    // "ﾌｧｲﾙ %s は開けません"
@@ -45,9 +46,48 @@ const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。
 // Main window.
 const Bytes& NoCp932Folder();  // a chosen VORTAN data folder with no CP932 name ("%s": the path)
 const Bytes& NoCp932StartFolder();  // a start folder with no CP932 name ("%s": the path)
+const Bytes& HelpNotOpened();       // the help page missing or no viewer ("%s": its path)
 
 // Display-item settings dialog: its text fields.
 const Bytes& NoCp932Char();  // a typed character that CP932 cannot hold
 const Bytes& NoLineBreak();  // a pasted line break
+
+// Open-file dialog titles of the five import commands.
+const Bytes& OpenOddsTitle();         // "ZARNオッズデータを開く"
+const Bytes& OpenHorseTitle();        // "ZARN競走馬データを開く"
+const Bytes& OpenInformationTitle();  // "ZARN情報データを開く"
+const Bytes& OpenResultsTitle();      // "ZARN成績、前走データを開く"
+const Bytes& OpenPreRaceTitle();      // "ZARN直前データを開く"
+
+// Main window: menus, menu items and tool-button hints. A command's menu item and tool button
+// share one text, except the results import, whose hint reads differently.
+const Bytes& FileMenu();                  // "ファイル"
+const Bytes& ImportOddsCommand();         // "ZARNオッズデータ読み込み変換"
+const Bytes& ImportHorseCommand();        // "ZARN競走馬データ取り込み"
+const Bytes& ImportInformationCommand();  // "ZARN情報データ取り込み"
+const Bytes& ImportResultsCommand();      // "ZARN成績,前走データ取り込み" (menu item)
+const Bytes& ImportResultsHint();     // "ZARN成績、直前データ取り込み" (tool button)
+const Bytes& ImportPreRaceCommand();  // "ZARN直前データ取り込み"
+const Bytes& ExitCommand();           // "終了"
+const Bytes& SettingsMenu();          // "設定"
+const Bytes& DataFolderCommand();  // "VORTANデータフォルダの設定", also the browser's caption
+const Bytes& ItemSettingsCommand();  // "データ表示項目の設定", also the dialog's title
+const Bytes& HelpMenu();             // "ヘルプ"
+const Bytes& ShowHelpCommand();      // "ヘルプの表示"
+const Bytes& AboutCommand();         // "バージョン情報"
+const Bytes& DataFolderCaption();    // "現在設定されているVORTANデータフォルダ"
+
+// About box.
+const Bytes& VersionLine();  // "%s version %s": the title, then the program's version
+const Bytes& MakerName();    // "Quillon"
+const Bytes& OkButton();     // "OK"
+
+// Display-item settings dialog: the selector's two kinds and the captions.
+const Bytes& PredictionComment();  // "予想コメント"
+const Bytes& ResultComment();      // "結果コメント"
+const Bytes& WritePlaceCaption();  // "書き込み場所"
+const Bytes& ValueCaption();       // "値"
+const Bytes& ExampleCaption();     // "表示例"
+const Bytes& PreviewButton();      // "表示"
 
 }  // namespace orvane::msg

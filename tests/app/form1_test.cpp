@@ -19,10 +19,11 @@
 #include <map>
 #include <memory>
 
-#include "app/application.h"
 #include "app/quillon_ver_info.h"
+#include "desktop/children.h"
+#include "desktop/desktop.h"
+#include "desktop/scripted_platform.h"
 #include "dialog/form2.h"
-#include "scripted_platform.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -32,7 +33,7 @@ namespace {
 
 using orvane::Bytes;
 using orvane::InputKind;
-using orvane::app::Shown;
+using orvane::desktop::Shown;
 
 // One start of the program: the three windows, created in the order the program creates them.
 struct Session {
@@ -78,20 +79,27 @@ struct CommandCase {
 
 const std::vector<CommandCase>& CommandCases() {
   static const std::vector<CommandCase> cases = {
-      {"SpeedButton1", InputKind::Odds, [](TForm1& f) { f.SpeedButton1->click(); }, "OZ993112.txt"},
-      {"ZARN1", InputKind::Odds, [](TForm1& f) { f.ZARN1->trigger(); }, "OZ993112.txt"},
-      {"SpeedButton2", InputKind::Horse, [](TForm1& f) { f.SpeedButton2->click(); },
-       "KYA99312.txt"},
-      {"ZARN2", InputKind::Horse, [](TForm1& f) { f.ZARN2->trigger(); }, "KYB99312.txt"},
-      {"SpeedButton8", InputKind::Information, [](TForm1& f) { f.SpeedButton8->click(); },
+      {"importOddsButton", InputKind::Odds,
+       [](TForm1& f) { Child<QToolButton>(f, "importOddsButton")->click(); }, "OZ993112.txt"},
+      {"importOddsAction", InputKind::Odds,
+       [](TForm1& f) { Child<QAction>(f, "importOddsAction")->trigger(); }, "OZ993112.txt"},
+      {"importHorsesButton", InputKind::Horse,
+       [](TForm1& f) { Child<QToolButton>(f, "importHorsesButton")->click(); }, "KYA99312.txt"},
+      {"importHorsesAction", InputKind::Horse,
+       [](TForm1& f) { Child<QAction>(f, "importHorsesAction")->trigger(); }, "KYB99312.txt"},
+      {"importInformationButton", InputKind::Information,
+       [](TForm1& f) { Child<QToolButton>(f, "importInformationButton")->click(); },
        "JO993112.txt"},
-      {"ZARN3", InputKind::Information, [](TForm1& f) { f.ZARN3->trigger(); }, "JO993112.txt"},
-      {"SpeedButton9", InputKind::Results, [](TForm1& f) { f.SpeedButton9->click(); },
-       "SEA99312.txt"},
-      {"ZARN4", InputKind::Results, [](TForm1& f) { f.ZARN4->trigger(); }, "ZEA99312.txt"},
-      {"SpeedButton10", InputKind::PreRace, [](TForm1& f) { f.SpeedButton10->click(); },
-       "TY993112.txt"},
-      {"ZARN5", InputKind::PreRace, [](TForm1& f) { f.ZARN5->trigger(); }, "TY993112.txt"},
+      {"importInformationAction", InputKind::Information,
+       [](TForm1& f) { Child<QAction>(f, "importInformationAction")->trigger(); }, "JO993112.txt"},
+      {"importResultsButton", InputKind::Results,
+       [](TForm1& f) { Child<QToolButton>(f, "importResultsButton")->click(); }, "SEA99312.txt"},
+      {"importResultsAction", InputKind::Results,
+       [](TForm1& f) { Child<QAction>(f, "importResultsAction")->trigger(); }, "ZEA99312.txt"},
+      {"importPreRaceButton", InputKind::PreRace,
+       [](TForm1& f) { Child<QToolButton>(f, "importPreRaceButton")->click(); }, "TY993112.txt"},
+      {"importPreRaceAction", InputKind::PreRace,
+       [](TForm1& f) { Child<QAction>(f, "importPreRaceAction")->trigger(); }, "TY993112.txt"},
   };
   return cases;
 }
@@ -134,7 +142,7 @@ class Form1Test : public QObject {
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::FirstStart())});
     QCOMPARE(s.form1.StartFolder(), HereBytes());
     QCOMPARE(s.settings.hostFolder, HereBytes());
-    QCOMPARE(s.form1.VORTANDataFolder->text(), Here() + "/");
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), Here() + "/");
     for (const auto& layout : s.settings.layouts) {
       QVERIFY(!layout.enabled);
       QCOMPARE(layout.frontPos, 0);
@@ -176,7 +184,22 @@ class Form1Test : public QObject {
     Session s;
     QTEST(s.platform.TakeMessages(), "messages");
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
-    QCOMPARE(s.form1.VORTANDataFolder->text(), label);
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), label);
+  }
+
+  // A settings file that cannot be read: its error, then the defaults, so that the commands have
+  // a data folder and code tables, and closing writes a whole file once nothing is in the way.
+  void unreadableSettingsFileStartsFromDefaults() {
+    QVERIFY(QDir().mkdir("Orvane.ini"));
+    Session s;
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), IniHere()))});
+    QCOMPARE(orvane::SettingsLines(s.settings), SettingsFileLines(HereBytes()));
+    QVERIFY(QDir().rmdir("Orvane.ini"));
+    s.form1.show();
+    QVERIFY(s.form1.close());
+    QCOMPARE(ReadFile("Orvane.ini").toStdString(),
+             orvane::JoinLines(SettingsFileLines(HereBytes())));
   }
 
   void startFolderWithoutCp932NameIsUsedRelatively() {
@@ -195,15 +218,23 @@ class Form1Test : public QObject {
 
   void windowLayout() {
     Session s;
+    // 276 x 170 is the outer size, frame and menu bar included: before the window is shown with
+    // the nominal frame, then with the one the window system tells.
+    QCOMPARE(s.form1.size().grownBy(orvane::desktop::NominalFrame()), QSize(276, 170));
     s.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
+    QCOMPARE(s.form1.frameGeometry().size(), QSize(276, 170));
     QCOMPARE(s.form1.windowTitle(), QString("Orvane for ZARNer"));
-    QCOMPARE(s.form1.centralWidget()->size(), QSize(276, 170));
-    QCOMPARE(s.form1.Panel1->geometry(), QRect(0, 0, 276, 33));
-    QCOMPARE(s.form1.Image1->geometry(), QRect(0, 33, 276, 137));
-    QCOMPARE(s.form1.Label1->pos(), QPoint(8, 56));
-    QCOMPARE(s.form1.VORTANDataFolder->pos(), QPoint(8, 80));
-    QCOMPARE(s.form1.VORTANDataFolder->palette().color(QPalette::WindowText), QColor(Qt::red));
+    const QSize client = s.form1.centralWidget()->size();
+    QCOMPARE(client.width(), s.form1.width());
+    QCOMPARE(client.height(), s.form1.height() - s.form1.menuBar()->height());
+    QCOMPARE(Child<QFrame>(s.form1, "toolPanel")->geometry(), QRect(0, 0, client.width(), 33));
+    QCOMPARE(Child<QLabel>(s.form1, "backgroundPicture")->geometry(),
+             QRect(0, 33, client.width(), client.height() - 33));
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderCaption")->pos(), QPoint(8, 56));
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->pos(), QPoint(8, 80));
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->palette().color(QPalette::WindowText),
+             QColor(Qt::red));
     const QString family = QFontInfo(s.form1.font()).family();
     QVERIFY2(family == "ＭＳ Ｐゴシック" || family == "IPAPGothic", qPrintable(family));
     QCOMPARE(s.form1.font().pixelSize(), 12);
@@ -213,25 +244,25 @@ class Form1Test : public QObject {
       int left;
       const char* hint;
     } buttons[] = {
-        {s.form1.SpeedButton1, 8, "ZARNオッズデータ読み込み変換"},
-        {s.form1.SpeedButton2, 33, "ZARN競走馬データ取り込み"},
-        {s.form1.SpeedButton8, 58, "ZARN情報データ取り込み"},
-        {s.form1.SpeedButton9, 83, "ZARN成績、直前データ取り込み"},
-        {s.form1.SpeedButton10, 108, "ZARN直前データ取り込み"},
-        {s.form1.SpeedButton3, 141, "VORTANデータフォルダの設定"},
-        {s.form1.SpeedButton4, 166, "データ表示項目の設定"},
-        {s.form1.SpeedButton5, 199, "ヘルプの表示"},
-        {s.form1.SpeedButton7, 233, "終了"},
+        {Child<QToolButton>(s.form1, "importOddsButton"), 8, "ZARNオッズデータ読み込み変換"},
+        {Child<QToolButton>(s.form1, "importHorsesButton"), 33, "ZARN競走馬データ取り込み"},
+        {Child<QToolButton>(s.form1, "importInformationButton"), 58, "ZARN情報データ取り込み"},
+        {Child<QToolButton>(s.form1, "importResultsButton"), 83, "ZARN成績、直前データ取り込み"},
+        {Child<QToolButton>(s.form1, "importPreRaceButton"), 108, "ZARN直前データ取り込み"},
+        {Child<QToolButton>(s.form1, "chooseDataFolderButton"), 141, "VORTANデータフォルダの設定"},
+        {Child<QToolButton>(s.form1, "itemSettingsButton"), 166, "データ表示項目の設定"},
+        {Child<QToolButton>(s.form1, "helpButton"), 199, "ヘルプの表示"},
+        {Child<QToolButton>(s.form1, "exitButton"), 233, "終了"},
     };
     for (const auto& b : buttons) {
-      QCOMPARE(b.button->parentWidget(), s.form1.Panel1);
+      QCOMPARE(b.button->parentWidget(), Child<QFrame>(s.form1, "toolPanel"));
       QCOMPARE(b.button->geometry(), QRect(b.left, 4, 25, 25));
       QCOMPARE(b.button->toolTip(), QString::fromUtf8(b.hint));
       QVERIFY(!b.button->icon().pixmap(16, 16).isNull());
     }
 
     QStringList menus;
-    for (QAction* top : s.form1.MainMenu1->actions()) {
+    for (QAction* top : s.form1.menuBar()->actions()) {
       menus << top->text();
       for (QAction* item : top->menu()->actions())
         menus << (item->isSeparator() ? "-" : "  " + item->text());
@@ -242,6 +273,47 @@ class Form1Test : public QObject {
                  "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
                  "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
                  "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
+  }
+
+  // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
+  // stay as they are (no access keys are added to them).
+  void keyboardReachesTheMenuBar() {
+    Session s;
+    s.form1.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s.form1));
+    QMenuBar* bar = s.form1.menuBar();
+    QMenu* fileMenu = Child<QMenu>(s.form1, "fileMenu");
+    QMenu* settingsMenu = Child<QMenu>(s.form1, "settingsMenu");
+
+    // The menu the keyboard is on is drawn highlighted, as an open one is.
+    const auto highlighted = [bar](QMenu* menu) {
+      const QPoint inside = bar->actionGeometry(menu->menuAction()).topLeft() + QPoint(2, 2);
+      return bar->grab().toImage().pixelColor(inside) == bar->palette().color(QPalette::Highlight);
+    };
+    QVERIFY(!highlighted(fileMenu));
+    QTest::keyPress(&s.form1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&s.form1, Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), fileMenu->menuAction());
+    QVERIFY(bar->hasFocus());
+    QVERIFY(highlighted(fileMenu));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), settingsMenu->menuAction());
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(settingsMenu->isVisible());
+    QTest::keyClick(settingsMenu, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!settingsMenu->isVisible());
+    QCOMPARE(bar->activeAction(), nullptr);
+
+    QTest::keyClick(&s.form1, Qt::Key_F10);
+    QTRY_VERIFY(fileMenu->isVisible());
+    QCOMPARE(bar->activeAction(), fileMenu->menuAction());
+    QTest::keyClick(fileMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!fileMenu->isVisible());
+
+    QStringList captions;
+    for (QAction* top : bar->actions()) captions << top->text();
+    QCOMPARE(captions, (QStringList{"ファイル", "設定", "ヘルプ"}));
   }
 
   void commands_data() {
@@ -325,9 +397,11 @@ class Form1Test : public QObject {
     Session s;
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
     const std::pair<QToolButton*, const char*> runs[] = {
-        {s.form1.SpeedButton8, "JO061217.txt"},  {s.form1.SpeedButton2, "KYA061217.txt"},
-        {s.form1.SpeedButton1, "OZ061217.lzh"},  {s.form1.SpeedButton9, "SEA061217.txt"},
-        {s.form1.SpeedButton10, "TY061217.txt"},
+        {Child<QToolButton>(s.form1, "importInformationButton"), "JO061217.txt"},
+        {Child<QToolButton>(s.form1, "importHorsesButton"), "KYA061217.txt"},
+        {Child<QToolButton>(s.form1, "importOddsButton"), "OZ061217.lzh"},
+        {Child<QToolButton>(s.form1, "importResultsButton"), "SEA061217.txt"},
+        {Child<QToolButton>(s.form1, "importPreRaceButton"), "TY061217.txt"},
     };
     for (const auto& [button, name] : runs) {
       s.platform.AnswerFile(Here() + "/samples/" + name);
@@ -365,24 +439,27 @@ class Form1Test : public QObject {
     const QString caption = "VORTANデータフォルダの設定";
 
     s.platform.AnswerFolder(chosen);
-    s.form1.SpeedButton3->click();
+    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
-    QCOMPARE(s.form1.VORTANDataFolder->text(), Shown(hostFolder.toStdString()));
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), Shown(hostFolder.toStdString()));
 
     // The menu item does the same; cancelling it changes nothing.
     s.settings.hostFolder = "/elsewhere/";
     s.platform.AnswerFolder(chosen);
-    s.form1.VORTANDATA1->trigger();
+    Child<QAction>(s.form1, "chooseDataFolderAction")->trigger();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
     s.platform.CancelFolder();
-    s.form1.VORTANDATA1->trigger();
+    Child<QAction>(s.form1, "chooseDataFolderAction")->trigger();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
     QCOMPARE(s.platform.folderCaptions, QStringList({caption, caption, caption}));
+    // The browser opens at the data folder in use.
+    QCOMPARE(s.platform.folderStarts,
+             QStringList({Here() + "/", "/elsewhere/", Shown(hostFolder.toStdString())}));
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
     // The new folder reaches the settings file when the program ends through its menu.
     s.form1.show();
-    s.form1.Exit1->trigger();
+    Child<QAction>(s.form1, "exitAction")->trigger();
     QVERIFY(!s.form1.isVisible());
     QCOMPARE(QByteArray::fromStdString(orvane::ReadLines(IniHere()).at(1)), hostFolder);
   }
@@ -391,11 +468,11 @@ class Form1Test : public QObject {
     Session s;
     s.platform.TakeMessages();
     s.platform.AnswerFolder("/data/café");
-    s.form1.SpeedButton3->click();
+    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
     QCOMPARE(s.platform.TakeMessages(),
-             QStringList{orvane::app::ShownWith(orvane::msg::NoCp932Folder(), "/data/café")});
+             QStringList{orvane::desktop::ShownWith(orvane::msg::NoCp932Folder(), "/data/café")});
     QCOMPARE(s.settings.hostFolder, HereBytes());
-    QCOMPARE(s.form1.VORTANDataFolder->text(), Here() + "/");
+    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), Here() + "/");
   }
 
   void closingWritesTheSettingsFile_data() {
@@ -409,8 +486,8 @@ class Form1Test : public QObject {
     Session s;
     s.form1.show();
     if (way == 0) s.form1.close();
-    if (way == 1) s.form1.Exit1->trigger();
-    if (way == 2) s.form1.SpeedButton7->click();
+    if (way == 1) Child<QAction>(s.form1, "exitAction")->trigger();
+    if (way == 2) Child<QToolButton>(s.form1, "exitButton")->click();
     QVERIFY(!s.form1.isVisible());
     const QByteArray written = ReadFile("Orvane.ini");
     QCOMPARE(written.count("\r\n"), orvane::kSettingsLineCount);
@@ -441,10 +518,35 @@ class Form1Test : public QObject {
 
   void helpOpensTheHelpPageOfTheStartFolder() {
     Session s;
-    s.form1.SpeedButton5->click();
-    s.form1.N2->trigger();
+    s.platform.TakeMessages();
+    Child<QToolButton>(s.form1, "helpButton")->click();
+    Child<QAction>(s.form1, "helpAction")->trigger();
     const QPair<QString, QString> help{Here() + "/", "Orvane.html"};
     QCOMPARE(s.platform.documents, (QList<QPair<QString, QString>>{help, help}));
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+
+    // A help page that is missing or that nothing opens is said to be so.
+    s.platform.documentsOpen = false;
+    Child<QToolButton>(s.form1, "helpButton")->click();
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{orvane::desktop::ShownWith(orvane::msg::HelpNotOpened(),
+                                                    Here() + "/Orvane.html")});
+  }
+
+  // A data folder wider than the window loses its middle on the label, and the hint has it whole.
+  void longDataFolderIsElidedInTheMiddle() {
+    Session s;
+    const QString path = "/data/" + QString(60, 'a') + "/vortan/";
+    s.platform.AnswerFolder(path);
+    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
+    s.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
+    const QLabel* label = Child<QLabel>(s.form1, "dataFolderLabel");
+    QCOMPARE(label->toolTip(), path);
+    QVERIFY(label->text().startsWith("/data/"));
+    QVERIFY(label->text().contains(QChar(0x2026)));
+    QVERIFY(label->text().endsWith("/vortan/"));
+    QVERIFY(label->geometry().right() < s.form1.width());
   }
 
   void aboutBox() {
@@ -452,28 +554,29 @@ class Form1Test : public QObject {
     QWidget* shown = nullptr;
     WhileModal([&](QWidget* modal) {
       shown = modal;
-      s.about.Button1->click();
+      Child<QPushButton>(s.about, "okButton")->click();
     });
-    s.form1.About1->trigger();
+    Child<QAction>(s.form1, "aboutAction")->trigger();
     QCOMPARE(shown, &s.about);
     QVERIFY(!s.about.isVisible());
 
     QCOMPARE(s.about.windowTitle(), QString("Orvane for ZARNer"));
-    QCOMPARE(s.about.size(), QSize(242, 213));
-    QCOMPARE(s.about.Label1->text(), QString("Orvane for ZARNer version 0.30"));
-    QCOMPARE(s.about.Label1->pos(), QPoint(32, 24));
-    QCOMPARE(s.about.Image1->geometry(), QRect(39, 78, 32, 32));
-    QCOMPARE(s.about.Label2->text(), QString("Quillon"));
-    QCOMPARE(s.about.Label2->pos(), QPoint(80, 80));
-    QVERIFY(s.about.Label2->font().bold());
-    QCOMPARE(s.about.Label2->font().pixelSize(), 32);
-    QCOMPARE(s.about.Button1->geometry(), QRect(80, 152, 75, 25));
+    QCOMPARE(s.about.frameGeometry().size(), QSize(242, 213));
+    QCOMPARE(Child<QLabel>(s.about, "versionLabel")->text(),
+             QString("Orvane for ZARNer version 0.30"));
+    QCOMPARE(Child<QLabel>(s.about, "versionLabel")->pos(), QPoint(32, 24));
+    QCOMPARE(Child<QLabel>(s.about, "makerMark")->geometry(), QRect(39, 78, 32, 32));
+    QCOMPARE(Child<QLabel>(s.about, "makerNameLabel")->text(), QString("Quillon"));
+    QCOMPARE(Child<QLabel>(s.about, "makerNameLabel")->pos(), QPoint(80, 80));
+    QVERIFY(Child<QLabel>(s.about, "makerNameLabel")->font().bold());
+    QCOMPARE(Child<QLabel>(s.about, "makerNameLabel")->font().pixelSize(), 32);
+    QCOMPARE(Child<QPushButton>(s.about, "okButton")->geometry(), QRect(80, 152, 75, 25));
   }
 
   void settingsDialogRunsItsTimerOnlyWhileShown_data() {
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("SpeedButton4") << false;
-    QTest::newRow("N5") << true;
+    QTest::newRow("itemSettingsButton") << false;
+    QTest::newRow("itemSettingsAction") << true;
   }
   void settingsDialogRunsItsTimerOnlyWhileShown() {
     QFETCH(bool, fromMenu);
@@ -482,16 +585,16 @@ class Form1Test : public QObject {
     QWidget* shown = nullptr;
     WhileModal([&](QWidget* modal) {
       shown = modal;
-      timerRan = s.form2.Timer1->isActive();
+      timerRan = Child<QTimer>(s.form2, "Timer1")->isActive();
     });
     if (fromMenu) {
-      s.form1.N5->trigger();
+      Child<QAction>(s.form1, "itemSettingsAction")->trigger();
     } else {
-      s.form1.SpeedButton4->click();
+      Child<QToolButton>(s.form1, "itemSettingsButton")->click();
     }
     QCOMPARE(shown, &s.form2);
     QVERIFY(timerRan);
-    QVERIFY(!s.form2.Timer1->isActive());
+    QVERIFY(!Child<QTimer>(s.form2, "Timer1")->isActive());
   }
 
  private:

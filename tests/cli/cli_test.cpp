@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,18 +23,9 @@ const std::string kFirstStart =
     "ダウンロード、誠にありがとうございます。\nm(..)m\nまず最初にヘルプをお読みになって下さい。\n"
     "それから、各環境を設定して、その後にデータの\n取り込みを行って下さい。\n";
 
+using orvane::test::Files;
 using orvane::test::ReadAll;
 using orvane::test::WriteAll;
-
-// Every regular file under a folder, by its path relative to the folder.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
-  }
-  return files;
-}
 
 void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
   const auto a = Files(actual);

@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/scripted_platform.h"
+#include "desktop/children.h"
+#include "desktop/scripted_platform.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
 
@@ -48,13 +49,13 @@ int main(int argc, char** argv) {
   settings.Layout(66, CommentKind::Prediction) = {true, 32, orvane::ToCp932("馬具:"), "\xFF"};
   ScriptedPlatform platform;
   TForm2 dialog(settings, platform);
-  dialog.Timer1->start();
+  dialog.StartRefresh();
 
   if (std::strcmp(argv[1], "screenshot") == 0) {
     const QString file = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(500, &dialog, [&] {
       dialog.grab().save(file);
-      dialog.ScrollArea->verticalScrollBar()->setValue(0);
+      Child<QScrollArea>(dialog, "scrollArea")->verticalScrollBar()->setValue(0);
       dialog.grab().save(file + QStringLiteral("-top.png"));
       dialog.FormClose();
       app.quit();
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
       const double used = CpuSeconds() - start;
       std::printf(
           "idle dialog, Timer1 %s: %.3f s of processor time in %.1f s = %.2f%% of one core\n",
-          dialog.Timer1->isActive() ? "on" : "off", used, seconds, 100.0 * used / seconds);
+          Child<QTimer>(dialog, "Timer1")->isActive() ? "on" : "off", used, seconds,
+          100.0 * used / seconds);
       app.quit();
     });
   });

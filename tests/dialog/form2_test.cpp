@@ -12,9 +12,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/scripted_platform.h"
 #include "convert/comment_file.h"
 #include "convert/importers.h"
+#include "desktop/children.h"
+#include "desktop/scripted_platform.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
 #include "settings/settings.h"
@@ -26,6 +27,32 @@ using orvane::CommentKind;
 using orvane::ToCp932;
 
 namespace {
+
+// The dialog's widgets by their objectNames; a row's name ends in its number.
+template <class T>
+T* RowChild(const TForm2& d, const char* name, int row) {
+  return Child<T>(d, QLatin1StringView(name) + QString::number(row));
+}
+QCheckBox* EnabledBox(const TForm2& d, int row) {
+  return RowChild<QCheckBox>(d, "enabledBox", row);
+}
+TCSpinEdit* FrontPosEdit(const TForm2& d, int row) {
+  return RowChild<TCSpinEdit>(d, "frontPosEdit", row);
+}
+QLineEdit* EndColumnField(const TForm2& d, int row) {
+  return RowChild<QLineEdit>(d, "endColumnField", row);
+}
+TByteEdit* FrontTextEdit(const TForm2& d, int row) {
+  return RowChild<TByteEdit>(d, "frontTextEdit", row);
+}
+TByteEdit* BackTextEdit(const TForm2& d, int row) {
+  return RowChild<TByteEdit>(d, "backTextEdit", row);
+}
+QLabel* ExampleLabel(const TForm2& d, int row) { return RowChild<QLabel>(d, "exampleLabel", row); }
+QComboBox* KindSelector(const TForm2& d) { return Child<QComboBox>(d, "kindSelector"); }
+QPushButton* PreviewButton(const TForm2& d) { return Child<QPushButton>(d, "previewButton"); }
+QScrollArea* ScrollArea(const TForm2& d) { return Child<QScrollArea>(d, "scrollArea"); }
+QTimer* Timer1(const TForm2& d) { return Child<QTimer>(d, "Timer1"); }
 
 QString Shown(const Bytes& cp932) { return orvane::TextFromBytes(cp932); }
 QString TooLong() { return QString::fromStdString(orvane::FromCp932(orvane::msg::TooLong())); }
@@ -55,7 +82,7 @@ struct Fixture {
     dialog->close();
     return !dialog->isVisible();
   }
-  QString Preview() const { return dialog->AllExam->text(); }
+  QString Preview() const { return Child<QLabel>(*dialog, "previewLabel")->text(); }
 
   orvane::Settings settings;
   ScriptedPlatform platform;
@@ -90,6 +117,8 @@ class Form2Test : public QObject {
   void PositionField_data();
   void PositionField();
   void PositionFieldStepsWithinBounds();
+  void StoringBoundsThePositionBeingTyped_data();
+  void StoringBoundsThePositionBeingTyped();
   void RefusedInputIsUndone_data();
   void RefusedInputIsUndone();
   void UntouchedFieldsKeepTheirBytes();
@@ -100,46 +129,49 @@ class Form2Test : public QObject {
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
   Fixture f;
   TForm2& d = f.Open();
-  QCOMPARE(d.Check[0]->geometry(), QRect(8, 32, 15, 17));
-  QCOMPARE(d.FrontPos[66]->geometry(), QRect(31, 30 + 16 * 66, 35, 21));
-  QCOMPARE(d.EndPos[40]->geometry(), QRect(72, 30 + 16 * 40, 27, 20));
-  QVERIFY(!d.EndPos[40]->isEnabled());
-  QCOMPARE(d.FrontText[1]->geometry(), QRect(210, 29 + 16, 55, 20));
-  QCOMPARE(d.BackText[2]->geometry(), QRect(290, 29 + 32, 55, 20));
-  QCOMPARE(d.Example[3]->geometry(), QRect(408, 34 + 48, 76, 12));
-  QCOMPARE(d.FrontPos[5]->MaxValue(), 60);
-  QCOMPARE(d.ScrollArea->widget()->height(), 1150);
-  QCOMPARE(d.ScrollArea->verticalScrollBar()->value(), 736);
-  QCOMPARE(d.ScrollArea->verticalScrollBar()->maximum(), 736);
-  QCOMPARE(d.WritePos->currentText(), QStringLiteral("予想コメント"));
-  QCOMPARE(d.ShowExam->text(), QStringLiteral("表示"));
-  QCOMPARE(d.Timer1->interval(), 1);
-  QVERIFY(!d.Timer1->isActive());
+  QCOMPARE(EnabledBox(d, 0)->geometry(), QRect(8, 32, 15, 17));
+  QCOMPARE(FrontPosEdit(d, 66)->geometry(), QRect(31, 30 + 16 * 66, 35, 21));
+  QCOMPARE(EndColumnField(d, 40)->geometry(), QRect(72, 30 + 16 * 40, 27, 20));
+  QVERIFY(!EndColumnField(d, 40)->isEnabled());
+  QCOMPARE(FrontTextEdit(d, 1)->geometry(), QRect(210, 29 + 16, 55, 20));
+  QCOMPARE(BackTextEdit(d, 2)->geometry(), QRect(290, 29 + 32, 55, 20));
+  QCOMPARE(ExampleLabel(d, 3)->geometry(), QRect(408, 34 + 48, 76, 12));
+  QCOMPARE(FrontPosEdit(d, 5)->MaxValue(), 60);
+  // 512 x 441 is the outer size; inside the nominal frame the bottom of the scroll range is 736,
+  // where the dialog opens, or the bottom of a shorter range where the real frame is thinner.
+  QCOMPARE(d.frameGeometry().size(), QSize(512, 441));
+  QCOMPARE(ScrollArea(d)->widget()->height(), 1150);
+  const QScrollBar* scroll = ScrollArea(d)->verticalScrollBar();
+  QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));
+  QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
+  QCOMPARE(PreviewButton(d)->text(), QStringLiteral("表示"));
+  QCOMPARE(Timer1(d)->interval(), 1);
+  QVERIFY(!Timer1(d)->isActive());
   // The rows hold the loaded layouts, and the first preview was built from them.
-  QCOMPARE(d.FrontText[0]->text(), QStringLiteral("IDM:"));
-  QCOMPARE(d.Example[0]->text(), QStringLiteral("IDM:ZZ9.9 "));
+  QCOMPARE(FrontTextEdit(d, 0)->text(), QStringLiteral("IDM:"));
+  QCOMPARE(ExampleLabel(d, 0)->text(), QStringLiteral("IDM:ZZ9.9 "));
   QCOMPARE(f.Preview(), Shown(Blanks(60)));
 }
 
 void Form2Test::NewlyEnabledRowGoesAfterTheFurthestEnd() {
   Fixture f;
   TForm2& d = f.Open();
-  d.Check[0]->click();
+  EnabledBox(d, 0)->click();
   f.Tick();
-  QCOMPARE(d.FrontPos[0]->Value(), 0);  // nothing else ends after column 0
-  QCOMPARE(d.EndPos[0]->text(), QStringLiteral("9"));
-  d.Check[23]->click();
+  QCOMPARE(FrontPosEdit(d, 0)->Value(), 0);  // nothing else ends after column 0
+  QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("9"));
+  EnabledBox(d, 23)->click();
   f.Tick();
-  QCOMPARE(d.FrontPos[23]->Text(), QStringLiteral("10"));
+  QCOMPARE(FrontPosEdit(d, 23)->Text(), QStringLiteral("10"));
   f.Tick();
-  QCOMPARE(d.EndPos[23]->text(), QStringLiteral("20"));  // "調指:ZZ9.9 " is 11 bytes
+  QCOMPARE(EndColumnField(d, 23)->text(), QStringLiteral("20"));  // "調指:ZZ9.9 " is 11 bytes
 
   // Placing never goes beyond column 60.
-  d.FrontPos[23]->SetValue(55);
+  FrontPosEdit(d, 23)->SetValue(55);
   f.Tick();
-  d.Check[1]->click();
+  EnabledBox(d, 1)->click();
   f.Tick();
-  QCOMPARE(d.FrontPos[1]->Value(), 60);
+  QCOMPARE(FrontPosEdit(d, 1)->Value(), 60);
 }
 
 void Form2Test::DisabledRowLosesItsPosition() {
@@ -147,13 +179,13 @@ void Form2Test::DisabledRowLosesItsPosition() {
   f.settings.Layout(0, CommentKind::Prediction) = {true, 0, ToCp932("IDM:"), " "};
   f.settings.Layout(5, CommentKind::Prediction) = {true, 20, ToCp932("距:"), " "};
   TForm2& d = f.Open();
-  d.Check[5]->click();
+  EnabledBox(d, 5)->click();
   f.Tick();
-  QCOMPARE(d.FrontPos[5]->Value(), 0);
-  QCOMPARE(d.EndPos[5]->text(), QStringLiteral("0"));
-  d.Check[5]->click();
+  QCOMPARE(FrontPosEdit(d, 5)->Value(), 0);
+  QCOMPARE(EndColumnField(d, 5)->text(), QStringLiteral("0"));
+  EnabledBox(d, 5)->click();
   f.Tick();
-  QCOMPARE(d.FrontPos[5]->Value(), 10);
+  QCOMPARE(FrontPosEdit(d, 5)->Value(), 10);
 }
 
 void Form2Test::EndAtColumn60IsRefused_data() {
@@ -172,29 +204,29 @@ void Form2Test::EndAtColumn60IsRefused() {
   f.settings.Layout(7, CommentKind::Prediction) = {true, 49, ToCp932("ロ:"), " "};
   TForm2& d = f.Open();
   QVERIFY(f.platform.messages.isEmpty());
-  d.FrontText[0]->SetBytes(ToCp932("IDM:abcdefghij"));  // 40 + 20 - 1 = 59, still fits
-  d.FrontText[7]->SetBytes(ToCp932("ロ:abcdefg"));      // 49 + 15 - 1 = 63
-  d.FrontPos[0]->SetValue(41);                          // 60
+  FrontTextEdit(d, 0)->SetBytes(ToCp932("IDM:abcdefghij"));  // 40 + 20 - 1 = 59, still fits
+  FrontTextEdit(d, 7)->SetBytes(ToCp932("ロ:abcdefg"));      // 49 + 15 - 1 = 63
+  FrontPosEdit(d, 0)->SetValue(41);                          // 60
   f.Tick();
   const orvane::Settings before = f.settings;
   const QString preview = f.Preview();
 
   if (action == "show") {
-    QTest::mouseClick(d.ShowExam, Qt::LeftButton);
+    QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
     QCOMPARE(f.Preview(), preview);
   } else if (action == "close") {
     QVERIFY(!f.Close());
   } else {
-    d.WritePos->setCurrentIndex(1);
-    QCOMPARE(d.WritePos->currentText(), QStringLiteral("予想コメント"));
+    KindSelector(d)->setCurrentIndex(1);
+    QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
     QCOMPARE(d.ShownKind(), CommentKind::Prediction);
   }
   QCOMPARE(f.platform.messages, QStringList({TooLong(), TooLong()}));
   QVERIFY(f.settings == before);
-  QCOMPARE(d.FrontPos[0]->Value(), 41);  // the rows keep what was entered
+  QCOMPARE(FrontPosEdit(d, 0)->Value(), 41);  // the rows keep what was entered
 
-  d.FrontPos[0]->SetValue(40);
-  d.FrontPos[7]->SetValue(45);
+  FrontPosEdit(d, 0)->SetValue(40);
+  FrontPosEdit(d, 7)->SetValue(45);
   f.Tick();
   QVERIFY(f.Close());
   QCOMPARE(f.platform.messages.size(), 2);
@@ -205,7 +237,7 @@ void Form2Test::LayoutsThatAreTooLongComplainOnOpening() {
   f.settings.Layout(3, CommentKind::Prediction) = {true, 58, ToCp932("総:"), " "};
   TForm2& d = f.Open();
   QCOMPARE(f.platform.messages, QStringList({TooLong()}));
-  QCOMPARE(d.EndPos[3]->text(), QStringLiteral("66"));
+  QCOMPARE(EndColumnField(d, 3)->text(), QStringLiteral("66"));
   QCOMPARE(f.Preview(), QString());
 }
 
@@ -221,9 +253,9 @@ void Form2Test::PreviewPlacesRowsInRowOrder() {
   QCOMPARE(expected.size(), std::size_t{60});
   QCOMPARE(f.Preview(), Shown(expected));
 
-  d.Check[4]->click();
+  EnabledBox(d, 4)->click();
   f.Tick();
-  QTest::mouseClick(d.ShowExam, Qt::LeftButton);
+  QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
   QCOMPARE(f.Preview(), Shown("IDZZ9.9.9 " + Blanks(20) + ToCp932("総:ZZ9.9ＸＸＸ") + Blanks(16)));
 }
 
@@ -231,51 +263,51 @@ void Form2Test::ChangingKindStoresAndRestores() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Result) = {true, 12, ToCp932("結:"), "/"};
   TForm2& d = f.Open();
-  d.Check[0]->click();
-  f.Type(d.FrontText[0], "X");
+  EnabledBox(d, 0)->click();
+  f.Type(FrontTextEdit(d, 0), "X");
   f.Tick();
 
-  d.WritePos->setCurrentIndex(1);
+  KindSelector(d)->setCurrentIndex(1);
   QCOMPARE(d.ShownKind(), CommentKind::Result);
   QVERIFY((f.settings.Layout(0, CommentKind::Prediction) ==
            orvane::ItemLayout{true, 0, ToCp932("IDM:X"), " "}));
-  QVERIFY(d.Check[0]->isChecked());
-  QCOMPARE(d.FrontPos[0]->Value(), 12);
-  QCOMPARE(d.FrontText[0]->text(), QStringLiteral("結:"));
+  QVERIFY(EnabledBox(d, 0)->isChecked());
+  QCOMPARE(FrontPosEdit(d, 0)->Value(), 12);
+  QCOMPARE(FrontTextEdit(d, 0)->text(), QStringLiteral("結:"));
   QCOMPARE(f.Preview(), Shown(Blanks(12) + ToCp932("結:ZZ9.9/") + Blanks(39)));
 
-  d.BackText[0]->SetBytes("");
-  d.WritePos->setCurrentIndex(0);
+  BackTextEdit(d, 0)->SetBytes("");
+  KindSelector(d)->setCurrentIndex(0);
   QCOMPARE(d.ShownKind(), CommentKind::Prediction);
   QCOMPARE(f.settings.Layout(0, CommentKind::Result).backText, Bytes());
-  QCOMPARE(d.FrontText[0]->text(), QStringLiteral("IDM:X"));
-  QVERIFY(d.Check[0]->isChecked());
+  QCOMPARE(FrontTextEdit(d, 0)->text(), QStringLiteral("IDM:X"));
+  QVERIFY(EnabledBox(d, 0)->isChecked());
   QVERIFY(f.platform.messages.isEmpty());
 }
 
 void Form2Test::OtherSelectorTextReadsAndStoresNothing() {
   Fixture f;
   TForm2& d = f.Open();
-  d.Check[0]->click();
+  EnabledBox(d, 0)->click();
   f.Tick();
   const orvane::Settings before = f.settings;
-  d.WritePos->setEditText(QStringLiteral("結果"));
-  d.WritePos->setEditText(QStringLiteral("予想コメン"));
+  KindSelector(d)->setEditText(QStringLiteral("結果"));
+  KindSelector(d)->setEditText(QStringLiteral("予想コメン"));
   QVERIFY(f.settings == before);
-  QVERIFY(d.Check[0]->isChecked());
-  d.WritePos->setEditText(QStringLiteral("結果コメント"));
+  QVERIFY(EnabledBox(d, 0)->isChecked());
+  KindSelector(d)->setEditText(QStringLiteral("結果コメント"));
   QCOMPARE(d.ShownKind(), CommentKind::Result);
   QVERIFY(f.settings.Layout(0, CommentKind::Prediction).enabled);
-  d.WritePos->setEditText(QStringLiteral("予想"));
+  KindSelector(d)->setEditText(QStringLiteral("予想"));
 
   // With no cancel button, Esc closes nothing.
-  QTest::keyClick(d.FrontText[3], Qt::Key_Escape);
+  QTest::keyClick(FrontTextEdit(d, 3), Qt::Key_Escape);
   QVERIFY(d.isVisible());
   // Closing stores under the kind shown and names it again.
-  d.Check[1]->click();
+  EnabledBox(d, 1)->click();
   QVERIFY(f.Close());
   QVERIFY(f.settings.Layout(1, CommentKind::Result).enabled);
-  QCOMPARE(d.WritePos->currentText(), QStringLiteral("結果コメント"));
+  QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("結果コメント"));
 }
 
 void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
@@ -289,7 +321,8 @@ void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
   expected.Layout(9, CommentKind::Prediction).frontPos = 0;
 
   TForm2& d = f.Open();
-  QCOMPARE(d.EndPos[3]->text(), QStringLiteral("25"));  // a disabled row ends where it starts
+  QCOMPARE(EndColumnField(d, 3)->text(),
+           QStringLiteral("25"));  // a disabled row ends where it starts
   f.Tick();
   QVERIFY(f.Close());
   QVERIFY(f.settings == expected);
@@ -314,29 +347,77 @@ void Form2Test::PositionField() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), " "};
   TForm2& d = f.Open();
-  d.FrontPos[0]->setFocus();
-  d.FrontPos[0]->selectAll();
-  QTest::keyClick(d.FrontPos[0], Qt::Key_Delete);
-  QTest::keyClicks(d.FrontPos[0], typed);
+  FrontPosEdit(d, 0)->setFocus();
+  FrontPosEdit(d, 0)->selectAll();
+  QTest::keyClick(FrontPosEdit(d, 0), Qt::Key_Delete);
+  QTest::keyClicks(FrontPosEdit(d, 0), typed);
   f.Tick();
-  QCOMPARE(d.FrontPos[0]->Text(), typed);
-  QCOMPARE(d.FrontPos[0]->Value(), read);
-  QCOMPARE(d.EndPos[0]->text(), QString::number(read + 9));
+  QCOMPARE(FrontPosEdit(d, 0)->Text(), typed);
+  QCOMPARE(FrontPosEdit(d, 0)->Value(), read);
+  QCOMPARE(EndColumnField(d, 0)->text(), QString::number(read + 9));
 
-  d.FrontText[0]->setFocus();
-  QCOMPARE(d.FrontPos[0]->Text(), left);
+  FrontTextEdit(d, 0)->setFocus();
+  QCOMPARE(FrontPosEdit(d, 0)->Text(), left);
 }
 
 void Form2Test::PositionFieldStepsWithinBounds() {
   Fixture f;
   TForm2& d = f.Open();
-  TCSpinEdit* field = d.FrontPos[0];
+  TCSpinEdit* field = FrontPosEdit(d, 0);
   field->stepBy(-1);
   QCOMPARE(field->Text(), QStringLiteral("0"));
   field->SetValue(59);
   field->stepBy(1);
   field->stepBy(1);
   QCOMPARE(field->Text(), QStringLiteral("60"));
+}
+
+void Form2Test::StoringBoundsThePositionBeingTyped_data() {
+  QTest::addColumn<QString>("store");  // how the rows are stored: "close" or "kind"
+  QTest::addColumn<int>("backBlanks");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("close box") << "close" << 1 << true;
+  QTest::newRow("change of kind") << "kind" << 1 << true;
+  // At -5 the text ends at column 55, at the bounded 0 it ends at 60.
+  QTest::newRow("ends at 60 once bounded") << "close" << 52 << false;
+}
+
+// Closing or changing the kind with the focus still in a position field stores the position the
+// field would show once left, and checks the end column of that position.
+void Form2Test::StoringBoundsThePositionBeingTyped() {
+  QFETCH(QString, store);
+  QFETCH(int, backBlanks);
+  QFETCH(bool, stored);
+  Fixture f;
+  const Bytes back = Blanks(std::size_t(backBlanks));
+  f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
+  TForm2& d = f.Open();
+  f.platform.TakeMessages();  // a text too long at column 30
+  TCSpinEdit* field = FrontPosEdit(d, 0);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, "-5");
+  f.Tick();
+  QVERIFY(field->hasFocus());
+  const orvane::Settings before = f.settings;
+
+  if (store == "close") {
+    QCOMPARE(f.Close(), stored);
+  } else {
+    KindSelector(d)->setCurrentIndex(1);
+    QCOMPARE(d.ShownKind(), CommentKind::Result);
+  }
+  if (stored) {
+    QCOMPARE(f.settings.Layout(0, CommentKind::Prediction),
+             (orvane::ItemLayout{true, 0, ToCp932("IDM:"), back}));
+    QVERIFY(f.platform.messages.isEmpty());
+  } else {
+    QVERIFY(f.settings == before);
+    QCOMPARE(field->Text(), QStringLiteral("0"));
+    QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("60"));
+    QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+  }
 }
 
 void Form2Test::RefusedInputIsUndone_data() {
@@ -359,7 +440,7 @@ void Form2Test::RefusedInputIsUndone() {
   QFETCH(QString, message);
   Fixture f;
   TForm2& d = f.Open();
-  TByteEdit* field = d.FrontText[0];
+  TByteEdit* field = FrontTextEdit(d, 0);
   field->setFocus();
   field->end(false);
   Commit(field, QStringLiteral("予"));
@@ -386,7 +467,7 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
   f.settings.Layout(0, CommentKind::Prediction).frontText = odd;
   f.settings.Layout(0, CommentKind::Prediction).backText = odd;
   TForm2& d = f.Open();
-  f.Type(d.BackText[0], "Z");
+  f.Type(BackTextEdit(d, 0), "Z");
   f.Tick();
   QVERIFY(f.platform.messages.isEmpty());
   QVERIFY(f.Close());
@@ -399,11 +480,11 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
 void Form2Test::ImportWritesWhatThePreviewShowed() {
   Fixture f;
   TForm2& d = f.Open();
-  d.Check[0]->click();
+  EnabledBox(d, 0)->click();
   f.Tick();
-  d.Check[23]->click();
+  EnabledBox(d, 23)->click();
   f.Tick(2);
-  QTest::mouseClick(d.ShowExam, Qt::LeftButton);
+  QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
   const Bytes preview = orvane::BytesFromText(f.Preview()).value();
   QVERIFY(f.Close());
 
@@ -427,14 +508,14 @@ void Form2Test::ImportWritesWhatThePreviewShowed() {
 void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
   Fixture f;
   TForm2& d = f.Open();
-  d.Timer1->start();
+  Timer1(d)->start();
   QTest::qWait(50);
-  f.Type(d.BackText[4], "!");
-  QTRY_COMPARE_WITH_TIMEOUT(d.Example[4]->text(), QStringLiteral("脚:逃 !"), 500);
+  f.Type(BackTextEdit(d, 4), "!");
+  QTRY_COMPARE_WITH_TIMEOUT(ExampleLabel(d, 4)->text(), QStringLiteral("脚:逃 !"), 500);
   QTest::qWait(50);
-  d.Check[4]->click();
-  QTRY_COMPARE_WITH_TIMEOUT(d.EndPos[4]->text(), QStringLiteral("6"), 500);
-  QVERIFY(d.Timer1->isActive());
+  EnabledBox(d, 4)->click();
+  QTRY_COMPARE_WITH_TIMEOUT(EndColumnField(d, 4)->text(), QStringLiteral("6"), 500);
+  QVERIFY(Timer1(d)->isActive());
 }
 
 QTEST_MAIN(Form2Test)

@@ -30,6 +30,7 @@
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -39,23 +40,13 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Files;
 using test::ReadAll;
+using test::Snapshot;
 using test::WriteAll;
 
-// Every regular file under a folder, by path relative to it.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot Take(const fs::path& folder) {
-  Snapshot files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
-  }
-  return files;
-}
-
 void Restore(const fs::path& folder, const Snapshot& files) {
-  for (const auto& [name, data] : Take(folder)) fs::remove(folder / name);
+  for (const auto& [name, data] : Files(folder)) fs::remove(folder / name);
   for (const auto& [name, data] : files) {
     fs::create_directories((folder / name).parent_path());
     WriteAll(folder / name, data);
@@ -221,11 +212,11 @@ class WriteFaults : public ::testing::TestWithParam<Writer> {
   // The folder with the old files, and the files a save writes into a copy of it.
   void SetUp() override {
     GetParam().prepare(folder());
-    before_ = Take(folder());
+    before_ = Files(folder());
     test::TempDir scratch;
     GetParam().prepare(scratch.path());
     GetParam().save(scratch.path());
-    after_ = Take(scratch.path());
+    after_ = Files(scratch.path());
     ASSERT_NE(before_.at(GetParam().file), after_.at(GetParam().file));
   }
   const fs::path& folder() const { return dir_.path(); }
@@ -250,10 +241,10 @@ TEST_P(WriteFaults, AWriteFailingAtAnyByteLeavesTheOldFile) {
     }
     if (limit < size) {
       EXPECT_EQ(error, CannotCreate(target()));
-      EXPECT_EQ(Take(folder()), before_);
+      EXPECT_EQ(Files(folder()), before_);
     } else {
       EXPECT_EQ(error, std::nullopt);
-      EXPECT_EQ(Take(folder()), after_);
+      EXPECT_EQ(Files(folder()), after_);
     }
     Restore(folder(), before_);
   }
@@ -265,13 +256,13 @@ TEST_P(WriteFaults, AFullDiskLeavesTheOldFile) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   GetParam().prepare(folder());
   FillUp(folder() / "filler");
-  const Snapshot full = Take(folder());
+  const Snapshot full = Files(folder());
   EXPECT_EQ(Save(), CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), full);
+  EXPECT_EQ(Files(folder()), full);
   // With room again the same save goes through.
   fs::remove(folder() / "filler");
   EXPECT_EQ(Save(), std::nullopt);
-  EXPECT_EQ(Take(folder()), after_);
+  EXPECT_EQ(Files(folder()), after_);
 }
 
 TEST_P(WriteFaults, AReadOnlyFolderLeavesTheOldFile) {
@@ -279,20 +270,20 @@ TEST_P(WriteFaults, AReadOnlyFolderLeavesTheOldFile) {
   if (!mount.ReadOnlyBind(folder()))
     GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
   EXPECT_EQ(Save(), CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), before_);
+  EXPECT_EQ(Files(folder()), before_);
 }
 
 TEST_P(WriteFaults, ARenameThatCannotReplaceTheTargetLeavesNoTemporaryFile) {
   fs::remove(target());
   fs::create_directory(target());
   WriteAll(target() / "inside", "a folder where the file should be");
-  const Snapshot blocked = Take(folder());
+  const Snapshot blocked = Files(folder());
   const auto error = Save();
   // The comment import reads the file before it writes it, and a folder cannot be read either.
   const bool read = GetParam().readsFirst;
   EXPECT_EQ(error,
             read ? CannotOpenError(*BytesFromPath(target())).Text() : CannotCreate(target()));
-  EXPECT_EQ(Take(folder()), blocked);
+  EXPECT_EQ(Files(folder()), blocked);
 }
 
 std::string WriterName(const ::testing::TestParamInfo<Writer>& writer) {
@@ -325,7 +316,7 @@ class ThreeMeetings : public ::testing::Test {
       for (const char* horse : {"01", "02"})
         records_.push_back(HorseRecord(kMeetings[m] + "01" + horse, '3'));
     }
-    before_ = Take(folder());
+    before_ = Files(folder());
     settings_ = EditedSettings(Host(folder()));
   }
 
@@ -337,7 +328,7 @@ class ThreeMeetings : public ::testing::Test {
     settings.hostFolder = Host(clean.path());
     DiskCommentStore disk;
     ImportHorseData(records_, settings, disk);
-    return Take(clean.path());
+    return Files(clean.path());
   }
 
   std::string Name(int save) const {
@@ -402,7 +393,7 @@ TEST_F(ThreeMeetings, AFailedSaveKeepsTheSavesBeforeAndWritesNothingAfter) {
         expected.erase(Name(failing));
         expected[Name(failing) + "/inside"] = "blocker";
       }
-      EXPECT_EQ(Take(folder()), expected);
+      EXPECT_EQ(Files(folder()), expected);
       fs::remove_all(paths_[static_cast<std::size_t>(failing)]);
     }
   }
@@ -455,7 +446,7 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   const std::vector<std::string> args = {"--ini", ini, "--host", folder(), "horse", input};
 
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
-  const Snapshot after = Take(folder());
+  const Snapshot after = Files(folder());
   for (int save = 1; save < kSaves; ++save) {
     ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
         << "fixture: sizes must grow";
@@ -467,7 +458,7 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
         << run.err;
-    EXPECT_EQ(Take(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(Files(folder()), Expected(before_, after, SavedBefore(failing)));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "input/prepare.h"
 #include "input/sandbox.h"
@@ -260,15 +261,35 @@ TEST(Archive, SameNameIgnoringCase) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
-  EXPECT_EQ(LzhCrc16("123456789"), 0xBB3D);
+}
+
+// CRC-16/ARC (reflected polynomial 0x8005, starting at 0), the check of every member. The values
+// were worked out bit by bit apart from this code; the rows after the first are what a wrong
+// member must not pass for: a flipped bit, the data short of its end, a piece of it alone.
+TEST(Archive, LzhCrc16) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view data;
+    std::uint16_t crc;
+  } cases[] = {
+      {"123456789", 0xBB3D},  // the standard check value
+      {"123456788", 0x7BFC},  // the last bit flipped
+      {"12345678", 0x3C9D},   // without its last byte
+      {"9", 0x12C0},          // its last byte alone
+      {"", 0x0000},
+      {"\0\0"sv, 0x0000},  // zeros keep the CRC at 0, so the length is checked beside it
+  };
+  for (const auto& c : cases) EXPECT_EQ(LzhCrc16(c.data), c.crc) << testing::PrintToString(c.data);
 }
 
 // Archives made by many real archivers on many systems, each holding KYA061215.txt; the manifest
 // gives the SHA-256 of the member's bytes.
 TEST(Archive, RealArchiverCorpus) {
-  const std::filesystem::path corpus = ORVANE_SHARED_DIR "/lzh-corpus";
-  if (!std::filesystem::exists(corpus / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
-  const auto before = test::Listing(corpus);
+  const std::filesystem::path corpus = ORVANE_LZH_CORPUS;
+  if (!std::filesystem::exists(corpus / "MANIFEST.tsv"))
+    GTEST_SKIP() << "no archiver corpus (MANIFEST.tsv) in " << corpus
+                 << "; point the CMake cache variable ORVANE_LZH_CORPUS at one";
+  const auto before = test::Files(corpus, test::Record::Stamps);
   std::ifstream manifest(corpus / "MANIFEST.tsv");
   std::string line;
   std::getline(manifest, line);
@@ -292,7 +313,7 @@ TEST(Archive, RealArchiverCorpus) {
         << path << " (" << method << ", level " << level << ")";
     ++read;
   }
-  EXPECT_EQ(test::Listing(corpus), before);
+  EXPECT_EQ(test::Files(corpus, test::Record::Stamps), before);
   RecordProperty("archives_read", read);
 }
 

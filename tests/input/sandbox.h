@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "input/prepare.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -18,20 +18,6 @@ namespace orvane::test {
 inline const std::filesystem::path kFixtures = ORVANE_TEST_DATA "/fixtures";
 
 inline Bytes PathBytes(const std::filesystem::path& path) { return BytesFromPath(path).value(); }
-
-// Every file and folder under root, with the size and modification time of each file.
-inline std::map<std::string, std::string> Listing(const std::filesystem::path& root) {
-  std::map<std::string, std::string> listing;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string stamp;
-    if (entry.is_regular_file()) {
-      stamp = std::to_string(entry.file_size()) + " " +
-              std::to_string(entry.last_write_time().time_since_epoch().count());
-    }
-    listing[entry.path().lexically_relative(root).native()] = stamp;
-  }
-  return listing;
-}
 
 struct Outcome {
   bool refused = false;
@@ -65,7 +51,7 @@ class Sandbox {
   }
 
   Outcome Prepare(const Bytes& chosen, InputKind kind) const {
-    const auto before = Listing(root());
+    const auto before = Files(root(), Record::Stamps);
     const auto cwd = std::filesystem::current_path();
     Outcome outcome;
     try {
@@ -76,7 +62,7 @@ class Sandbox {
     } catch (const Error& e) {
       outcome.error = e.Text();
     }
-    EXPECT_EQ(Listing(root()), before) << FromCp932(chosen);
+    EXPECT_EQ(Files(root(), Record::Stamps), before) << FromCp932(chosen);
     EXPECT_EQ(std::filesystem::current_path(), cwd);
     return outcome;
   }

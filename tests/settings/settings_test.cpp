@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -82,7 +85,7 @@ TEST_F(SettingsFile, VersionLineIsComparedOnItsFirstFourBytes) {
   }
 }
 
-TEST_F(SettingsFile, ValuesLoadAsTheToolkitReadsThemAndSaveBackNormalised) {
+TEST_F(SettingsFile, ValuesLoadAsIntegersAndSaveBackNormalised) {
   Lines lines = DefaultLines();
   lines[19] = "2";   // layout 0 enabled
   lines[20] = "75";  // kept out of range until the dialog stores it
@@ -155,6 +158,60 @@ TEST_F(SettingsFile, DamagedFileRaisesItsErrorAndCompletesTheRestFromDefaults) {
     }
     EXPECT_EQ(SettingsLines(s).size(), 555u);
   }
+}
+
+// A file that is there but cannot be read is reported, and the settings are the defaults, as at a
+// first start: the data folder is the start folder, the tables and texts are whole.
+TEST_F(SettingsFile, UnreadableFileRaisesItsErrorAndLeavesTheDefaults) {
+  const Bytes cannotOpen = ToCp932("ﾌｧｲﾙ ") + ini + ToCp932(" は開けません");
+  std::filesystem::create_directory(PathFromBytes(ini));
+  try {
+    LoadSettings(settings, ini, start);
+    ADD_FAILURE() << "a folder named Orvane.ini loaded";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), cannotOpen);
+  }
+  EXPECT_EQ(SettingsLines(settings), DefaultLines());
+}
+
+// A file without read permission: the load fails, and the save at the end writes a whole file of
+// defaults over it. Root reads every file, so the load runs as nobody in a child process.
+TEST_F(SettingsFile, FileWithoutReadPermissionIsReplacedByAWholeFileOfDefaults) {
+  constexpr uid_t kNobody = 65534;
+  Write({"0.30;old", "/old/"});
+  std::filesystem::permissions(PathFromBytes(ini), std::filesystem::perms::owner_write);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(PathFromBytes(ini).c_str(), kNobody, kNobody), 0);
+  }
+  const Bytes cannotOpen = ToCp932("ﾌｧｲﾙ ") + ini + ToCp932(" は開けません");
+  const Lines defaults = DefaultLines();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
+    Settings s;
+    try {
+      LoadSettings(s, ini, start);
+      ::_exit(11);
+    } catch (const Error& e) {
+      if (e.Text() != cannotOpen) ::_exit(12);
+    }
+    if (SettingsLines(s) != defaults) ::_exit(13);
+    try {
+      SaveSettings(s, ini);
+    } catch (const Error&) {
+      ::_exit(14);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 11: loaded, 12: another error, 13: not the defaults, 14: the save failed.
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileBytes(), JoinLines(defaults));
 }
 
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {

@@ -30,7 +30,7 @@ TEST(Columns, ReturnsWhatTheLineHolds) {
   EXPECT_EQ(Field("abcdef", 2, 3), "bcd");
 }
 
-TEST(ParseInt, AcceptsWhatTheToolkitAccepts) {
+TEST(ParseInt, LeadingBlanksSignDigitsWithin32Bits) {
   struct Case {
     const char* text;
     std::optional<std::int32_t> want;

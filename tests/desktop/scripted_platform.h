@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/platform.h"
+#include "desktop/platform.h"
 
 class ScriptedPlatform : public Platform {
  public:
@@ -26,7 +26,11 @@ class ScriptedPlatform : public Platform {
   QStringList messages;                      // every ShowMessage text
   QStringList fileTitles;                    // the title of every ChooseFile
   QStringList folderCaptions;                // the caption of every ChooseFolder
+  QStringList folderStarts;                  // the start folder of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
+
+  // Whether the next documents open.
+  bool documentsOpen = true;
 
   // Answers still queued: a test that leaves some expected a dialog that never came.
   std::size_t PendingAnswers() const { return files_.size() + folders_.size(); }
@@ -38,13 +42,16 @@ class ScriptedPlatform : public Platform {
     return Next(files_);
   }
 
-  std::optional<QString> ChooseFolder(QWidget*, const QString& caption) override {
+  std::optional<QString> ChooseFolder(QWidget*, const QString& caption,
+                                      const QString& startFolder) override {
     folderCaptions.append(caption);
+    folderStarts.append(startFolder);
     return Next(folders_);
   }
 
-  void OpenDocument(const QString& folder, const QString& name) override {
+  bool OpenDocument(const QString& folder, const QString& name) override {
     documents.append({folder, name});
+    return documentsOpen;
   }
 
  private:

@@ -1,12 +1,13 @@
 #pragma once
 // The desktop as the program meets it: Qt's message box, file dialog and folder browser, and the
 // desktop's opener for documents.
-#include "app/platform.h"
+#include "desktop/platform.h"
 
 class QtPlatform : public Platform {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override;
   std::optional<QString> ChooseFile(QWidget* parent, const QString& title) override;
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption) override;
-  void OpenDocument(const QString& folder, const QString& name) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenDocument(const QString& folder, const QString& name) override;
 };

@@ -1,0 +1,106 @@
+#pragma once
+// What the windows share: the title, the fonts, the edges where CP932 bytes meet Qt's text and
+// paths, and the command boundary that keeps errors out of the event loop.
+#include <QFont>
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "desktop/platform.h"
+#include "text/bytes.h"
+#include "text/error.h"
+
+class QApplication;
+
+namespace orvane::desktop {
+
+// "Orvane for ZARNer": the application's title, also the caption of every message box.
+QString AppTitle();
+
+// Names the application, sets its font and gives Qt's own texts (the file and folder dialogs,
+// the edit fields' menu) in Japanese; called once, right after the application object exists.
+void SetUpApplication(QApplication& application);
+
+// The windows were designed by their outer size, frame included. The frame is the window
+// system's, and it tells it only once a window is shown (and never where nothing decorates the
+// windows); until then a nominal frame stands in: a 4-pixel border and a 19-pixel caption.
+QMargins NominalFrame();
+// Gives a window the outer size it was designed with: now, with the frame it is known to have,
+// and once more when the window system tells the real frame. A fixed window cannot be resized.
+void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
+// Centres a window, frame included, on its screen.
+void CentreOnScreen(QWidget& window);
+
+// "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
+// IPAPGothic, which has the same metrics, stands in for it.
+QFont WindowFont();
+// "ＭＳ ゴシック", bold, 32 pixels (IPAGothic where missing): the name in the about box.
+QFont NameFont();
+
+// CP932 bytes for display.
+QString Shown(const Bytes& cp932);
+// A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
+QString ShownWith(const Bytes& message, const QString& argument);
+
+// The CP932 bytes of a path as Qt gives it (BytesFromPath), or nothing.
+std::optional<Bytes> PathBytes(const QString& path);
+// The native path named by CP932 bytes, as Qt takes it.
+QString NativePath(const Bytes& cp932);
+
+// The object, given a name for findChild: each window names its widgets after the members that
+// hold them, without the trailing underscore, so that tests reach them without friend access.
+template <typename Object>
+Object* Named(Object* object, const char* name) {
+  object->setObjectName(QLatin1StringView(name));
+  return object;
+}
+
+// Runs one command. An error it raises is shown with its own text and ends only that command.
+// True when the command ran without error.
+template <typename Command>
+bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
+  try {
+    command();
+    return true;
+  } catch (const Error& e) {
+    platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
+  } catch (const std::exception& e) {
+    platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
+  }
+  return false;
+}
+
+// The handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Arguments>
+void CallHandler(const Handler& handler, const Arguments&... arguments) {
+  if constexpr (std::is_invocable_v<const Handler&, const Arguments&...>) {
+    handler(arguments...);
+  } else {
+    handler();
+  }
+}
+
+// connect() for every slot of the windows: the handler runs under Guarded, so that an error it
+// raises is shown over window and never unwinds into Qt's event loop, where it would be undefined
+// behaviour; the loop goes on with the next event. The handler takes the signal's arguments or
+// none. window is also the connection's context: the connection ends with it.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection ConnectGuarded(Platform& platform, QWidget* window, const Sender* sender,
+                                       Signal signal, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection) {
+  return QObject::connect(
+      sender, signal, window,
+      [&platform, window, handler = std::move(handler)](const auto&... arguments) {
+        Guarded(platform, window, [&] { CallHandler(handler, arguments...); });
+      },
+      type);
+}
+
+}  // namespace orvane::desktop
