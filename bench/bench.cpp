@@ -510,14 +510,24 @@ int Main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::vector<Row> rows;
+  std::vector<std::string> skipped;
   for (const long size : options.sizes) {
     for (const InputKind kind : kKinds) {
       Shape shape;
       shape.records = size;
-      const Case c(kind, shape, host);
       const std::string name = std::string(KindOf(kind).command) + " " + SizeName(size) +
                                (kind == InputKind::Odds ? " (races)" : "");
-      rows.push_back(Measure(name, kind, size, c, options.quick));
+      // A case the program refuses (an input over the size it reads) is left out, not the run.
+      try {
+        const Case c(kind, shape, host);
+        rows.push_back(Measure(name, kind, size, c, options.quick));
+      } catch (const Error& e) {
+        std::fprintf(stderr, "  %-24s left out: %s\n", name.c_str(), e.Utf8().c_str());
+        skipped.push_back(name);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "  %-24s left out: %s\n", name.c_str(), e.what());
+        skipped.push_back(name);
+      }
     }
   }
   // One meeting, all its days, with 20,000 lines in each of its two comment files.
@@ -533,6 +543,8 @@ int Main(int argc, char** argv) {
   }
   std::printf("\n");
   PrintRows(rows);
+  for (const std::string& name : skipped)
+    std::printf("%-24s left out: the run failed\n", name.c_str());
   PrintGrowth(rows);
   PrintPeakMemory(host, rows);
   PrintArchives(host, options.quick);

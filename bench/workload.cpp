@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "text/cp932.h"
@@ -93,7 +94,13 @@ void WriteOps(const Bytes& path, const std::vector<FileOp>& ops) {
 }
 
 std::vector<FileOp> ReadOps(const Bytes& path) {
-  const Bytes data = ReadFileBytes(path);
+  // Read here, not with the program's readers: at 10^6 records the file holds more than the
+  // largest file the program reads.
+  const auto native = PathFromBytes(path);
+  std::ifstream file(native, std::ios::binary);
+  Bytes data(std::filesystem::file_size(native), '\0');
+  if (!file.read(data.data(), static_cast<std::streamsize>(data.size())))
+    throw std::runtime_error("cannot read " + native.string());
   std::size_t at = 0;
   const auto take = [&]() {
     std::uint64_t size = 0;
