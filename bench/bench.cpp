@@ -201,7 +201,7 @@ class Case {
     if (kind_ == InputKind::Odds) {
       ConvertOdds(records, InputFileName(kind_), settings);
       const Bytes path = OddsFilePath(folder_, InputFileName(kind_));
-      ops.push_back({path, ReadFileBytes(path)});
+      ops.push_back({path, ReadWholeFile(path)});
     } else {
       RecordingStore store;
       ImportInto(kind_, records, settings, store);
