@@ -34,6 +34,7 @@
 #include "bench/workload.h"
 #include "convert/command.h"
 #include "convert/comment_store.h"
+#include "convert/data_folder.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
@@ -59,19 +60,25 @@ double Median(std::vector<double> values) {
 // The comment store of the disk, noting every load and save so that the floor can repeat them.
 class RecordingStore final : public CommentStore {
  public:
+  explicit RecordingStore(const Bytes& folder) : disk_(folder, {}) {}
   std::optional<Lines> Load(const Bytes& path) override {
     ops.push_back({path, std::nullopt});
     return disk_.Load(path);
   }
-  void Save(const Bytes& path, const Lines& lines) override {
+  void Save(const Bytes& path, Lines lines) override {
     ops.push_back({path, JoinLines(lines)});
-    disk_.Save(path, lines);
+    disk_.Save(path, std::move(lines));
   }
+  void SaveBytes(const Bytes& path, Bytes contents) override {
+    ops.push_back({path, contents});
+    disk_.SaveBytes(path, std::move(contents));
+  }
+  void Commit() { disk_.Commit(); }
 
   std::vector<FileOp> ops;
 
  private:
-  DiskCommentStore disk_;
+  DataFolderTransaction disk_;
 };
 
 void ImportInto(InputKind kind, const Lines& lines, const Settings& settings, CommentStore& store) {
@@ -199,12 +206,15 @@ class Case {
     const Settings settings = BenchSettings(folder_);
     std::vector<FileOp> ops;
     if (kind_ == InputKind::Odds) {
-      ConvertOdds(records, InputFileName(kind_), settings);
+      DataFolderTransaction transaction(folder_, {});
+      ConvertOdds(records, InputFileName(kind_), settings, transaction);
+      transaction.Commit();
       const Bytes path = OddsFilePath(folder_, InputFileName(kind_));
       ops.push_back({path, ReadWholeFile(path)});
     } else {
-      RecordingStore store;
+      RecordingStore store(folder_);
       ImportInto(kind_, records, settings, store);
+      store.Commit();
       ops = std::move(store.ops);
     }
     std::map<Bytes, std::size_t> last;

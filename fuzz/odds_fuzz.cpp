@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "convert/data_folder.h"
 #include "convert/odds.h"
 #include "fuzz/support.h"
 #include "text/cp932.h"
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool written = true;
   try {
-    ConvertOdds(records, chosenName, settings);
+    DataFolderTransaction transaction(settings.hostFolder, {});
+    ConvertOdds(records, chosenName, settings, transaction);
+    transaction.Commit();
   } catch (const Error& e) {
     FUZZ_CHECK(!e.Text().empty());
     written = false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
@@ -12,6 +13,9 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   orvane::desktop::SetUpApplication(application);
+  // The desktop matches the windows to the installed desktop entry, and so to its icon, by this.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
+  QApplication::setWindowIcon(orvane::app::ProgramIcon());
   QtPlatform platform;
   orvane::Settings settings;
   // Every slot and event handler of the windows guards itself (desktop.h), so exec() is outside

@@ -207,13 +207,28 @@ QPixmap BackgroundPicture() {
   return pixmap;
 }
 
-QPixmap AboutIcon() {
-  return Drawn(32, [](QPainter& p) {
+namespace {
+
+// The program's icon on its 32 x 32 grid, drawn at any side; packaging/orvane.svg is the same
+// drawing for the desktop.
+QPixmap ProgramPicture(int side) {
+  return Drawn(side, [side](QPainter& p) {
+    p.scale(side / 32.0, side / 32.0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 232, 210));
     p.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 6, 6);
     DrawHorseshoe(p, QRectF(7, 5, 18, 21), 5.5, QColor(96, 104, 122));
   });
+}
+
+}  // namespace
+
+QPixmap AboutIcon() { return ProgramPicture(32); }
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(ProgramPicture(side));
+  return icon;
 }
 
 }  // namespace orvane::app

@@ -22,5 +22,7 @@ QPixmap BackgroundPicture();
 
 // The about box's icon, 32 x 32.
 QPixmap AboutIcon();
+// The same picture in the sizes a window icon is shown in.
+QIcon ProgramIcon();
 
 }  // namespace orvane::app

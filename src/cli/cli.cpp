@@ -1,11 +1,14 @@
 #include "cli/cli.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <string_view>
+#include <new>
 
 #include "convert/command.h"
+#include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/messages.h"
@@ -15,15 +18,73 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Messages reach the terminal as their UTF-8 text, nothing in front, one line break after.
-void Print(std::ostream& stream, std::string_view utf8) { stream << utf8 << '\n'; }
-void PrintMessage(std::ostream& stream, const Bytes& cp932) { Print(stream, FromCp932(cp932)); }
+constexpr std::string_view kProgram = "orvane-cli";
 
-// A path argument as the core's CP932 bytes, or nothing after saying why.
-std::optional<Bytes> PathBytes(const fs::path& path, std::ostream& err) {
-  auto bytes = BytesFromPath(path);
-  if (!bytes) Print(err, msg::Format(FromCp932(msg::NoCp932Name()), path.native()));
-  return bytes;
+std::string Text(const Bytes& cp932) { return FromCp932(cp932); }
+// A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
+std::string Text(const Bytes& cp932, std::string_view argument) {
+  return msg::Format(FromCp932(cp932), argument);
+}
+
+// A line about the run as a whole (settings, usage), or about one FILE as the user wrote it; a
+// message of several lines gets the prefix on its first line only.
+void Complain(std::ostream& err, std::string_view message) {
+  PrintErr(err, std::string(kProgram) + ": " + std::string(message));
+}
+void Complain(std::ostream& err, std::string_view file, std::string_view message) {
+  Complain(err, std::string(file) + ": " + std::string(message));
+}
+
+// --- Parsing --------------------------------------------------------------------------------
+
+enum LongOnly { kIni = 256, kHost, kVersion };
+
+constexpr option kOptions[] = {
+    {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
+    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
+    {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+};
+constexpr std::string_view kShortLetters = "hnqv";
+// The leading ':' tells a missing argument apart from an unknown option.
+constexpr const char* kShortOptions = ":hnqv";
+
+Invocation UsageError(std::string reason) {
+  Invocation invocation;
+  invocation.usageError = std::move(reason);
+  return invocation;
+}
+
+std::string LongName(int value) {
+  for (const option& o : kOptions) {
+    if (o.name && o.val == value) return std::string("--") + o.name;
+  }
+  return {};
+}
+
+// getopt_long's own messages would name the path the program was started by; these name the
+// program, in the words of the GNU tools. arg is the element getopt_long stopped at, optionValue
+// its optopt: a known option given an argument, an unknown letter, or 0 for an unknown or
+// ambiguous long option.
+std::string BadOption(std::string_view arg, int optionValue) {
+  const bool known =
+      optionValue >= kIni ||
+      (optionValue > 0 && kShortLetters.find(static_cast<char>(optionValue)) != kShortLetters.npos);
+  if (known) return Text(msg::NoArgumentAllowed(), LongName(optionValue));
+  if (optionValue != 0)
+    return Text(msg::InvalidOption(), std::string(1, static_cast<char>(optionValue)));
+  // An unknown long option, or an abbreviation that fits several.
+  std::string_view name = arg.starts_with("--") ? arg.substr(2) : arg;
+  name = name.substr(0, name.find('='));
+  std::string candidates;
+  int count = 0;
+  for (const option& o : kOptions) {
+    if (!o.name || !std::string_view(o.name).starts_with(name)) continue;
+    candidates += std::string(" '--") + o.name + "'";
+    ++count;
+  }
+  if (count > 1) return Text(msg::AmbiguousOption(), arg) + candidates;
+  return Text(msg::UnrecognizedOption(), arg);
 }
 
 // Sets kind for a known command (nothing for auto, which has no kind of its own); false for an
@@ -39,96 +100,176 @@ bool ReadCommand(std::string_view command, std::optional<InputKind>& kind) {
   return false;
 }
 
-}  // namespace
+// --- Running --------------------------------------------------------------------------------
 
-Invocation ParseArguments(std::span<const char* const> args) {
-  const auto only = [](Invocation::Action action) {
-    Invocation invocation;
-    invocation.action = action;
-    return invocation;
-  };
-  Invocation invocation;
-  std::size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") return only(Invocation::Action::Help);
-    if (arg == "--version") return only(Invocation::Action::Version);
-    if (arg != "--ini" && arg != "--host") break;
-    if (i + 1 == args.size()) return {};
-    (arg == "--ini" ? invocation.ini : invocation.host) = args[++i];
-  }
-  if (i == args.size()) return {};
-  if (!ReadCommand(args[i], invocation.kind)) return {};
-  invocation.files.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-  if (invocation.files.empty()) return {};
-  invocation.action = Invocation::Action::Run;
-  return invocation;
+// The CP932 bytes of a path, or nothing after saying so (about FILE when one is given).
+std::optional<Bytes> PathBytes(const fs::path& path, std::ostream& err,
+                               const std::string* file = nullptr) {
+  auto bytes = BytesFromPath(path);
+  if (bytes) return bytes;
+  const std::string message = Text(msg::NoCp932Name(), path.native());
+  file ? Complain(err, *file, message) : Complain(err, message);
+  return std::nullopt;
 }
 
-std::optional<Settings> LoadCliSettings(const Invocation& invocation, std::ostream& err) {
+// The settings of the run, or nothing after saying why. A file named by --ini was asked for, so
+// it must be there, readable, of this version and whole; Orvane.ini of the current folder may be
+// missing or of another version, and the defaults stand in as in the window.
+std::optional<Settings> LoadRunSettings(const Invocation& invocation, std::ostream& err) {
   const auto current = PathBytes(fs::current_path(), err);
   if (!current) return std::nullopt;
   const Bytes startFolder = WithTrailingSeparator(*current);
-  const auto iniPath = invocation.ini ? PathBytes(*invocation.ini, err) : IniPath(startFolder);
+  const auto iniPath =
+      invocation.ini ? PathBytes(fs::absolute(*invocation.ini), err) : IniPath(startFolder);
   if (!iniPath) return std::nullopt;
   std::optional<Bytes> hostFolder;
   if (invocation.host && !(hostFolder = PathBytes(*invocation.host, err))) return std::nullopt;
 
   Settings settings;
   try {
-    switch (LoadSettings(settings, *iniPath, startFolder)) {
-      case LoadMessage::FirstStart: PrintMessage(err, msg::FirstStart()); break;
-      case LoadMessage::VersionMismatch: PrintMessage(err, msg::VersionMismatch()); break;
-      case LoadMessage::None: break;
+    const LoadMessage message = LoadSettings(settings, *iniPath, startFolder);
+    if (invocation.ini && message == LoadMessage::FirstStart) throw CannotOpenError(*iniPath);
+    if (invocation.ini && message == LoadMessage::VersionMismatch) {
+      Complain(err, Text(msg::OtherIniVersion(), FromCp932(*iniPath)));
+      return std::nullopt;
     }
+    if (message == LoadMessage::FirstStart) Complain(err, Text(msg::FirstStart()));
+    if (message == LoadMessage::VersionMismatch) Complain(err, Text(msg::VersionMismatch()));
   } catch (const Error& e) {
-    Print(err, e.Utf8());
+    Complain(err, e.Utf8());
     return std::nullopt;
   }
   if (hostFolder) settings.hostFolder = WithTrailingSeparator(*hostFolder);
   return settings;
 }
 
-Status RunFile(std::optional<InputKind> kind, const std::string& file, const Settings& settings,
-               std::ostream& out, std::ostream& err) {
+// One FILE: the kind given, or the one its name begins with. Refusals and errors are said here;
+// the completion line is the caller's.
+Status RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
+               std::ostream& err) {
   try {
     // The open-file dialog hands over full paths; so do we, and messages name the full path.
-    const auto chosenFile = PathBytes(fs::absolute(file), err);
+    const auto chosenFile = PathBytes(fs::absolute(file), err, &file);
     if (!chosenFile) return kFailed;
+    auto kind = invocation.kind;
     if (!kind) kind = KindOfName(NamePart(*chosenFile));
     if (!kind) {
-      PrintMessage(err, msg::NotZarnData());
+      Complain(err, file, Text(msg::NotZarnData()));
       return kRefused;
     }
-    const CommandResult result = RunCommand(*kind, *chosenFile, settings);
-    if (result.outcome == CommandOutcome::Refused) {
-      PrintMessage(err, result.message);
-      return kRefused;
-    }
-    PrintMessage(out, result.message);
-    return kCompleted;
+    RunOptions options;
+    options.dryRun = invocation.dryRun;
+    const CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
+    if (result.outcome == CommandOutcome::Completed) return kCompleted;
+    Complain(err, file, Text(result.message));
+    return kRefused;
   } catch (const Error& e) {
-    Print(err, e.Utf8());
+    Complain(err, file, e.Utf8());
+  } catch (const std::bad_alloc&) {
+    Complain(err, file, Text(msg::OutOfMemory()));
   } catch (const std::exception& e) {
-    Print(err, e.what());
+    Complain(err, file, e.what());
   }
   return kFailed;
 }
 
-int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-  switch (invocation.action) {
-    case Invocation::Action::Help: PrintMessage(out, msg::CliUsage()); return kCompleted;
-    case Invocation::Action::Version: Print(out, kProgramVersion); return kCompleted;
-    case Invocation::Action::Usage: PrintMessage(err, msg::CliUsage()); return kFailed;
-    case Invocation::Action::Run: break;
-  }
-  const auto settings = LoadCliSettings(invocation, err);
+// A failed write of standard output is an error of the whole run, said after it.
+int Finish(int status, bool written, std::ostream& err) {
+  if (written) return status;
+  Complain(err, Text(msg::CannotWriteOutput()));
+  return kFailed;
+}
+
+int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const auto settings = LoadRunSettings(invocation, err);
   if (!settings) return kFailed;
   int status = kCompleted;
+  bool written = true;
+  // The imports go on when standard output fails: each FILE stands on its own.
   for (const std::string& file : invocation.files) {
-    status = std::max<int>(status, RunFile(invocation.kind, file, *settings, out, err));
+    const Status fileStatus = RunFile(invocation, file, *settings, err);
+    status = std::max<int>(status, fileStatus);
+    if (fileStatus == kCompleted && !invocation.quiet) {
+      written = PrintOut(out, file + ": " + Text(msg::Completed())) && written;
+    }
   }
-  return status;
+  return Finish(status, written, err);
+}
+
+}  // namespace
+
+bool PrintOut(std::ostream& out, std::string_view line) {
+  // Flushed at once: a failed write shows in the stream now, not at exit after the status is set.
+  out << line << '\n' << std::flush;
+  return static_cast<bool>(out);
+}
+
+void PrintErr(std::ostream& err, std::string_view line) { err << line << '\n' << std::flush; }
+
+Invocation ParseArguments(std::span<const char* const> args) {
+  // getopt_long reorders the array it is given (never the texts), so it gets a copy of its own.
+  std::vector<std::string> texts{std::string(kProgram)};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(texts.size());
+
+  Invocation invocation;
+  bool help = false, version = false;
+  opterr = 0;  // its messages are ours (BadOption)
+  optind = 0;  // a fresh scan, also when called again
+  for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case kIni:
+      case kHost:
+        // An empty name, such as an unset variable in a script gives, would stand for the
+        // current folder's or the root's files.
+        if (*optarg == '\0') return UsageError(Text(msg::EmptyArgument(), LongName(c)));
+        (c == kIni ? invocation.ini : invocation.host) = optarg;
+        break;
+      case 'q': invocation.quiet = true; break;
+      case 'v': invocation.verbose = true; break;
+      case 'n': invocation.dryRun = true; break;
+      case 'h': help = true; break;
+      case kVersion: version = true; break;
+      case ':': return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
+      default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));
+    }
+  }
+  if (help || version) {
+    invocation.action = help ? Invocation::Action::Help : Invocation::Action::Version;
+    return invocation;
+  }
+  const std::span<char* const> operands(argv.data() + optind, argv.data() + argc);
+  if (operands.empty()) return UsageError(Text(msg::NoCommand()));
+  if (!ReadCommand(operands[0], invocation.kind)) {
+    return UsageError(Text(msg::UnknownCommand(), operands[0]));
+  }
+  if (operands.size() == 1) return UsageError(Text(msg::NoFile()));
+  invocation.files.assign(operands.begin() + 1, operands.end());
+  invocation.action = Invocation::Action::Run;
+  return invocation;
+}
+
+int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  switch (invocation.action) {
+    case Invocation::Action::Help:
+      return Finish(kCompleted, PrintOut(out, Text(msg::CliUsage())), err);
+    case Invocation::Action::Version:
+      return Finish(kCompleted, PrintOut(out, std::string(kProgram) + " " + kProgramVersion), err);
+    case Invocation::Action::Usage:
+      Complain(err, invocation.usageError);
+      PrintErr(err, Text(msg::TryHelp()));
+      return kFailed;
+    case Invocation::Action::Run: break;
+  }
+  try {
+    return RunFiles(invocation, out, err);
+  } catch (const std::exception& e) {  // the current folder is gone, or memory is
+    Complain(err, e.what());
+    return kFailed;
+  }
 }
 
 }  // namespace orvane::cli

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/prepare.h"
-#include "settings/settings.h"
 
 namespace orvane::cli {
 
@@ -19,24 +19,26 @@ enum Status { kCompleted = 0, kRefused = 1, kFailed = 2 };
 struct Invocation {
   enum class Action { Run, Help, Version, Usage };
   Action action = Action::Usage;
-  std::optional<std::string> ini;   // --ini FILE
+  std::string usageError;           // Action::Usage: what is wrong with the command line (UTF-8)
+  std::optional<std::string> ini;   // --ini FILE: must be there and of this version
   std::optional<std::string> host;  // --host DIR
+  bool quiet = false;               // -q: no completion lines
+  bool verbose = false;             // -v: accepted; there is no import summary to show yet
+  bool dryRun = false;              // -n: the whole import, nothing written
   std::optional<InputKind> kind;    // nothing for auto
-  std::vector<std::string> files;
+  std::vector<std::string> files;   // as written on the command line
 };
 
-// The arguments after the program's name. Anything malformed gives Action::Usage.
+// The arguments after the program's name, parsed with getopt_long: options may stand before and
+// after COMMAND, "--" ends them. Anything malformed gives Action::Usage with the reason.
 Invocation ParseArguments(std::span<const char* const> args);
 
-// Settings from --ini FILE or StartFolder + "Orvane.ini", with --host applied. Prints the load
-// message or error to err; nothing when the files must not be run.
-std::optional<Settings> LoadCliSettings(const Invocation& invocation, std::ostream& err);
-
-// One FILE: the kind given, or the one its name begins with.
-Status RunFile(std::optional<InputKind> kind, const std::string& file, const Settings& settings,
-               std::ostream& out, std::ostream& err);
-
-// The whole invocation; returns the exit status.
+// The whole invocation; returns the exit status. Every line goes through PrintOut or PrintErr.
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+// The two places where text leaves orvane-cli: one UTF-8 line (a line break is added) on
+// standard output or on standard error. PrintOut is false when the line could not be written.
+bool PrintOut(std::ostream& out, std::string_view line);
+void PrintErr(std::ostream& err, std::string_view line);
 
 }  // namespace orvane::cli

@@ -4,18 +4,16 @@
 
 namespace orvane {
 
-std::optional<Lines> DiskCommentStore::Load(const Bytes& path) { return ReadLinesIfExists(path); }
-
-void DiskCommentStore::Save(const Bytes& path, const Lines& lines) { WriteLines(path, lines); }
-
 std::optional<Lines> MemoryCommentStore::Load(const Bytes& path) {
   const auto found = files.find(path);
   if (found == files.end()) return std::nullopt;
   return SplitLines(found->second);
 }
 
-void MemoryCommentStore::Save(const Bytes& path, const Lines& lines) {
-  files[path] = JoinLines(lines);
+void MemoryCommentStore::Save(const Bytes& path, Lines lines) { SaveBytes(path, JoinLines(lines)); }
+
+void MemoryCommentStore::SaveBytes(const Bytes& path, Bytes contents) {
+  files[path] = std::move(contents);
   saves.push_back(path);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Where the comment import reads and writes its comment files. The disk is the one real store;
-// the memory store lets tests, benchmarks and fuzzers run the very same import loop without a
-// file system.
+// Where an import reads and writes the files of the data folder: the comment files, and the odds
+// file of the odds converter. The disk is the one real store, a DataFolderTransaction
+// (data_folder.h) that writes everything once at the end of a run; the memory store lets tests,
+// benchmarks and fuzzers run the very same import loop without a file system.
 #include <map>
 #include <optional>
 #include <vector>
@@ -15,16 +16,11 @@ class CommentStore {
   virtual ~CommentStore() = default;
   // The lines of the file at path, or nothing when there is none. May throw Error.
   virtual std::optional<Lines> Load(const Bytes& path) = 0;
-  // Replaces the file at path with the lines. May throw Error; the file is then as it was.
-  virtual void Save(const Bytes& path, const Lines& lines) = 0;
-};
-
-// Files on disk: ReadLinesIfExists and WriteLines (temporary file + rename; the folder is never
-// created, so a missing folder throws CannotCreateError with the path).
-class DiskCommentStore final : public CommentStore {
- public:
-  std::optional<Lines> Load(const Bytes& path) override;
-  void Save(const Bytes& path, const Lines& lines) override;
+  // Replaces the file at path with the lines, each followed by CR LF (JoinLines). May throw
+  // Error; the file is then as it was.
+  virtual void Save(const Bytes& path, Lines lines) = 0;
+  // Replaces the file at path with the bytes as they are. May throw Error, as Save.
+  virtual void SaveBytes(const Bytes& path, Bytes contents) = 0;
 };
 
 // Files as bytes in memory, read and written exactly as the disk would (SplitLines, JoinLines).
@@ -32,7 +28,8 @@ class DiskCommentStore final : public CommentStore {
 class MemoryCommentStore final : public CommentStore {
  public:
   std::optional<Lines> Load(const Bytes& path) override;
-  void Save(const Bytes& path, const Lines& lines) override;
+  void Save(const Bytes& path, Lines lines) override;
+  void SaveBytes(const Bytes& path, Bytes contents) override;
 
   std::map<Bytes, Bytes> files;  // path -> contents
   std::vector<Bytes> saves;      // the path of every save, in order

@@ -8,7 +8,6 @@
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/integer.h"
-#include "text/lines.h"
 #include "text/messages.h"
 
 namespace orvane {
@@ -199,7 +198,8 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
 
 // The lines go straight into the one buffer that is written, reserved in full beforehand: no line
 // is held on its own, and the buffer never grows by copying itself.
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings) {
+void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                 CommentStore& store) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
   std::size_t size = 0;
   for (const Bytes& record : lines)
@@ -215,7 +215,7 @@ void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& se
       output += "\r\n";
     }
   }
-  WriteFileBytes(path, output);
+  store.SaveBytes(path, std::move(output));
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // (one comma-separated line per horse).
 #include <string_view>
 
+#include "convert/comment_store.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
@@ -34,8 +35,9 @@ Lines OddsLines(std::string_view record);
 // those bytes hold a folder separator or a control byte, which would name a file elsewhere.
 Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName);
 
-// Converts the lines of a prepared odds file and replaces the odds file in one write. Nothing is
-// written when any record fails. Throws Error.
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings);
+// Converts the lines of a prepared odds file and saves the odds file into the store in one save.
+// Nothing is saved when any record fails. Throws Error.
+void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                 CommentStore& store);
 
 }  // namespace orvane

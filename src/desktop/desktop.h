@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
+#include "text/messages.h"
 
 class QApplication;
 
@@ -71,6 +73,8 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
     return true;
   } catch (const Error& e) {
     platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
+  } catch (const std::bad_alloc&) {
+    platform.ShowMessage(parent, Shown(msg::OutOfMemory()));
   } catch (const std::exception& e) {
     platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
   }

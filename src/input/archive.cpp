@@ -1,17 +1,15 @@
 #include "input/archive.h"
 
-#include <fcntl.h>
 #include <lhasa.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
 
 #include "text/cp932.h"
+#include "text/file_system.h"
 
 namespace orvane {
 namespace {
@@ -19,36 +17,6 @@ namespace {
 unsigned char AsciiLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
-
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const Bytes& path)
-      : fd_(::open(PathFromBytes(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-
-  // Up to size bytes from offset; fewer only at the end of the file. -1 on a read error.
-  ssize_t ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const {
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, size - done,
-                                static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-  }
-
- private:
-  int fd_;
-};
 
 // The method field of an LZH member header, as the archivers of the LH, LArc and PMarc families
 // write it: "-lh?-", "-lz4-", "-lz5-", "-lzs-", "-pm?-". "-pms-" marks a PMarc self-extractor.
@@ -64,7 +32,8 @@ bool BeginsWithMemberHeader(const char (&head)[7]) {
 
 bool BeginsWithMemberHeader(const ReadOnlyFile& file) {
   char head[7];
-  return file.IsOpen() && file.ReadAt(head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+  return file.IsOpen() &&
+         file.ReadAt(head, sizeof head, 0) == static_cast<long long>(sizeof head) &&
          BeginsWithMemberHeader(head);
 }
 
@@ -80,7 +49,7 @@ struct ArchiveStream {
 
 int ReadArchiveStream(void* handle, void* buffer, std::size_t size) {
   auto& stream = *static_cast<ArchiveStream*>(handle);
-  const ssize_t n =
+  const long long n =
       stream.file->ReadAt(buffer, std::min<std::size_t>(size, INT_MAX), stream.position);
   if (n < 0) return -1;
   stream.position += static_cast<std::uint64_t>(n);
@@ -123,7 +92,7 @@ class MemberData {
  private:
   bool Refill() {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), remaining_));
-    const ssize_t n = size == 0 ? 0 : file_.ReadAt(block_.data(), size, position_);
+    const long long n = size == 0 ? 0 : file_.ReadAt(block_.data(), size, position_);
     if (n <= 0) return false;
     position_ += static_cast<std::uint64_t>(n);
     remaining_ -= static_cast<std::uint64_t>(n);
@@ -215,10 +184,15 @@ std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataSt
 
 }  // namespace
 
-bool IsLzhArchive(const Bytes& path) { return BeginsWithMemberHeader(ReadOnlyFile(path)); }
+bool IsLzhArchive(const Bytes& path) {
+  ReadOnlyFile file;
+  file.Open(path);
+  return BeginsWithMemberHeader(file);
+}
 
 std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName) {
-  const ReadOnlyFile file(archivePath);
+  ReadOnlyFile file;
+  file.Open(archivePath);
   // liblhasa would also search the first 64 KiB for a header; an archive here starts with one.
   if (!BeginsWithMemberHeader(file)) return std::nullopt;
   ArchiveStream stream{&file, 0};

@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <string>
+#include <string_view>
+
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/integer.h"
@@ -10,8 +13,11 @@ namespace {
 
 constexpr int kHeaderLines = 19;  // version, host folder, 17 tables
 
+static_assert(std::string_view(kProgramVersion).size() == 4,
+              "line 1 of Orvane.ini holds the version in its first four bytes");
+
 const Bytes& DefaultVersionLine() {
-  static const Bytes line = ToCp932("0.30;バージョン情報(4Byte)");
+  static const Bytes line = ToCp932(std::string(kProgramVersion) + ";バージョン情報(4Byte)");
   return line;
 }
 

@@ -38,7 +38,9 @@ struct Settings {
 };
 
 inline constexpr int kSettingsLineCount = 555;
-inline constexpr const char* kProgramVersion = "0.30";
+// The first four bytes of line 1 of Orvane.ini are this version, and a file of any other version
+// is not read: a new version is also a new settings format.
+inline constexpr const char* kProgramVersion = ORVANE_VERSION;
 inline constexpr const char* kIniName = "Orvane.ini";
 
 // The message LoadSettings asks the window to show.

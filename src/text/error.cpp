@@ -14,6 +14,12 @@ Error CannotCreateError(std::string_view path) {
   return Error(msg::Format(msg::CannotCreate(), path));
 }
 Error CannotOpenError(std::string_view path) { return Error(msg::Format(msg::CannotOpen(), path)); }
+
+Error NotRegularFileError(std::string_view path) {
+  return Error(msg::Format(msg::NotRegularFile(), path));
+}
+
+Error TooLargeError(std::string_view path) { return Error(msg::Format(msg::TooLarge(), path)); }
 Error ListIndexError(long index) {
   return Error(msg::Format(msg::ListIndexOutOfBounds(), std::to_string(index)));
 }

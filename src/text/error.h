@@ -26,4 +26,8 @@ Error CannotCreateError(std::string_view path);  // "ﾌｧｲﾙ %s を作成�
 Error CannotOpenError(std::string_view path);    // "ﾌｧｲﾙ %s は開けません"
 Error ListIndexError(long index);  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
 
+// The program's own file errors, in the same style.
+Error NotRegularFileError(std::string_view path);  // a FIFO, device or socket at path
+Error TooLargeError(std::string_view path);        // a file larger than kMaxFileSize (lines.h)
+
 }  // namespace orvane

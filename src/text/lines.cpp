@@ -1,17 +1,11 @@
 #include "text/lines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 
 namespace orvane {
 
@@ -55,93 +49,79 @@ Bytes JoinLines(const Lines& lines) {
   return out;
 }
 
-namespace {
-
-std::optional<Bytes> ReadIfExists(const Bytes& path) {
-  const auto native = PathFromBytes(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw CannotOpenError(path);
+std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
+  ReadOnlyFile file;
+  switch (file.Open(path)) {
+    case OpenStatus::Opened: break;
+    case OpenStatus::Missing: return std::nullopt;
+    case OpenStatus::NotRegular: throw NotRegularFileError(path);
+    case OpenStatus::Folder:
+    case OpenStatus::Failed: throw CannotOpenError(path);
   }
-  Bytes data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw CannotOpenError(path);
-  }
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  FileContents contents{{}, file.Status().stamp};
+  if (contents.stamp.size > kMaxFileSize) throw TooLargeError(path);
+  Bytes& data = contents.data;
+  data.reserve(static_cast<std::size_t>(contents.stamp.size));
+  // Read to the end, not to the size the stamp gave: another program may still be writing. A
+  // changed file has a changed stamp, which a later replacement checks.
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long long n = file.ReadAt(buffer, sizeof buffer, data.size());
+    if (n < 0) throw CannotOpenError(path);
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      throw CannotOpenError(path);
-    }
+    if (data.size() + static_cast<std::size_t>(n) > kMaxFileSize) throw TooLargeError(path);
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  return data;
+  return contents;
 }
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-mode_t NewFileMode(const std::filesystem::path& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
 
 Bytes ReadFileBytes(const Bytes& path) {
-  auto data = ReadIfExists(path);
-  if (!data) throw CannotOpenError(path);
-  return std::move(*data);
+  auto contents = ReadFileIfExists(path);
+  if (!contents) throw CannotOpenError(path);
+  return std::move(contents->data);
 }
 
 Lines ReadLines(const Bytes& path) { return SplitLines(ReadFileBytes(path)); }
 
 std::optional<Lines> ReadLinesIfExists(const Bytes& path) {
-  auto data = ReadIfExists(path);
-  if (!data) return std::nullopt;
-  return SplitLines(*data);
+  auto contents = ReadFileIfExists(path);
+  if (!contents) return std::nullopt;
+  return SplitLines(contents->data);
 }
 
 bool FileExists(const Bytes& path) {
-  struct stat st {};
-  return ::stat(PathFromBytes(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const FileType type = StatusOf(path).type;
+  return type == FileType::Regular || type == FileType::Special;
+}
+
+WriteTarget TargetOfWrite(const Bytes& path) {
+  auto final = FinalPath(path);
+  if (!final) throw CannotCreateError(path);
+  WriteTarget target{std::move(*final), {}};
+  target.existing = StatusOf(target.path);
+  const FileType type = target.existing.type;
+  const bool replaceable =
+      type == FileType::Missing || (type == FileType::Regular && target.existing.writable);
+  if (!replaceable) throw CannotCreateError(path);
+  return target;
+}
+
+void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                      const Bytes& shownPath) {
+  const bool ok =
+      file.Create(target.path, target.existing) && file.Write(data) && file.Flush() && file.Close();
+  if (!ok) {
+    file.Discard();
+    throw CannotCreateError(shownPath);
+  }
 }
 
 void WriteFileBytes(const Bytes& path, std::string_view data) {
-  const auto target = PathFromBytes(path);
-  // A file the user has made read-only is not replaced.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+  const WriteTarget target = TargetOfWrite(path);
+  ReplacementFile file;
+  StageReplacement(file, target, data, path);
+  if (!file.ReplaceWithRename() || !SyncFolder(FolderPart(target.path)))
     throw CannotCreateError(path);
-  }
-  std::string temp = target.native() + ".orvane-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw CannotCreateError(path);
-  const bool ok = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!ok || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw CannotCreateError(path);
-  }
 }
 
 void WriteLines(const Bytes& path, const Lines& lines) { WriteFileBytes(path, JoinLines(lines)); }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/bytes.h"
+#include "text/file_system.h"
 
 namespace orvane {
 
@@ -15,6 +16,24 @@ Lines SplitLines(std::string_view data);
 Bytes JoinLines(const Lines& lines);
 
 // The path arguments are CP932 bytes, as the program builds them; they also go into messages.
+
+// The largest file that is read, input, comment, odds or settings file alike: ten times the
+// largest real comment files, and the size of the largest archive member (kMaxMemberSize).
+inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
+
+// Reading: only a regular file is read (links followed), and opening it never blocks. Besides
+// CannotOpenError(path) for a file that cannot be opened or read (a folder included), the readers
+// throw NotRegularFileError(path) for a FIFO, device or socket at path and TooLargeError(path) for
+// a file larger than kMaxFileSize, both before anything is read.
+
+// A file's bytes with the stamp it had when it was opened.
+struct FileContents {
+  Bytes data;
+  FileStamp stamp;
+};
+
+// The contents of the file at path, or nothing when there is none.
+std::optional<FileContents> ReadFileIfExists(const Bytes& path);
 
 // All bytes of a file. Throws CannotOpenError(path) when it does not exist or cannot be read.
 Bytes ReadFileBytes(const Bytes& path);
@@ -28,10 +47,29 @@ std::optional<Lines> ReadLinesIfExists(const Bytes& path);
 
 bool FileExists(const Bytes& path);
 
-// Replaces the file at path with the given bytes: they go to a temporary file in the same folder,
-// which then replaces the target in one rename, so that the target is always either the old file
-// or the new one. The folder is never created. On any failure the temporary file is removed, the
-// target is left as it was, and CannotCreateError(path) is thrown.
+// Writing: a file is replaced, never rewritten in place. The new bytes go to a temporary file in
+// the target's folder (ReplacementFile), which is flushed and then renamed over the target, so
+// that the target is always either the old file or the new one; after the rename the folder is
+// flushed. The replaced file keeps its permission bits and, as root, its owner and group. When
+// path is a symbolic link, the file it names is replaced, in that file's folder, and the link
+// stays. A folder, FIFO, device or socket at path, or a file without any write bit, is not
+// replaced, whoever runs the program. The folder is never created.
+
+// The file a write of path replaces and what is there now. Throws CannotCreateError(path) when
+// it may not be replaced (see above) or a link cannot be followed.
+struct WriteTarget {
+  Bytes path;           // path, or the file its links name
+  FileStatus existing;  // Missing or Regular
+};
+WriteTarget TargetOfWrite(const Bytes& path);
+
+// Writes data to a new temporary file for target, flushed and closed, ready for its rename.
+// Throws CannotCreateError(shownPath) on any failure; the temporary file is then gone.
+void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                      const Bytes& shownPath);
+
+// Replaces the file at path with the given bytes, as above. On any failure the temporary file is
+// removed, the target is left as it was, and CannotCreateError(path) is thrown.
 void WriteFileBytes(const Bytes& path, std::string_view data);
 
 // WriteFileBytes of JoinLines(lines).

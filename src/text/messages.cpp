@@ -26,6 +26,17 @@ ORVANE_MESSAGE(CannotCreate, "ﾌｧｲﾙ %s を作成できません")
 ORVANE_MESSAGE(CannotOpen, "ﾌｧｲﾙ %s は開けません")
 ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)")
 
+ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
+ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
+ORVANE_MESSAGE(FolderBusy,
+               "データフォルダ %s は別の取り込みが使用中です。\n"
+               "何も書き込んでいません。しばらくしてからもう一度実行して下さい。")
+ORVANE_MESSAGE(
+    ChangedMeanwhile,
+    "ﾌｧｲﾙ %s は取り込み中に他のプログラムが書き換え続けたため、取り込みを中止しました。\n"
+    "何も書き込んでいません。もう一度実行して下さい。")
+
 ORVANE_MESSAGE(FirstStart,
                "ダウンロード、誠にありがとうございます。\n"
                "m(..)m\n"
@@ -56,31 +67,65 @@ ORVANE_MESSAGE(UnsafeOddsName,
 ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。")
 ORVANE_MESSAGE(
     CliUsage,
-    "使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-    "ZARNのファイルを一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "COMMAND:\n"
     "  odds     ZARNオッズデータ (OZ) を変換\n"
     "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
     "  info     ZARN情報データ (JO) を取り込み\n"
     "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
     "  prerace  ZARN直前データ (TY) を取り込み\n"
     "  auto     ファイル名の先頭で種類を選ぶ\n"
-    "  --ini FILE  環境ファイル (既定はカレントフォルダの Orvane.ini。書き込みません)\n"
-    "  --host DIR  VORTANデータフォルダ (既定は環境ファイルの設定)\n"
-    "  --help      この説明     --version  バージョン\n"
-    "終了コード: 0 完了、1 種類が違う、2 エラー (ファイルが複数なら最大のもの)\n"
+    "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
+    "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
+    "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
+    "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
+    "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
+    "  -q, --quiet    完了の行を表示しない\n"
+    "  -v, --verbose  取り込みの要約を表示 (この版では表示は変わりません)\n"
+    "  -h, --help     この説明\n"
+    "      --version  バージョン\n"
+    "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
+    "「orvane-cli: FILE: メッセージ」と出ます。\n"
+    "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
+    "            2 エラー、または使い方か環境ファイルの誤り\n"
     "\n"
-    "Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE...\n"
-    "Imports ZARN files one by one into the VORTAN data folder.\n"
+    "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
+    "COMMAND:\n"
     "  odds     convert ZARN odds data (OZ)\n"
     "  horse    import ZARN horse data (KYA, KYB)\n"
     "  info     import ZARN information data (JO)\n"
     "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
     "  prerace  import ZARN pre-race data (TY)\n"
     "  auto     choose the kind by the start of each file name\n"
-    "  --ini FILE  settings file (default Orvane.ini in the current folder; never written)\n"
-    "  --host DIR  VORTAN data folder (default: the one in the settings)\n"
-    "  --help      this text    --version  the version\n"
-    "Exit status: 0 completed, 1 wrong kind, 2 error (the highest over all FILEs)")
+    "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
+    "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
+    "                 the current folder); it is never written\n"
+    "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
+    "  -n, --dry-run  run every import but write nothing (the same lines as a real run)\n"
+    "  -q, --quiet    no completion lines\n"
+    "  -v, --verbose  show the import summary (this version shows nothing more)\n"
+    "  -h, --help     this text\n"
+    "      --version  the version\n"
+    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
+    "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
+    "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
+    "             2 an error, or a usage or settings error")
+ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
+ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+
+ORVANE_MESSAGE(UnrecognizedOption, "unrecognized option '%s'")
+ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
+ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
+ORVANE_MESSAGE(EmptyArgument, "%s の名前が空です。")
+ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
+ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
+ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto)。")
+ORVANE_MESSAGE(UnknownCommand,
+               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。")
+ORVANE_MESSAGE(NoFile, "FILE がありません。")
+ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 

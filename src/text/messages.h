@@ -21,6 +21,13 @@ const Bytes& CannotCreate();  // "ﾌｧｲﾙ %s を作成できません"
 const Bytes& CannotOpen();    // "ﾌｧｲﾙ %s は開けません"
 const Bytes& ListIndexOutOfBounds();  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
 
+// Files and memory ("%s": the path).
+const Bytes& NotRegularFile();    // a FIFO, device or socket where a file is read
+const Bytes& TooLarge();          // a file above the size limit
+const Bytes& OutOfMemory();       // the memory ran out during a command
+const Bytes& FolderBusy();        // another run holds the data folder ("%s": the folder)
+const Bytes& ChangedMeanwhile();  // a comment file that another program keeps changing
+
 // Settings file.
 const Bytes& FirstStart();       // no settings file yet
 const Bytes& VersionMismatch();  // settings file of another version
@@ -39,6 +46,20 @@ const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDAT
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)
 const Bytes& CliUsage();        // orvane-cli --help, Japanese and English
+const Bytes& OtherIniVersion();  // "%s: 設定ファイルのバージョンが違います。" (--ini FILE)
+const Bytes& CannotWriteOutput();  // standard output could not be written
+
+// orvane-cli: a command line it cannot run. The option texts are those of the GNU tools.
+const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
+const Bytes& InvalidOption();       // "invalid option -- '%s'"
+const Bytes& MissingArgument();     // "option '%s' requires an argument"
+const Bytes& EmptyArgument();       // an empty FILE or DIR after --ini or --host ("%s": the option)
+const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
+const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
+const Bytes& NoCommand();           // no COMMAND
+const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
+const Bytes& NoFile();              // COMMAND without FILE
+const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"

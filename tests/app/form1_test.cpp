@@ -563,7 +563,7 @@ class Form1Test : public QObject {
     QCOMPARE(s.about.windowTitle(), QString("Orvane for ZARNer"));
     QCOMPARE(s.about.frameGeometry().size(), QSize(242, 213));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->text(),
-             QString("Orvane for ZARNer version 0.30"));
+             QString("Orvane for ZARNer version " ORVANE_VERSION));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->pos(), QPoint(32, 24));
     QCOMPARE(Child<QLabel>(s.about, "makerMark")->geometry(), QRect(39, 78, 32, 32));
     QCOMPARE(Child<QLabel>(s.about, "makerNameLabel")->text(), QString("Quillon"));

@@ -17,11 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCompleted = "処理が終わりました。\n";
-const std::string kNotZarn = "ZARNデータではありません。\n";
 const std::string kFirstStart =
     "ダウンロード、誠にありがとうございます。\nm(..)m\nまず最初にヘルプをお読みになって下さい。\n"
     "それから、各環境を設定して、その後にデータの\n取り込みを行って下さい。\n";
+const std::string kTryHelp = "Try 'orvane-cli --help' for more information.\n";
+
+// The completion line of a FILE, and the line of a refusal or error about it.
+std::string Completed(const std::string& file) { return file + ": 処理が終わりました。\n"; }
+std::string About(const std::string& file, const std::string& message) {
+  return "orvane-cli: " + file + ": " + message + "\n";
+}
+std::string NotZarn(const std::string& file) { return About(file, "ZARNデータではありません。"); }
 
 using orvane::test::Files;
 using orvane::test::ReadAll;
@@ -46,12 +52,16 @@ struct Outcome {
 class CliTest : public testing::Test {
  protected:
   CliTest() {
-    fs::create_directories(work_ / "vortan" / "MDATA");
-    fs::create_directories(work_ / "vortan" / "HDATA");
+    EmptyVortanFolder();
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
-  // Runs orvane-cli in the working folder.
-  Outcome Run(std::vector<std::string> args) const {
+  void EmptyVortanFolder() const {
+    fs::remove_all(work_ / "vortan");
+    fs::create_directories(work_ / "vortan" / "MDATA");
+    fs::create_directories(work_ / "vortan" / "HDATA");
+  }
+  // Runs orvane-cli in the working folder; its standard output goes to stdoutPath.
+  Outcome Run(std::vector<std::string> args, const fs::path& stdoutPath = {}) const {
     args.insert(args.begin(), ORVANE_CLI);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -60,7 +70,8 @@ class CliTest : public testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(work_.c_str()) != 0) _exit(127);
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const fs::path& outPath = stdoutPath.empty() ? out : stdoutPath;
+      const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(o, 1);
       dup2(e, 2);
@@ -100,13 +111,11 @@ TEST_F(CliTest, EachCommandOnItsSampleWritesExactlyItsFiles) {
   };
   for (const auto& [command, file] : runs) {
     SCOPED_TRACE(command);
-    fs::remove_all(work_ / "vortan");
-    fs::create_directories(work_ / "vortan" / "MDATA");
-    fs::create_directories(work_ / "vortan" / "HDATA");
+    EmptyVortanFolder();
     const Outcome o =
         Run({"--ini", "samples/Orvane.ini", "--host", "vortan", command, "samples/" + file});
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, kCompleted);
+    EXPECT_EQ(o.out, Completed("samples/" + file));
     EXPECT_EQ(o.err, "");
     ExpectSameFiles(work_ / "vortan", Expected(command));
   }
@@ -120,8 +129,12 @@ TEST_F(CliTest, AutoOnAllSamplesRunsEveryImporterAndRefusesTheOtherFiles) {
   args.insert(args.end(), glob.begin(), glob.end());
   const Outcome o = Run(args);
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.out, kCompleted + kCompleted + kCompleted + kCompleted + kCompleted);
-  EXPECT_EQ(o.err, kNotZarn + kNotZarn);  // Orvane.ini and README.md
+  std::string out;
+  for (const auto& file : glob) {
+    if (!file.ends_with(".ini") && !file.ends_with(".md")) out += Completed(file);
+  }
+  EXPECT_EQ(o.out, out);
+  EXPECT_EQ(o.err, NotZarn("samples/Orvane.ini") + NotZarn("samples/README.md"));
   ExpectSameFiles(work_ / "vortan", Expected("all"));
   ExpectSameFiles(work_ / "samples", ORVANE_SAMPLES);
 }
@@ -131,7 +144,7 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedAndNothingIsWritten) {
       Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "odds", "samples/KYA061217.txt"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "オッズデータではありません。\n");
+  EXPECT_EQ(o.err, About("samples/KYA061217.txt", "オッズデータではありません。"));
   EXPECT_TRUE(Files(work_ / "vortan").empty());
   EXPECT_TRUE(fs::exists(work_ / "samples" / "KYA061217.txt"));
 }
@@ -147,8 +160,9 @@ TEST_F(CliTest, AnErrorKeepsEarlierMeetingsAndTheStatusIsTheHighestOfAllFiles) {
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "auto", "KYA061224.txt",
                          "samples/README.md", "samples/OZ061217.lzh"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.out, kCompleted);
-  EXPECT_EQ(o.err, "'A' は数値ではありません\n" + kNotZarn);
+  EXPECT_EQ(o.out, Completed("samples/OZ061217.lzh"));
+  EXPECT_EQ(o.err,
+            About("KYA061224.txt", "'A' は数値ではありません") + NotZarn("samples/README.md"));
   const auto written = Files(work_ / "vortan" / "MDATA");
   const auto horse = Files(Expected("horse") / "MDATA");
   ASSERT_EQ(written.size(), 2u);
@@ -161,36 +175,47 @@ TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
   fs::create_directory(work_ / "HDATA");
   const Outcome o = Run({"odds", "samples/OZ061217.lzh"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, kFirstStart);
-  EXPECT_EQ(o.out, kCompleted);
+  EXPECT_EQ(o.err, "orvane-cli: " + kFirstStart);
+  EXPECT_EQ(o.out, Completed("samples/OZ061217.lzh"));
   ExpectSameFiles(work_ / "HDATA", Expected("odds") / "HDATA");
   EXPECT_FALSE(fs::exists(work_ / "Orvane.ini"));
 }
 
-TEST_F(CliTest, SettingsFiles) {
-  std::string ini = ReadAll(work_ / "samples" / "Orvane.ini");
+TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
+  const std::string ini = ReadAll(work_ / "samples" / "Orvane.ini");
   WriteAll(work_ / "old.ini", "0.29" + ini.substr(4));
   std::string shortIni = ini;
   for (int line = 0; line < 100; ++line)
     shortIni.erase(shortIni.rfind("\r\n", shortIni.size() - 3) + 2);
   WriteAll(work_ / "short.ini", shortIni);
-
-  const Outcome old =
-      Run({"--ini", "old.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
-  EXPECT_EQ(old.status, 0);
-  EXPECT_EQ(old.err.substr(0, old.err.find('\n')), "今回のバージョンは旧バージョンとは");
-  EXPECT_EQ(old.out, kCompleted);
-
-  // A damaged file stops everything before the first FILE.
-  fs::remove_all(work_ / "vortan" / "MDATA");
-  fs::create_directory(work_ / "vortan" / "MDATA");
-  const Outcome damaged =
-      Run({"--ini", "short.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"});
-  EXPECT_EQ(damaged.status, 2);
-  EXPECT_EQ(damaged.err, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)\n");
-  EXPECT_EQ(damaged.out, "");
-  EXPECT_TRUE(Files(work_ / "vortan").empty());
+  fs::create_directory(work_ / "folder.ini");
+  const std::string work = work_.string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.ini", "ﾌｧｲﾙ " + work + "/missing.ini は開けません"},
+      {"folder.ini", "ﾌｧｲﾙ " + work + "/folder.ini は開けません"},
+      {"old.ini", work + "/old.ini: 設定ファイルのバージョンが違います。"},
+      {"short.ini", "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
+  };
+  for (const auto& [file, message] : cases) {
+    const Outcome o = Run({"--ini", file, "--host", "vortan", "auto", "samples/TY061217.txt",
+                           "samples/OZ061217.lzh"});
+    EXPECT_EQ(o.status, 2) << file;
+    EXPECT_EQ(o.err, "orvane-cli: " + message + "\n");
+    EXPECT_EQ(o.out, "") << file;
+    EXPECT_TRUE(Files(work_ / "vortan").empty()) << file;
+  }
+  EXPECT_FALSE(fs::exists(work_ / "missing.ini"));
   EXPECT_EQ(ReadAll(work_ / "old.ini"), "0.29" + ini.substr(4));
+}
+
+TEST_F(CliTest, OrvaneIniOfTheCurrentFolderOfAnotherVersionGivesTheDefaults) {
+  WriteAll(work_ / "Orvane.ini", "0.29" + ReadAll(work_ / "samples" / "Orvane.ini").substr(4));
+  fs::create_directory(work_ / "HDATA");
+  const Outcome o = Run({"odds", "samples/OZ061217.lzh"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "orvane-cli: 今回のバージョンは旧バージョンとは");
+  EXPECT_EQ(o.out, Completed("samples/OZ061217.lzh"));
+  ExpectSameFiles(work_ / "HDATA", Expected("odds") / "HDATA");  // the defaults' host folder
 }
 
 TEST_F(CliTest, HostFolderGetsExactlyOneTrailingSeparator) {
@@ -199,32 +224,145 @@ TEST_F(CliTest, HostFolderGetsExactlyOneTrailingSeparator) {
     const Outcome o =
         Run({"--ini", "samples/Orvane.ini", "--host", host, "odds", "samples/OZ061217.lzh"});
     EXPECT_EQ(o.status, 2) << host;
-    EXPECT_EQ(o.err, "ﾌｧｲﾙ nohdata/HDATA/OD061217.CSV を作成できません\n") << host;
+    EXPECT_EQ(o.err,
+              About("samples/OZ061217.lzh", "ﾌｧｲﾙ nohdata/HDATA/OD061217.CSV を作成できません"))
+        << host;
     EXPECT_EQ(o.out, "");
   }
 }
 
-TEST_F(CliTest, UsageHelpAndVersion) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"odds"},
-                                               {"copy", "samples/OZ061217.lzh"},
-                                               {"--ini"},
-                                               {"--host", "vortan"},
-                                               {"--bogus", "odds", "samples/OZ061217.lzh"}}) {
+TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEitherWay) {
+  // After "--", a FILE in a folder named "-q" is a FILE.
+  fs::create_directory(work_ / "-q");
+  fs::copy_file(work_ / "samples" / "TY061217.txt", work_ / "-q" / "TY061217.txt");
+  const std::vector<std::string> lines[] = {
+      {"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"},
+      {"--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
+      {"prerace", "samples/TY061217.txt", "--host", "vortan", "--ini=samples/Orvane.ini"},
+      {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan", "-v"},
+      {"--verbose", "--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
+      {"--host=vortan", "--ini=samples/Orvane.ini", "--", "prerace", "-q/TY061217.txt"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EmptyVortanFolder();
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    const std::string& file = *std::find_if(
+        args.begin(), args.end(), [](const std::string& a) { return a.ends_with("TY061217.txt"); });
+    EXPECT_EQ(o.out, Completed(file));
+    ExpectSameFiles(work_ / "vortan", Expected("prerace"));
+  }
+}
+
+TEST_F(CliTest, QuietLeavesOutTheCompletionLinesOnly) {
+  for (const std::string quiet : {"-q", "--quiet"}) {
+    EmptyVortanFolder();
+    const Outcome o = Run({quiet, "--ini", "samples/Orvane.ini", "--host", "vortan", "auto",
+                           "samples/OZ061217.lzh", "samples/README.md"});
+    EXPECT_EQ(o.status, 1) << quiet;
+    EXPECT_EQ(o.out, "") << quiet;
+    EXPECT_EQ(o.err, NotZarn("samples/README.md")) << quiet;
+    ExpectSameFiles(work_ / "vortan", Expected("odds"));
+  }
+}
+
+TEST_F(CliTest, ADryRunPrintsWhatARealRunPrintsAndWritesNothing) {
+  // A data folder that already holds comment files, and one without HDATA.
+  fs::copy(Expected("horse"), work_ / "vortan",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::create_directories(work_ / "nohdata" / "MDATA");
+  std::vector<std::string> all = {"--ini", "samples/Orvane.ini", "--host", "vortan", "auto"};
+  const auto glob = SampleGlob();
+  all.insert(all.end(), glob.begin(), glob.end());
+  const std::vector<std::string> lines[] = {
+      all,
+      {"--ini", "samples/Orvane.ini", "--host", "nohdata", "auto", "samples/KYA061217.txt",
+       "samples/OZ061217.lzh"},
+  };
+  orvane::test::TempDir snapshot;
+  fs::copy(work_, snapshot.path(), fs::copy_options::recursive);
+  const auto before = Files(work_);
+  for (const auto& args : lines) {
+    for (const std::string dryRun : {"-n", "--dry-run"}) {
+      SCOPED_TRACE(dryRun + " " + testing::PrintToString(args));
+      std::vector<std::string> dryArgs = args;
+      dryArgs.push_back(dryRun);
+      const Outcome dry = Run(dryArgs);
+      EXPECT_TRUE(Files(work_) == before) << "the dry run wrote";
+      const Outcome real = Run(args);
+      EXPECT_EQ(dry.status, real.status);
+      EXPECT_EQ(dry.out, real.out);
+      EXPECT_EQ(dry.err, real.err);
+      EXPECT_FALSE(Files(work_) == before) << "the real run wrote nothing";
+      fs::remove_all(work_);
+      fs::copy(snapshot.path(), work_, fs::copy_options::recursive);
+    }
+  }
+}
+
+TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
+  const std::string cannotWrite = "orvane-cli: 標準出力に書き込めません。\n";
+  const Outcome version = Run({"--version"}, "/dev/full");
+  EXPECT_EQ(version.status, 2);
+  EXPECT_EQ(version.err, cannotWrite);
+  EXPECT_EQ(Run({"--help"}, "/dev/full").status, 2);
+
+  // Every FILE is still run; the error comes once, after them.
+  const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "auto",
+                         "samples/OZ061217.lzh", "samples/README.md", "samples/TY061217.txt"},
+                        "/dev/full");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, NotZarn("samples/README.md") + cannotWrite);
+  EXPECT_EQ(Files(work_ / "vortan").size(), 5u);  // the odds file, two meetings
+
+  // Quiet, there is nothing to write.
+  EXPECT_EQ(
+      Run({"-q", "--ini", "samples/Orvane.ini", "--host", "vortan", "odds", "samples/OZ061217.lzh"},
+          "/dev/full")
+          .status,
+      0);
+}
+
+TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--x", "odds", "samples/OZ061217.lzh"}, "unrecognized option '--x'"},
+      {{"odds", "samples/OZ061217.lzh", "--x=1"}, "unrecognized option '--x=1'"},
+      {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'"},
+      {{"odds", "samples/OZ061217.lzh", "--ini"}, "option '--ini' requires an argument"},
+      {{"--host=", "odds", "samples/OZ061217.lzh"}, "--host の名前が空です。"},
+      {{"--ini", "", "odds", "samples/OZ061217.lzh"}, "--ini の名前が空です。"},
+      {{"--quiet=yes", "odds", "samples/OZ061217.lzh"},
+       "option '--quiet' doesn't allow an argument"},
+      {{"--h", "odds", "samples/OZ061217.lzh"},
+       "option '--h' is ambiguous; possibilities: '--host' '--help'"},
+      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
+      {{"--host", "vortan"}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
+      {{"copy", "samples/OZ061217.lzh"},
+       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。"},
+      {{"odds"}, "FILE がありません。"},
+  };
+  for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << testing::PrintToString(args);
-    EXPECT_EQ(o.err.substr(0, 10), "使い方:") << testing::PrintToString(args);
+    EXPECT_EQ(o.err, "orvane-cli: " + message + "\n" + kTryHelp);
     EXPECT_EQ(o.out, "");
   }
-  const Outcome help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("使い方: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."),
-            std::string::npos);
-  EXPECT_NE(help.out.find("Usage: orvane-cli [--ini FILE] [--host DIR] COMMAND FILE..."),
-            std::string::npos);
+  EXPECT_TRUE(Files(work_ / "vortan").empty());
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  for (const std::string help : {"-h", "--help", "--he"}) {
+    const Outcome o = Run({"odds", help});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.out.starts_with("使い方: orvane-cli [OPTION]... COMMAND FILE...\n")) << help;
+    EXPECT_NE(o.out.find("\nUsage: orvane-cli [OPTION]... COMMAND FILE...\n"), std::string::npos);
+    EXPECT_EQ(o.err, "");
+  }
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "0.30\n");
+  EXPECT_EQ(version.out, "orvane-cli " ORVANE_VERSION "\n");
 }
 
 TEST_F(CliTest, ANameWithoutAShiftJisFormIsAnErrorOfItsOwn) {
@@ -232,9 +370,10 @@ TEST_F(CliTest, ANameWithoutAShiftJisFormIsAnErrorOfItsOwn) {
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace",
                          "TY061217\u00e9\u0101.txt", "samples/TY061217.txt"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "'" + (work_ / "TY061217\u00e9\u0101.txt").string() +
-                       "' はシフトJISで表せない名前です。\n");
-  EXPECT_EQ(o.out, kCompleted);
+  EXPECT_EQ(o.err,
+            About("TY061217\u00e9\u0101.txt", "'" + (work_ / "TY061217\u00e9\u0101.txt").string() +
+                                                  "' はシフトJISで表せない名前です。"));
+  EXPECT_EQ(o.out, Completed("samples/TY061217.txt"));
 }
 
 }  // namespace

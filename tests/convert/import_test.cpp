@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "convert/comment_file.h"
+#include "convert/data_folder.h"
 #include "convert/formatters.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
@@ -230,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                     msg::Format(msg::UnsafeMeetingKey(), "99\\x01")}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
-// Through the disk: the same loop with DiskCommentStore, in a fresh folder.
+void OnDisk(const Settings& settings, const std::function<void(CommentStore&)>& run) {
+  RunInDataFolder(settings.hostFolder, {}, run);
+}
+
+// Through the disk: the same loop through the data folder's transaction, in a fresh folder.
 
 TEST(ImportCommentsOnDisk, RewritesTheFilesWholeWithCrLf) {
   test::TempDir dir;
@@ -243,9 +250,10 @@ TEST(ImportCommentsOnDisk, RewritesTheFilesWholeWithCrLf) {
                  "other\n" +
                      Line("0599311201", '0', "old") + "\r");
   const Settings settings = PredictionOnly(host);
-  DiskCommentStore disk;
-  ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1,
-                 TestRule(settings), disk);
+  OnDisk(settings, [&](CommentStore& disk) {
+    ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1,
+                   TestRule(settings), disk);
+  });
   EXPECT_EQ(ReadFileBytes(md),
             "0599311209"
             "0"
@@ -258,9 +266,10 @@ TEST(ImportCommentsOnDisk, MissingMdataStopsAtTheFirstSave) {
   test::TempDir dir;
   const Bytes host = test::HostOf(dir.path());
   const Settings settings = PredictionOnly(host);
-  DiskCommentStore disk;
   try {
-    ImportComments({test::Record("0599311201", 13)}, settings, 0, 0, TestRule(settings), disk);
+    OnDisk(settings, [&](CommentStore& disk) {
+      ImportComments({test::Record("0599311201", 13)}, settings, 0, 0, TestRule(settings), disk);
+    });
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.Text(), msg::Format(msg::CannotCreate(), PathOf(kP, "059931", host)));
@@ -279,10 +288,12 @@ TEST(ImportCommentsOnDisk, ErrorInSecondMeetingKeepsTheFirstWritten) {
       "kept\n";  // LF only: proof that nobody rewrote it
   WriteFileBytes(bPath, bBytes);
   const Settings settings = PredictionOnly(host);
-  DiskCommentStore disk;
-  EXPECT_THROW(ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}),
-                               test::Record("0699311201", 14, {{11, "b1 A"}})},
-                              settings, 0, 1, TestRule(settings), disk),
+  EXPECT_THROW(OnDisk(settings,
+                      [&](CommentStore& disk) {
+                        ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}),
+                                        test::Record("0699311201", 14, {{11, "b1 A"}})},
+                                       settings, 0, 1, TestRule(settings), disk);
+                      }),
                Error);
   EXPECT_EQ(ReadFileBytes(PathOf(kP, "059931", host)), Line("0599311201", '0', "P:a1 ") + "\r\n");
   EXPECT_EQ(ReadFileBytes(PathOf(kR, "059931", host)), "");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "convert/data_folder.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -14,6 +15,12 @@
 
 namespace orvane {
 namespace {
+
+// The odds converter as the command runs it, into the data folder of the settings.
+void ConvertOnDisk(const Lines& lines, const Bytes& chosenName, const Settings& settings) {
+  RunInDataFolder(settings.hostFolder, {},
+                  [&](CommentStore& store) { ConvertOdds(lines, chosenName, settings, store); });
+}
 
 namespace fs = std::filesystem;
 
@@ -162,7 +169,7 @@ TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
   fs::create_directory(host.path() / "HDATA");
   const Lines input = {Record("06065611", " 2").First(1, "  2.1").bytes(),
                        Record("09065611", " 3").bytes()};
-  ConvertOdds(input, "OZ061217.lzh", host.HostSettings());
+  ConvertOnDisk(input, "OZ061217.lzh", host.HostSettings());
   const std::string written = ReadAll(host.path() / "HDATA" / "OD061217.CSV");
   const Lines lines = SplitLines(written);
   ASSERT_EQ(lines.size(), 5u);
@@ -176,7 +183,7 @@ TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
 TEST(ConvertOdds, AnEmptyInputWritesAnEmptyFile) {
   TempFolder host;
   fs::create_directory(host.path() / "HDATA");
-  ConvertOdds({}, "OZ061217.txt", host.HostSettings());
+  ConvertOnDisk({}, "OZ061217.txt", host.HostSettings());
   ASSERT_TRUE(fs::exists(host.path() / "HDATA" / "OD061217.CSV"));
   EXPECT_EQ(fs::file_size(host.path() / "HDATA" / "OD061217.CSV"), 0u);
 }
@@ -189,14 +196,14 @@ TEST(ConvertOdds, ARecordWithoutANumberOfRunnersWritesNothing) {
   for (const std::string runners : {"  ", "8 ", "ab"}) {
     const Lines input = {Record("06065611", " 8").bytes(), Record("06065612", runners).bytes()};
     try {
-      ConvertOdds(input, "OZ061217.txt", host.HostSettings());
+      ConvertOnDisk(input, "OZ061217.txt", host.HostSettings());
       ADD_FAILURE() << "no error for '" << runners << "'";
     } catch (const Error& e) {
       EXPECT_EQ(e.Text(), msg::Format(msg::NotANumber(), runners));
     }
   }
   EXPECT_THROW(
-      ConvertOdds({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
+      ConvertOnDisk({Record("06065611", " 8").bytes(), ""}, "OZ061217.txt", host.HostSettings()),
       Error);
   EXPECT_EQ(ReadAll(target), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(host.path() / "HDATA"), fs::directory_iterator()),
@@ -207,7 +214,7 @@ TEST(ConvertOdds, AMissingHdataFolderCannotBeCreatedAndIsNotMade) {
   TempFolder host;
   const Settings settings = host.HostSettings();
   try {
-    ConvertOdds({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
+    ConvertOnDisk({Record("06065611", " 8").bytes()}, "OZ061217.txt", settings);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.Text(),
@@ -246,7 +253,7 @@ TEST(OddsFilePath, BytesThatWouldNameAFileElsewhereAreRefused) {
 TEST(ConvertOdds, AnUnsafeNameWritesNothing) {
   TempFolder host;
   fs::create_directories(host.path() / "HDATA");
-  EXPECT_THROW(ConvertOdds({}, "OZ..\\x.txt", host.HostSettings()), Error);
+  EXPECT_THROW(ConvertOnDisk({}, "OZ..\\x.txt", host.HostSettings()), Error);
   EXPECT_TRUE(fs::is_empty(host.path() / "HDATA"));
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <new>
 #include <stdexcept>
 
 #include "desktop/desktop.h"
@@ -21,6 +22,8 @@ class GuardTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("Error") << 0 << QStringLiteral("ﾌｧｲﾙ /x/MD065東.DAT は開けません");
     QTest::newRow("std::exception") << 1 << QStringLiteral("out of range");
+    QTest::newRow("std::bad_alloc")
+        << 2 << QStringLiteral("メモリが足りないため、処理を中止しました。");
   }
   void errorFromASlotIsShownAndTheLoopGoesOn() {
     QFETCH(int, thrown);
@@ -32,6 +35,7 @@ class GuardTest : public QObject {
     ConnectGuarded(platform, &window, &failing, &QTimer::timeout, [&] {
       ++calls;
       if (thrown == 0) throw orvane::CannotOpenError("/x/MD065\x93\x8C.DAT");
+      if (thrown == 2) throw std::bad_alloc();
       throw std::out_of_range("out of range");
     });
 

@@ -21,16 +21,19 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "convert/comment_file.h"
 #include "convert/comment_store.h"
+#include "convert/data_folder.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
 #include "support/folder_snapshot.h"
+#include "support/forwarding_store.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -188,8 +191,11 @@ std::vector<Writer> Writers() {
          WriteAll(folder / "HDATA/OD061217.CSV", "old odds\r\n");
        },
        [](const fs::path& folder) {
-         Bytes record = "06065611 3" + Bytes(400, '1');
-         ConvertOdds({record}, "OZ061217.txt", EditedSettings(Host(folder)));
+         const Bytes record = "06065611 3" + Bytes(400, '1');
+         const Settings settings = EditedSettings(Host(folder));
+         RunInDataFolder(settings.hostFolder, {}, [&](CommentStore& store) {
+           ConvertOdds({record}, "OZ061217.txt", settings, store);
+         });
        }},
       {"comment file",
        "MDATA/" + CommentPath("", CommentKind::Prediction, kMeetings[0]).filename().string(),
@@ -200,8 +206,10 @@ std::vector<Writer> Writers() {
                   "0old comment of another horse\r\n");
        },
        [](const fs::path& folder) {
-         DiskCommentStore disk;
-         ImportHorseData({HorseRecord("0510610101", '2')}, EditedSettings(Host(folder)), disk);
+         const Settings settings = EditedSettings(Host(folder));
+         RunInDataFolder(settings.hostFolder, {}, [&](CommentStore& store) {
+           ImportHorseData({HorseRecord("0510610101", '2')}, settings, store);
+         });
        },
        true},
   };
@@ -294,6 +302,14 @@ std::string WriterName(const ::testing::TestParamInfo<Writer>& writer) {
 
 INSTANTIATE_TEST_SUITE_P(Files, WriteFaults, ::testing::ValuesIn(Writers()), WriterName);
 
+// An import as the command runs it, into the data folder of the settings.
+void Import(const Settings& settings, const Lines& records,
+            const std::function<CommentStore&(CommentStore&)>& wrap = {}) {
+  RunInDataFolder(settings.hostFolder, {}, [&](CommentStore& store) {
+    ImportHorseData(records, settings, wrap ? wrap(store) : store);
+  });
+}
+
 // A run over three meetings: two horses each, an old file of other horses' lines in front that
 // makes every save larger than the one before, so a size limit can pick the save that fails.
 class ThreeMeetings : public ::testing::Test {
@@ -326,8 +342,7 @@ class ThreeMeetings : public ::testing::Test {
     Restore(clean.path(), before_);
     Settings settings = settings_;
     settings.hostFolder = Host(clean.path());
-    DiskCommentStore disk;
-    ImportHorseData(records_, settings, disk);
+    Import(settings, records_);
     return Files(clean.path());
   }
 
@@ -350,44 +365,48 @@ class ThreeMeetings : public ::testing::Test {
   Settings settings_;
 };
 
-// The disk store, except that save number `failing` meets a fault: a disk that takes only half
-// the file, or a folder standing where the file is, which the rename cannot replace.
-enum class Fault { HalfFull, FolderInTheWay };
+// The faults of one file of a run, which the files written before it must survive: a disk that
+// has no room for it (the files grow in the order of the saves, so a size limit just below its
+// size lets every file before it through), or a folder put where the file is after the run read
+// it, which the rename cannot replace.
+enum class Fault { NoRoom, FolderInTheWay };
 
-class FailingDiskStore final : public CommentStore {
+// A store that puts a folder in the way of the file of save number `failing` as it is saved.
+class FolderInTheWay final : public test::ForwardingStore {
  public:
-  FailingDiskStore(int failing, Fault fault) : failing_(failing), fault_(fault) {}
-  std::optional<Lines> Load(const Bytes& path) override { return disk_.Load(path); }
-  void Save(const Bytes& path, const Lines& lines) override {
-    if (saves_++ != failing_) return disk_.Save(path, lines);
-    if (fault_ == Fault::FolderInTheWay) {
+  FolderInTheWay(CommentStore& store, int failing) : ForwardingStore(store), failing_(failing) {}
+  void Save(const Bytes& path, Lines lines) override {
+    if (saves_++ == failing_) {
       const fs::path target = PathFromBytes(path);
       fs::remove(target);
       fs::create_directory(target);
       WriteAll(target / "inside", "blocker");
-      return disk_.Save(path, lines);
     }
-    FileSizeLimit limit(JoinLines(lines).size() / 2);
-    disk_.Save(path, lines);
+    ForwardingStore::Save(path, std::move(lines));
   }
 
  private:
-  DiskCommentStore disk_;
   int failing_;
-  Fault fault_;
   int saves_ = 0;
 };
 
 TEST_F(ThreeMeetings, AFailedSaveKeepsTheSavesBeforeAndWritesNothingAfter) {
   const Snapshot after = Undisturbed();
-  for (const Fault fault : {Fault::HalfFull, Fault::FolderInTheWay}) {
+  for (const Fault fault : {Fault::NoRoom, Fault::FolderInTheWay}) {
     for (int failing = 0; failing < kSaves; ++failing) {
-      SCOPED_TRACE(Name(failing) +
-                   (fault == Fault::HalfFull ? " half full" : " folder in the way"));
+      SCOPED_TRACE(Name(failing) + (fault == Fault::NoRoom ? " no room" : " folder in the way"));
       Restore(folder(), before_);
-      FailingDiskStore store(failing, fault);
-      EXPECT_EQ(ErrorOf([&] { ImportHorseData(records_, settings_, store); }),
-                CannotCreate(paths_[static_cast<std::size_t>(failing)]));
+      const auto error = ErrorOf([&] {
+        if (fault == Fault::NoRoom) {
+          FileSizeLimit limit(after.at(Name(failing)).size() - 1);
+          return Import(settings_, records_);
+        }
+        std::optional<FolderInTheWay> blocker;
+        Import(settings_, records_, [&](CommentStore& store) -> CommentStore& {
+          return blocker.emplace(store, failing);
+        });
+      });
+      EXPECT_EQ(error, CannotCreate(paths_[static_cast<std::size_t>(failing)]));
       Snapshot expected = Expected(before_, after, SavedBefore(failing));
       if (fault == Fault::FolderInTheWay) {
         expected.erase(Name(failing));

@@ -1,0 +1,239 @@
+#include "convert/data_folder.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "input/archive.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+
+// One file of a commit, written and flushed under its temporary name.
+struct DataFolderTransaction::Staged {
+  Bytes shown;  // the path found on disk, for messages
+  const Entry* entry = nullptr;
+  WriteTarget target;
+  ReplacementFile file;
+};
+
+DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions options)
+    : host_(std::move(hostFolder)), options_(std::move(options)) {
+  switch (lock_.Take(host_, options_.lockWait)) {
+    case LockStatus::Taken: locked_ = true; break;
+    case LockStatus::Busy: throw Error(msg::Format(msg::FolderBusy(), host_));
+    case LockStatus::Missing:
+    case LockStatus::Failed: break;
+  }
+}
+
+std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
+  const auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.saved >= 0) {
+    return SplitLines(found->second.contents);
+  }
+  // The lines are handed over, not kept: a run saves a file before it loads it again.
+  auto contents = ReadFileIfExists(Locate(path));
+  Entry& entry = entries_[path];
+  if (!entry.read) {
+    entry.read = true;
+    entry.stamp = FileStatus{};
+    if (contents) {
+      entry.stamp.type = FileType::Regular;
+      entry.stamp.stamp = contents->stamp;
+    }
+  }
+  if (!contents) return std::nullopt;
+  return SplitLines(contents->data);
+}
+
+void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
+  SaveBytes(path, JoinLines(lines));
+}
+
+void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
+  Entry& entry = entries_[path];
+  entry.contents = std::move(contents);
+  entry.saved = saves_++;
+}
+
+void DataFolderTransaction::Restart() {
+  entries_.clear();
+  located_.clear();
+  folderEntries_.clear();
+  leftovers_.clear();
+  saves_ = 0;
+}
+
+std::vector<Bytes> DataFolderTransaction::Commit() {
+  std::optional<Error> failure;
+  const auto staged = Stage(failure);
+  if (auto changed = Changed(staged); !changed.empty()) return changed;
+  if (!options_.dryRun) {
+    if (options_.beforeReplacing && !staged.empty()) CallHook(staged);
+    Replace(staged, failure);
+  }
+  if (failure) throw Error(*failure);
+  return {};
+}
+
+// The new files, in the order of the last saves, up to the first that cannot be written; in a
+// dry run only the checks.
+std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
+    std::optional<Error>& failure) {
+  std::vector<std::pair<const Bytes*, const Entry*>> order;
+  for (const auto& [path, entry] : entries_) {
+    if (entry.saved >= 0) order.emplace_back(&path, &entry);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
+  std::vector<std::unique_ptr<Staged>> staged;
+  for (const auto& [path, entry] : order) {
+    try {
+      auto file = std::make_unique<Staged>();
+      file->shown = Locate(*path);
+      file->entry = entry;
+      file->target = TargetOfWrite(file->shown);
+      if (!options_.dryRun) {
+        RemoveLeftovers(file->target.path);
+        StageReplacement(file->file, file->target, entry->contents, file->shown);
+      } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
+        // The one failure of staging that a dry run can see without writing: no folder to
+        // stage in (the folder is never created). A real run would stop here too.
+        throw CannotCreateError(file->shown);
+      }
+      staged.push_back(std::move(file));
+    } catch (const Error& e) {
+      failure = e;
+      break;
+    }
+  }
+  return staged;
+}
+
+void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::vector<FileChange> changes;
+  for (const auto& file : staged) {
+    auto before = ReadFileIfExists(file->target.path);
+    changes.push_back({file->target.path,
+                       before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
+                       file->entry->contents});
+  }
+  options_.beforeReplacing(changes);
+}
+
+// The renames in order, up to the first that fails, then a flush of every folder renamed in.
+void DataFolderTransaction::Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+                                    std::optional<Error>& failure) const {
+  std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
+  for (const auto& file : staged) {
+    if (!file->file.ReplaceWithRename()) {
+      failure = CannotCreateError(file->shown);
+      break;
+    }
+    folders.emplace(FolderPart(file->target.path), file->shown);
+  }
+  for (const auto& [folder, shown] : folders) {
+    if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
+  }
+}
+
+// The files read in this run that are no longer as they were read.
+std::vector<Bytes> DataFolderTransaction::Changed(
+    const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::vector<Bytes> changed;
+  for (const auto& file : staged) {
+    if (!file->entry->read) continue;
+    const FileStatus now = StatusOf(file->target.path);
+    const FileStatus& then = file->entry->stamp;
+    const bool same =
+        now.type == then.type && (now.type != FileType::Regular || now.stamp == then.stamp);
+    if (!same) changed.push_back(file->shown);
+  }
+  return changed;
+}
+
+// A killed run leaves its temporary files behind; they are known by their names and removed
+// only under the lock, when no other run can be writing them. The folder is listed once.
+void DataFolderTransaction::RemoveLeftovers(const Bytes& target) {
+  if (!locked_) return;
+  const Bytes folder = FolderPart(target);
+  auto listed = leftovers_.find(folder);
+  if (listed == leftovers_.end()) {
+    std::multimap<Bytes, Bytes> found;  // target name -> temporary file name
+    for (const Bytes& entry : Entries(folder)) {
+      if (auto name = TargetOfTempFile(entry)) found.emplace(std::move(*name), entry);
+    }
+    listed = leftovers_.emplace(folder, std::move(found)).first;
+  }
+  const auto [first, last] = listed->second.equal_range(NamePart(target));
+  for (auto it = first; it != last; ++it) RemoveFile(folder + it->second);
+}
+
+const std::vector<Bytes>& DataFolderTransaction::Entries(const Bytes& folder) {
+  auto listed = folderEntries_.find(folder);
+  if (listed == folderEntries_.end()) {
+    auto entries = FolderEntries(folder);
+    listed =
+        folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
+  }
+  return listed->second;
+}
+
+Bytes DataFolderTransaction::Locate(const Bytes& path) {
+  const bool below = path.size() > host_.size() && path.compare(0, host_.size(), host_) == 0;
+  if (!below) return path;
+  if (const auto found = located_.find(path); found != located_.end()) return found->second;
+  const Bytes folder = FolderPart(path);
+  const Bytes name = NamePart(path);
+  const Bytes foundFolder = folder.size() > host_.size()
+                                ? WithTrailingSeparator(Locate(folder.substr(0, folder.size() - 1)))
+                                : folder;
+  Bytes found = foundFolder + name;
+  if (StatusOf(found).type == FileType::Missing) {
+    if (auto match = MatchIgnoringCase(foundFolder, name)) found = foundFolder + *match;
+  }
+  located_[path] = found;
+  return found;
+}
+
+// The first name in the folder, in byte order, that equals name but for ASCII case.
+std::optional<Bytes> DataFolderTransaction::MatchIgnoringCase(const Bytes& folder,
+                                                              const Bytes& name) {
+  auto listed = folderEntries_.find(folder);
+  if (listed == folderEntries_.end()) {
+    auto entries = FolderEntries(folder);
+    listed =
+        folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
+  }
+  std::optional<Bytes> best;
+  for (const Bytes& entry : listed->second) {
+    if (SameNameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+  }
+  return best;
+}
+
+void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                     const std::function<void(CommentStore&)>& run) {
+  DataFolderTransaction transaction(hostFolder, options);
+  for (int attempt = 1;; ++attempt) {
+    std::exception_ptr stopped;
+    try {
+      run(transaction);
+    } catch (const Error&) {
+      stopped = std::current_exception();
+    }
+    const std::vector<Bytes> changed = transaction.Commit();
+    if (changed.empty()) {
+      if (stopped) std::rethrow_exception(stopped);
+      return;
+    }
+    if (attempt == kRunAttempts) throw Error(msg::Format(msg::ChangedMeanwhile(), changed.front()));
+    transaction.Restart();
+  }
+}
+
+}  // namespace orvane

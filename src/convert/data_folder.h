@@ -1,0 +1,126 @@
+#pragma once
+// All the writes of one run into the data folder, as one transaction: the folder is locked for
+// the run, every file is read from disk at most once and written at most once, at the end, with
+// one flush, and a file that another program changed since the run read it is never overwritten.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "convert/comment_store.h"
+#include "text/bytes.h"
+#include "text/error.h"
+#include "text/file_system.h"
+
+namespace orvane {
+
+// How long a run waits for another run on the same data folder to end before it gives up. The
+// imports of a daily file take milliseconds and the largest files a few seconds, so a run that is
+// still busy after this is stuck or far larger than anything a user starts by hand.
+inline constexpr std::chrono::milliseconds kLockWait{10'000};
+
+// One file that a commit is about to replace, handed to RunOptions::beforeReplacing.
+struct FileChange {
+  Bytes path;                   // as found on disk (its case; the file a link names)
+  std::optional<Bytes> before;  // its contents now, nothing when there is no file yet
+  std::string_view after;       // the new contents, valid during the call
+};
+
+struct RunOptions {
+  // Everything is read and computed, the folder locked and every file checked as for a real run,
+  // but nothing is written, not even a leftover removed.
+  bool dryRun = false;
+  std::chrono::milliseconds lockWait = kLockWait;
+  // Called once per commit with every file about to be replaced, after the new files have been
+  // written and flushed and just before the renames; a backup can keep the old contents here.
+  // Throwing stops the commit with nothing replaced. Not called in a dry run.
+  std::function<void(const std::vector<FileChange>&)> beforeReplacing;
+};
+
+// The store of a run on disk. Its Load and Save work in memory after the first read of a file;
+// Commit writes the files. Paths are the program's paths under the host folder; on a file system
+// that tells case apart, each part below the host folder ("MDATA", the file name) is the one on
+// disk that equals it byte for byte, else the one that equals it ignoring ASCII case, else, for a
+// new file, as given.
+class DataFolderTransaction final : public CommentStore {
+ public:
+  // Locks hostFolder for the life of the object, waiting up to options.lockWait; throws Error
+  // (msg::FolderBusy) when another run still holds it then. A folder that does not exist or cannot
+  // be locked is not locked: nothing can be written into a missing folder anyway (the writes then
+  // fail as they would), and the stamps still keep the changes of others.
+  DataFolderTransaction(Bytes hostFolder, RunOptions options);
+
+  // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
+  // kept for Commit). Throws Error as the readers of lines.h.
+  std::optional<Lines> Load(const Bytes& path) override;
+  // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
+  void Save(const Bytes& path, Lines lines) override;
+  void SaveBytes(const Bytes& path, Bytes contents) override;
+
+  // Writes every file saved, each once, with its last contents, in the order of the files' last
+  // saves: first all new files, each flushed; then the stamps of the files that were read are
+  // checked again; then the hook; then the renames; then each folder is flushed.
+  //
+  // When a file read in this run has changed on disk since (size, time or identity), nothing at
+  // all is replaced and the changed files are returned (the caller redoes the run on their new
+  // contents). Otherwise returns nothing after writing. A file that cannot be written throws
+  // CannotCreateError naming it; the files before it in that order are replaced and those after
+  // it are left as they were. Before a file is written, the temporary files of earlier runs for
+  // it are removed (only while the lock is held).
+  //
+  // What is left open: a program that rewrites a file between its last check and its rename (a
+  // few microseconds) still loses that change; only a lock that the other program honoured too
+  // could close that gap, and the data program takes none.
+  std::vector<Bytes> Commit();
+
+  // Forgets every file read and saved, keeping the lock, for a run to start again.
+  void Restart();
+
+ private:
+  struct Entry {
+    bool read = false;  // read from disk in this run: stamp holds what was read
+    FileStatus stamp;   // Missing, or Regular with the stamp
+    // The last saved contents, joined at once: a run keeps every file it saved until the end,
+    // and bytes take less room than lines (and the same time to split again when it comes back).
+    Bytes contents;
+    long saved = -1;  // order of the last save, -1 when never saved
+  };
+  struct Staged;
+
+  Bytes Locate(const Bytes& path);
+  std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
+  const std::vector<Bytes>& Entries(const Bytes& folder);
+  void RemoveLeftovers(const Bytes& target);
+  std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
+  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  void Replace(const std::vector<std::unique_ptr<Staged>>& staged,
+               std::optional<Error>& failure) const;
+
+  Bytes host_;
+  RunOptions options_;
+  FolderLock lock_;
+  bool locked_ = false;
+  std::map<Bytes, Entry> entries_;  // by the program's path
+  std::map<Bytes, Bytes> located_;  // the program's path -> the path on disk
+  std::map<Bytes, std::vector<Bytes>> folderEntries_;
+  std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
+  long saves_ = 0;
+};
+
+// How often a run is done again on the new contents of comment files that another program
+// changed while it ran, before it stops with msg::ChangedMeanwhile.
+inline constexpr int kRunAttempts = 3;
+
+// One run into the data folder: run (an importer or the odds converter) works on a
+// DataFolderTransaction, which is then committed, also when run stopped with an Error, which is
+// then thrown again. When a comment file read by the run has been changed by another program, the
+// run is done again from the start on the files as they are now, up to kRunAttempts times in all;
+// then it stops with msg::ChangedMeanwhile naming the file, with nothing written.
+void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                     const std::function<void(CommentStore&)>& run);
+
+}  // namespace orvane

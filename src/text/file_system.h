@@ -1,0 +1,164 @@
+#pragma once
+// Every call the core makes to the file system, behind one interface with one implementation per
+// system: posix/file_system.cpp (Linux and the other POSIX systems) and windows/file_system.cpp.
+// What differs between them stays inside those files; everything above this header is the same
+// source for both.
+//
+// Paths are CP932 bytes, as the program builds them from its settings; the implementation turns
+// them into native paths with PathFromBytes. No function throws: each reports failure in its
+// result and leaves the messages to its callers, which name the path the user knows.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "text/bytes.h"
+
+namespace orvane {
+
+enum class FileType {
+  Missing,  // nothing there, or a folder on the way is missing
+  Regular,
+  Folder,
+  Special,  // a FIFO, device, socket or anything else that is neither file nor folder
+  Unknown,  // something is there but could not be examined (no permission to look)
+};
+
+// What tells one version of a file from another: another program that replaces or rewrites the
+// file changes at least one of these. POSIX: st_size, st_mtim in nanoseconds, st_dev, st_ino.
+// Windows: file size, last-write time in 100-ns units, volume serial number, file index.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t identity = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+struct FileStatus {
+  FileType type = FileType::Missing;
+  FileStamp stamp;        // meaningful for a regular file
+  bool writable = false;  // POSIX: any of the write bits 0222 set; Windows: not read-only
+};
+
+// The status of what is at path, links followed. Never blocks on a FIFO or device.
+FileStatus StatusOf(const Bytes& path);
+
+// The path a symbolic link at path finally names (a chain of links followed; a relative link read
+// against the folder of the link), or path itself when it is no link. Nothing when a link cannot
+// be read, the chain is longer than 40 links, or the target's name has no CP932 form. The target
+// need not exist. Windows: NTFS symbolic links likewise; other reparse points count as no link.
+std::optional<Bytes> FinalPath(const Bytes& path);
+
+// The names in a folder (no "." or ".."), in no particular order; names without a CP932 form are
+// left out, as the program could not name them anyway. Nothing when the folder cannot be read.
+std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
+
+// Removes a file (not a folder). False when it could not be removed or was not there.
+bool RemoveFile(const Bytes& path);
+
+// Makes the renames and removals done in a folder durable; an empty folder is the current one.
+// POSIX: fsync of the folder. Windows: nothing to do (ReplaceWithRename writes through), true.
+bool SyncFolder(const Bytes& folder);
+
+enum class OpenStatus { Opened, Missing, Folder, NotRegular, Failed };
+
+// A file open for reading. Opening never blocks (POSIX: O_NONBLOCK, then fstat on the open
+// descriptor, so a FIFO or device found there is refused before anything is read) and accepts
+// only a regular file, links followed: a folder gives Folder, anything else not a regular file
+// NotRegular.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  OpenStatus Open(const Bytes& path);
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  // The status of the file as it was opened (the open handle's, not the path's).
+  const FileStatus& Status() const { return status_; }
+
+  // Up to size bytes from offset; fewer only at the end of the file. -1 on a read error.
+  long long ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const;
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;  // POSIX: a descriptor; Windows: a HANDLE
+  std::intptr_t handle_ = kNoHandle;
+  FileStatus status_;
+};
+
+// A new file that is to replace a target in one rename: made in the target's folder under a name
+// of the program's own (TempFileName), written, flushed, then renamed over the target. Until the
+// rename the target is untouched; a ReplacementFile destroyed before its rename removes its file.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the temporary file for target, empty, open only to this process. When existing is a
+  // regular file, the new one gets its permission bits and, where the process may give files away
+  // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
+  // failure of either then fails Create. (POSIX, not root: the group where the process belongs
+  // to it, else its own.) Otherwise it gets the system's default for a new file
+  // (POSIX: 0666 less the umask). Windows: the new file takes the folder's inherited security, and
+  // the read-only attribute is never set (a read-only target is refused before this).
+  bool Create(const Bytes& target, const FileStatus& existing);
+  bool Write(std::string_view data);
+  // Forces the written bytes to the disk (POSIX: fsync; Windows: FlushFileBuffers).
+  bool Flush();
+  // Closes the file; a close that reports a late write error fails.
+  bool Close();
+  // Renames the closed file over the target in one step (POSIX: rename; Windows: MoveFileExW with
+  // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Either the old target or the new file
+  // is then at the target's name, never neither nor a mixture.
+  bool ReplaceWithRename();
+  // Removes the file, open or closed, unless it has been renamed.
+  void Discard();
+
+  const Bytes& Target() const { return target_; }
+  const Bytes& TempPath() const { return tempPath_; }
+
+ private:
+  Bytes target_;
+  Bytes tempPath_;
+  std::intptr_t handle_ = -1;
+  bool renamed_ = false;
+};
+
+enum class LockStatus { Taken, Busy, Missing, Failed };
+
+// An exclusive lock on a folder, held by this process until the object is destroyed, against
+// every other run of the program on the same folder. POSIX: flock on the folder itself, so that
+// nothing is created in it; Windows: LockFileEx on a file Orvane.lock made in the folder and left
+// there. The lock goes with the process: a killed run holds nothing.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Takes the lock, waiting up to wait while another process holds it: Busy when it is still held
+  // then, Missing when there is no such folder, Failed when it cannot be locked at all.
+  LockStatus Take(const Bytes& folder, std::chrono::milliseconds wait);
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// The name part of a temporary file for the target named targetName: "~orvane-" + targetName +
+// "-" + six random letters or digits + ".tmp". It never begins with the letters of a data file's
+// name nor ends with its extension, so the data program never reads it.
+inline constexpr std::string_view kTempPrefix = "~orvane-";
+inline constexpr std::string_view kTempSuffix = ".tmp";
+inline constexpr std::size_t kTempRandomBytes = 6;
+
+// The name of the target whose temporary file entryName is: of the form above, or of the form
+// earlier versions used (targetName + ".orvane-" + six characters). Nothing for any other name.
+std::optional<Bytes> TargetOfTempFile(std::string_view entryName);
+
+}  // namespace orvane

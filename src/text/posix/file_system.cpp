@@ -1,0 +1,232 @@
+// The file-system seam on POSIX systems.
+#include "text/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <thread>
+
+#include "text/cp932.h"
+
+namespace orvane {
+namespace {
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+FileType TypeOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::Regular;
+  if (S_ISDIR(mode)) return FileType::Folder;
+  return FileType::Special;
+}
+
+FileStatus StatusFrom(const struct stat& st) {
+  FileStatus status;
+  status.type = TypeOf(st.st_mode);
+  status.stamp.size = static_cast<std::uint64_t>(st.st_size);
+  status.stamp.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  status.stamp.volume = static_cast<std::uint64_t>(st.st_dev);
+  status.stamp.identity = static_cast<std::uint64_t>(st.st_ino);
+  status.writable = (st.st_mode & 0222) != 0;
+  return status;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+mode_t DefaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Gives the new file the mode, and as root the owner and group, of the file it replaces; others
+// keep at least its group where they belong to it.
+bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
+  if (existing.type != FileType::Regular) return ::fchmod(fd, DefaultMode()) == 0;
+  const bool root = ::geteuid() == 0;
+  // Not root: the group is kept where the process belongs to it, else the new file has the
+  // process's own, as any new file would.
+  const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
+  if (root && !given) return false;
+  // After fchown, which clears the set-id bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+int OpenFolder(const Bytes& folder) {
+  return ::open(PathFromBytes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+FileStatus StatusOf(const Bytes& path) {
+  struct stat st {};
+  if (::stat(PathFromBytes(path).c_str(), &st) == 0) return StatusFrom(st);
+  FileStatus status;
+  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
+  return status;
+}
+
+std::optional<Bytes> FinalPath(const Bytes& path) {
+  std::filesystem::path current = PathFromBytes(path);
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (hops == 0) return path;
+      return BytesFromPath(current);
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+    if (n < 0 || static_cast<std::size_t>(n) == sizeof target) return std::nullopt;
+    const std::filesystem::path next(std::string(target, static_cast<std::size_t>(n)));
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
+  DIR* dir = ::opendir(PathFromBytes(folder).c_str());
+  if (!dir) return std::nullopt;
+  std::vector<Bytes> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (auto bytes = BytesFromPath(std::filesystem::path(name))) names.push_back(std::move(*bytes));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
+
+bool SyncFolder(const Bytes& folder) {
+  const int fd = OpenFolder(folder.empty() ? Bytes(".") : folder);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (IsOpen()) ::close(Fd(handle_));
+}
+
+OpenStatus ReadOnlyFile::Open(const Bytes& path) {
+  const int fd = ::open(PathFromBytes(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return OpenStatus::Missing;
+    // A FIFO with no writer opens at once with O_NONBLOCK; ENXIO is a socket or a device gone.
+    if (errno == ENXIO) return OpenStatus::NotRegular;
+    return OpenStatus::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return OpenStatus::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? OpenStatus::Folder : OpenStatus::NotRegular;
+  }
+  handle_ = fd;
+  status_ = StatusFrom(st);
+  return OpenStatus::Opened;
+}
+
+long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(Fd(handle_), static_cast<char*>(buffer) + done, size - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
+  Discard();
+  target_ = target;
+  renamed_ = false;
+  struct stat old {};
+  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target).c_str(), &old) != 0)
+    return false;
+  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
+  std::string native = PathFromBytes(prefix).native() + "XXXXXX" + std::string(kTempSuffix);
+  const int fd = ::mkstemps(native.data(), static_cast<int>(kTempSuffix.size()));
+  if (fd < 0) return false;
+  handle_ = fd;
+  tempPath_ =
+      prefix +
+      native.substr(native.size() - kTempSuffix.size() - kTempRandomBytes, kTempRandomBytes) +
+      Bytes(kTempSuffix);
+  return TakeOver(fd, existing, old);
+}
+
+bool ReplacementFile::Write(std::string_view data) { return WriteAll(Fd(handle_), data); }
+
+bool ReplacementFile::Flush() { return ::fsync(Fd(handle_)) == 0; }
+
+bool ReplacementFile::Close() {
+  const int fd = Fd(handle_);
+  handle_ = -1;
+  return ::close(fd) == 0;
+}
+
+bool ReplacementFile::ReplaceWithRename() {
+  if (::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) != 0) return false;
+  renamed_ = true;
+  return true;
+}
+
+void ReplacementFile::Discard() {
+  if (handle_ != -1) {
+    ::close(Fd(handle_));
+    handle_ = -1;
+  }
+  if (!tempPath_.empty() && !renamed_) ::unlink(PathFromBytes(tempPath_).c_str());
+  tempPath_.clear();
+}
+
+FolderLock::~FolderLock() {
+  if (handle_ != -1) ::close(Fd(handle_));  // closing releases the flock
+}
+
+LockStatus FolderLock::Take(const Bytes& folder, std::chrono::milliseconds wait) {
+  const int fd = OpenFolder(folder);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LockStatus::Missing : LockStatus::Failed;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      handle_ = fd;
+      return LockStatus::Taken;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      return LockStatus::Busy;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::close(fd);
+  return LockStatus::Failed;
+}
+
+}  // namespace orvane

@@ -1,0 +1,359 @@
+#include "convert/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "convert/comment_file.h"
+#include "convert/import.h"
+#include "convert/odds.h"
+#include "settings/settings.h"
+#include "support/folder_snapshot.h"
+#include "support/forwarding_store.h"
+#include "support/temp_dir.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/lines.h"
+#include "text/messages.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteAll;
+
+constexpr auto kP = CommentKind::Prediction;
+constexpr auto kR = CommentKind::Result;
+
+// Item 0 is columns 11-13 of the record; "!!!" there stops the run inside its meeting.
+Bytes Value(int, std::string_view record) {
+  const Bytes value = Columns(record, 11, 13);
+  if (value == "!!!") throw NotANumberError(value);
+  return value;
+}
+
+Settings BothComments(const Bytes& host) {
+  Settings settings;
+  SetDefaultSettings(settings, host);
+  settings.Layout(0, kP) = {true, 0, "P:", ""};
+  settings.Layout(0, kR) = {true, 10, "R:", ""};
+  return settings;
+}
+
+Bytes Rec(std::string_view horse, std::string_view value) {
+  Bytes record = Bytes(horse) + Bytes(value);
+  record.resize(20, ' ');
+  return record;
+}
+
+// A data folder with MDATA holding old files of other horses for meetings 059931 and 069931.
+class DataFolder : public testing::Test {
+ protected:
+  DataFolder() {
+    fs::create_directory(dir_.path() / "MDATA");
+    for (const char* meeting : {"059931", "069931"}) {
+      for (const CommentKind kind : {kP, kR}) {
+        const char digit = kind == kP ? '0' : '1';
+        WriteAll(Path(kind, meeting),
+                 Bytes(meeting) + "1299" + digit + "old note of another horse\r\n");
+      }
+    }
+  }
+
+  fs::path Path(CommentKind kind, std::string_view meeting) const {
+    return PathFromBytes(CommentFilePath(host_, kind, meeting));
+  }
+
+  test::Snapshot Files() const { return test::Files(dir_.path()); }
+
+  // The files of the save-by-save order: the same import into a memory copy of the folder,
+  // where every save lands at once.
+  test::Snapshot SaveBySave(const Lines& records) const {
+    MemoryCommentStore memory;
+    for (const auto& [name, data] : Files()) memory.files[host_ + *BytesFromPath(name)] = data;
+    try {
+      ImportComments(records, settings_, 0, 0, Value, memory);
+    } catch (const Error&) {
+    }
+    test::Snapshot files;
+    for (const auto& [path, data] : memory.files)
+      files[PathFromBytes(path.substr(host_.size())).string()] = data;
+    return files;
+  }
+
+  void Restore(const test::Snapshot& files) const {
+    for (const auto& [name, data] : Files()) {
+      if (!files.contains(name)) fs::remove(dir_.path() / name);
+    }
+    for (const auto& [name, data] : files) WriteAll(dir_.path() / name, data);
+  }
+
+  std::optional<Bytes> Import(const Lines& records, RunOptions options = {},
+                              const std::function<CommentStore&(CommentStore&)>& wrap = {}) {
+    try {
+      RunInDataFolder(host_, options, [&](CommentStore& store) {
+        ImportComments(records, settings_, 0, 0, Value, wrap ? wrap(store) : store);
+      });
+    } catch (const Error& e) {
+      return e.Text();
+    }
+    return std::nullopt;
+  }
+
+  test::TempDir dir_;
+  Bytes host_ = *BytesFromPath(dir_.path()) + kPathSeparator;
+  Settings settings_ = BothComments(host_);
+};
+
+// Coming back to a meeting takes its files from memory and writes each file once; whatever the
+// order, the files at the end are those of the save-by-save order, also when a record stops the
+// run: every meeting left is there as last left, nothing of the meeting being processed.
+TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
+  const struct {
+    const char* name;
+    Lines records;
+  } cases[] = {
+      {"coming back", {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2")}},
+      {"next day, then back",
+       {Rec("0599311201", "a1"), Rec("0599321201", "d2"), Rec("0699311201", "b1"),
+        Rec("0599311201", "a3")}},
+      {"error in a meeting entered again",
+       {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2"),
+        Rec("0599311203", "!!!")}},
+      {"error after a meeting was left and entered again",
+       {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2"),
+        Rec("xx99311201", "c1")}},
+  };
+  const auto before = Files();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = SaveBySave(c.records);
+    std::map<std::string, int> replaced;
+    RunOptions options;
+    options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
+      for (const FileChange& change : changes) ++replaced[change.path];
+    };
+    Import(c.records, options);
+    EXPECT_EQ(Files(), expected);
+    for (const auto& [path, count] : replaced) EXPECT_EQ(count, 1) << path;
+    Restore(before);
+  }
+}
+
+TEST_F(DataFolder, ALoadAfterASaveComesFromMemoryAndAChangeOnDiskIsReported) {
+  const Bytes path = CommentFilePath(host_, kP, "059931");
+  DataFolderTransaction transaction(host_, {});
+  ASSERT_TRUE(transaction.Load(path));
+  transaction.Save(path, {"saved"});
+  fs::remove(PathFromBytes(path));
+  EXPECT_EQ(transaction.Load(path), Lines{"saved"});
+  EXPECT_EQ(transaction.Commit(), std::vector<Bytes>{path});
+  EXPECT_FALSE(fs::exists(PathFromBytes(path)));
+}
+
+// Another program that saves a comment file while the import runs: it appends a note to the
+// file as the import saves it, at most `times` times in all.
+class NoteWriter final : public test::ForwardingStore {
+ public:
+  NoteWriter(CommentStore& store, const Bytes& path, int& times)
+      : ForwardingStore(store), path_(path), times_(times) {}
+  static constexpr std::string_view kNote =
+      "0599311288"
+      "0"
+      "typed by hand meanwhile\r\n";
+
+  void Save(const Bytes& path, Lines lines) override {
+    if (path == path_ && times_ > 0) {
+      --times_;
+      const fs::path file = PathFromBytes(path);
+      WriteAll(file, ReadAll(file) + std::string(kNote));
+    }
+    ForwardingStore::Save(path, std::move(lines));
+  }
+
+ private:
+  Bytes path_;
+  int& times_;
+};
+
+// The run is done again on the new contents, so that both the note and the import's items are in
+// the file; a program that keeps changing the file stops the run with nothing written.
+TEST_F(DataFolder, ANoteWrittenDuringTheRunIsKept) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "b1")};
+  const Bytes md = CommentFilePath(host_, kP, "059931");
+  const std::string mdName = "MDATA/" + Path(kP, "059931").filename().string();
+  const auto before = Files();
+  for (const int times : {1, kRunAttempts}) {
+    SCOPED_TRACE(times);
+    auto noted = before;
+    for (int t = 0; t < times; ++t) noted.at(mdName) += NoteWriter::kNote;
+    Restore(noted);
+    const auto expected = SaveBySave(records);
+    Restore(before);
+
+    int left = times;
+    std::optional<NoteWriter> writer;
+    const auto error = Import(records, {}, [&](CommentStore& store) -> CommentStore& {
+      return writer.emplace(store, md, left);
+    });
+    if (times < kRunAttempts) {
+      EXPECT_EQ(error, std::nullopt);
+      EXPECT_EQ(Files(), expected);
+    } else {
+      EXPECT_EQ(error, msg::Format(msg::ChangedMeanwhile(), md));
+      EXPECT_EQ(Files(), noted);
+    }
+    Restore(before);
+  }
+}
+
+TEST_F(DataFolder, ASecondRunWaitsForTheLockThenStopsWritingNothing) {
+  FolderLock other;
+  ASSERT_EQ(other.Take(host_, std::chrono::milliseconds(0)), LockStatus::Taken);
+  const auto before = Files();
+  RunOptions options;
+  options.lockWait = std::chrono::milliseconds(200);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, options), msg::Format(msg::FolderBusy(), host_));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(200));
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(DataFolder, ADryRunReadsAndChecksButWritesNothing) {
+  const fs::path leftover =
+      dir_.path() / "MDATA" / ("~orvane-" + Path(kP, "059931").filename().string() + "-a1B2c3.tmp");
+  WriteAll(leftover, "partial");
+  const auto before = Files();
+  RunOptions dry;
+  dry.dryRun = true;
+  bool hooked = false;
+  dry.beforeReplacing = [&](const std::vector<FileChange>&) { hooked = true; };
+  EXPECT_EQ(Import({Rec("0599311201", "a1"), Rec("0799311201", "c1")}, dry), std::nullopt);
+  EXPECT_EQ(Files(), before);
+  EXPECT_FALSE(hooked);
+  // What a real run would refuse, the dry run refuses too.
+  fs::permissions(Path(kP, "059931"), fs::perms::owner_read);
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
+            CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
+  fs::remove_all(dir_.path() / "MDATA");
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}, dry),
+            CannotCreateError(*BytesFromPath(Path(kP, "059931"))).Text());
+}
+
+// The hook sees every file with its old and new contents while the old ones are still in
+// place; when it throws, nothing is replaced and no temporary file stays.
+TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
+  const auto before = Files();
+  const Lines records = {Rec("0599311201", "a1"), Rec("0799311201", "c1")};
+  const auto expected = SaveBySave(records);
+  std::map<std::string, std::optional<std::string>> old;
+  test::Snapshot changed;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
+    auto now = Files();
+    std::erase_if(
+        now, [](const auto& file) { return file.first.find("~orvane-") != std::string::npos; });
+    EXPECT_EQ(now, before);
+    for (const FileChange& change : changes) {
+      const std::string name = PathFromBytes(change.path.substr(host_.size())).string();
+      old[name] = change.before;
+      changed[name] = std::string(change.after);
+    }
+  };
+  EXPECT_EQ(Import(records, options), std::nullopt);
+  EXPECT_EQ(Files(), expected);
+  EXPECT_EQ(changed.size(), 4u);
+  for (const auto& [name, data] : changed) {
+    EXPECT_EQ(data, expected.at(name)) << name;
+    const auto found = before.find(name);
+    EXPECT_EQ(old.at(name),
+              found == before.end() ? std::nullopt : std::optional<std::string>(found->second))
+        << name;
+  }
+
+  Restore(before);
+  options.beforeReplacing = [](const std::vector<FileChange>&) { throw Error("no backup"); };
+  EXPECT_EQ(Import(records, options), "no backup");
+  EXPECT_EQ(Files(), before);
+}
+
+// A folder copied from Windows: names in another case are found and kept; a new file gets the
+// standard name in the folder that was found. An exact name wins over one in another case.
+TEST_F(DataFolder, NamesInAnotherCaseAreFoundAndKept) {
+  const fs::path md = Path(kP, "059931");
+  const std::string lower = "md993" + md.filename().string().substr(5, 3) + ".dat";
+  fs::rename(dir_.path() / "MDATA", dir_.path() / "mdata");
+  fs::rename(dir_.path() / "mdata" / md.filename(), dir_.path() / "mdata" / lower);
+  fs::remove(dir_.path() / "mdata" / Path(kR, "059931").filename());
+  const Lines records = {Rec("0599311201", "a1")};
+  EXPECT_EQ(Import(records), std::nullopt);
+  const auto files = Files();
+  EXPECT_FALSE(fs::exists(dir_.path() / "MDATA"));
+  EXPECT_NE(files.at("mdata/" + lower).find("old note of another horse"), std::string::npos);
+  EXPECT_NE(files.at("mdata/" + lower).find("P:a1"), std::string::npos);
+  EXPECT_NE(files.at("mdata/" + Path(kR, "059931").filename().string()).find("R:a1"),
+            std::string::npos);
+
+  fs::create_directory(dir_.path() / "MDATA");
+  EXPECT_EQ(Import(records), std::nullopt);
+  EXPECT_TRUE(fs::exists(md));
+  EXPECT_EQ(Files().at("mdata/" + lower), files.at("mdata/" + lower));
+}
+
+TEST_F(DataFolder, AnOddsFileInAnotherCaseIsFoundToo) {
+  fs::create_directory(dir_.path() / "hdata");
+  WriteAll(dir_.path() / "hdata" / "od061217.csv", "old odds\r\n");
+  RunInDataFolder(host_, {}, [&](CommentStore& store) {
+    ConvertOdds({"06065611 1"}, "OZ061217.txt", settings_, store);
+  });
+  EXPECT_FALSE(fs::exists(dir_.path() / "HDATA"));
+  EXPECT_EQ(ReadAll(dir_.path() / "hdata" / "od061217.csv").substr(0, 10), "0606561101");
+}
+
+// No write bit: refused, whoever runs, with the file-creation error; the files saved before it
+// are written. (Owner, group, mode and links: tests/faults/hostile_test.cpp, through orvane-cli.)
+TEST_F(DataFolder, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
+  const fs::path ms = Path(kR, "059931");
+  fs::permissions(ms, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto before = Files();
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}), CannotCreateError(*BytesFromPath(ms)).Text());
+  auto expected = SaveBySave({Rec("0599311201", "a1")});
+  expected.at("MDATA/" + ms.filename().string()) = before.at("MDATA/" + ms.filename().string());
+  EXPECT_EQ(Files(), expected);  // the MD file, saved before, is written
+}
+
+// A killed run leaves its temporary files; the next run that writes the file removes them, and
+// only them: the names of earlier versions too, nothing of another pattern or another file.
+TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
+  const std::string md = Path(kP, "059931").filename().string();
+  const std::string other = Path(kP, "069931").filename().string();
+  const fs::path mdata = dir_.path() / "MDATA";
+  for (const std::string& name :
+       {"~orvane-" + md + "-s8xOhb.tmp", md + ".orvane-s8xOhb", "~orvane-" + other + "-s8xOhb.tmp",
+        "~orvane-" + md + "-s8xOh.tmp", md + ".orvane-s8xOhb.bak", md + ".bak"}) {
+    WriteAll(mdata / name, "x");
+  }
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(mdata)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".DAT") != name.size() - 4) left.push_back(name);
+  }
+  std::vector<std::string> kept = {md + ".bak", md + ".orvane-s8xOhb.bak",
+                                   "~orvane-" + md + "-s8xOh.tmp",
+                                   "~orvane-" + other + "-s8xOhb.tmp"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+}
+
+}  // namespace
+}  // namespace orvane
