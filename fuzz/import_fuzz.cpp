@@ -31,7 +31,7 @@ constexpr char kDigits[] = {'0', '1'};
 
 struct Importer {
   std::span<const FieldRow> (*fields)();
-  void (*run)(const Lines&, const Settings&, CommentStore&);
+  RunEnd (*run)(const Lines&, const Settings&, CommentStore&, const RunControl&);
 };
 
 constexpr Importer kImporters[] = {
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   try {
-    kImporter.run(records, settings, store);
+    kImporter.run(records, settings, store, {});
   } catch (const Error& e) {
     FUZZ_CHECK(!e.Text().empty());
     CheckWrittenPaths(store);

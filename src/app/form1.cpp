@@ -3,20 +3,32 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include "app/pictures.h"
 #include "app/quillon_ver_info.h"
 #include "convert/command.h"
+#include "convert/history.h"
 #include "desktop/desktop.h"
 #include "dialog/form2.h"
 #include "text/cp932.h"
@@ -34,6 +46,8 @@ using orvane::desktop::ShownWith;
 constexpr QSize kOuterSize(276, 170);
 constexpr int kPanelHeight = 33;
 constexpr int kLabelLeft = 8;
+// How often the progress dialog follows a run.
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
 // The client area: the panel across the top, the picture filling the rest, the labels over it.
 class ClientArea : public QWidget {
@@ -79,15 +93,6 @@ class KeyboardMenuBarStyle final : public QProxyStyle {
   }
 };
 
-// The busy cursor while a command runs; the window does not answer meanwhile.
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // The current directory as the program's paths hold it. A directory that no CP932 text names is
 // used through the relative name "./", which still reaches it as long as the program does not
 // change directory, and the user is told why.
@@ -100,6 +105,23 @@ orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
   platform.ShowMessage(parent, ShownWith(orvane::msg::NoCp932StartFolder(),
                                          QString::fromStdString(current.native())));
   return orvane::WithTrailingSeparator(".");
+}
+
+// Only local files can be run; a drag that brings none is not taken.
+std::vector<orvane::app::FileRun> DroppedFiles(const QMimeData* data) {
+  std::vector<orvane::app::FileRun> runs;
+  if (!data || !data->hasUrls()) return runs;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) runs.push_back({url.toLocalFile(), std::nullopt});
+  }
+  return runs;
+}
+
+// ChangedSinceImport and the files, one a line.
+QString ChangedFiles(const orvane::UndoReport& report) {
+  QString text = Shown(orvane::msg::ChangedSinceImport());
+  for (const orvane::Bytes& path : report.changed) text += "\n  " + Shown(path);
+  return text;
 }
 
 }  // namespace
@@ -115,6 +137,8 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   BuildPanel();
   BuildMenu();
   ConnectHandlers();
+  // Files dropped on the window are run by the kinds their names give.
+  setAcceptDrops(true);
 
   orvane::desktop::SetOuterSize(*this, kOuterSize);
   orvane::desktop::CentreOnScreen(*this);
@@ -200,6 +224,8 @@ void TForm1::BuildMenu() {
   importPreRaceAction_ =
       item(fileMenu_, "importPreRaceAction", Shown(orvane::msg::ImportPreRaceCommand()));
   fileMenu_->addSeparator();
+  undoImportAction_ = item(fileMenu_, "undoImportAction", Shown(orvane::msg::UndoCommand()));
+  fileMenu_->addSeparator();
   exitAction_ = item(fileMenu_, "exitAction", Shown(orvane::msg::ExitCommand()));
 
   settingsMenu_ = Named(bar->addMenu(Shown(orvane::msg::SettingsMenu())), "settingsMenu");
@@ -239,6 +265,7 @@ void TForm1::ConnectHandlers() {
   both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
   both(helpButton_, helpAction_, &TForm1::N2Click);
   both(nullptr, aboutAction_, &TForm1::About1Click);
+  both(nullptr, undoImportAction_, &TForm1::UndoImportClick);
   both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
@@ -281,19 +308,123 @@ void TForm1::FitHostFolder() {
 }
 
 void TForm1::RunImport(orvane::InputKind kind) {
-  const orvane::KindInfo& info = orvane::KindOf(kind);
-  const std::optional<QString> chosen = platform_.ChooseFile(this, Shown(info.dialogTitle));
-  if (!chosen) return;
-  const std::optional<orvane::Bytes> file = orvane::desktop::PathBytes(*chosen);
-  if (!file) {
-    platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Name(), *chosen));
-    return;
+  const QStringList chosen = platform_.ChooseFiles(this, Shown(orvane::KindOf(kind).dialogTitle));
+  std::vector<orvane::app::FileRun> runs;
+  for (const QString& path : chosen) runs.push_back({path, kind});
+  RunFiles(runs);
+}
+
+// One command's files running on a thread of their own. The thread reads only files and
+// settings (a copy: the window's may change meanwhile) and writes only outcomes and error, which
+// the window reads once the thread has ended; the counters and the stop flag are shared while
+// it runs.
+struct TForm1::Run {
+  std::vector<orvane::app::FileRun> files;
+  orvane::Settings settings;
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> index{0};  // the file being run
+  std::atomic<std::size_t> done{0};   // its records done
+  std::atomic<std::size_t> total{0};  // of its records (0: not known yet)
+  std::vector<orvane::app::FileOutcome> outcomes;
+  std::optional<QString> error;  // what escaped the outcomes, if anything did
+  std::unique_ptr<CommandProgress> progress;
+  QTimer poll;
+  std::unique_ptr<QThread> thread;
+
+  void Work() {
+    orvane::RunOptions options;
+    options.progress = [this](std::size_t recordsDone, std::size_t records) {
+      done = recordsDone;
+      total = records;
+    };
+    options.cancelRequested = [this] { return stop.load(); };
+    error = orvane::desktop::ErrorOf([&] {
+      outcomes = orvane::app::RunFiles(files, settings, options, [this](std::size_t i) {
+        total = 0;
+        done = 0;
+        index = i;
+      });
+    });
   }
-  const orvane::CommandResult result = [&] {
-    BusyCursor busy;
-    return orvane::RunCommand(kind, *file, settings_);
-  }();
-  platform_.ShowMessage(this, Shown(result.message));
+};
+
+TForm1::~TForm1() {
+  if (!run_) return;
+  run_->stop = true;
+  run_->thread->wait();
+}
+
+void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
+  if (runs.empty() || run_) return;
+  auto run = std::make_unique<Run>();
+  run->files = runs;
+  run->settings = settings_;
+  // The progress comes first, so that a stop asked for at once is seen by the first file.
+  run->progress = platform_.StartProgress(this, [stop = &run->stop] { *stop = true; });
+  connect(&run->poll, &QTimer::timeout, this, &TForm1::ShowProgress);
+  run->thread.reset(QThread::create([work = run.get()] { work->Work(); }));
+  // finished is emitted on the run's thread; the window handles it in its own.
+  connect(run->thread.get(), &QThread::finished, this, &TForm1::FinishRun, Qt::QueuedConnection);
+  // Nothing below throws, so the window is never left with its commands off and no run.
+  run_ = std::move(run);
+  SetCommandsEnabled(false);
+  setCursor(Qt::BusyCursor);
+  run_->poll.start(kProgressInterval);
+  run_->thread->start();
+}
+
+void TForm1::ShowProgress() {
+  if (!run_) return;
+  const std::size_t index = run_->index;
+  const auto shown = [](std::size_t n) {
+    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+  };
+  QString label = ShownWith(orvane::msg::Running(), QFileInfo(run_->files[index].path).fileName());
+  if (run_->files.size() > 1)
+    label += QStringLiteral(" (%1/%2)").arg(index + 1).arg(run_->files.size());
+  run_->progress->Update(label, shown(run_->done), shown(run_->total));
+}
+
+void TForm1::FinishRun() {
+  const std::unique_ptr<Run> run = std::move(run_);
+  run->thread->wait();
+  run->poll.stop();
+  run->progress.reset();
+  unsetCursor();
+  SetCommandsEnabled(true);
+  if (run->error) {
+    platform_.ShowMessage(this, *run->error);
+  } else {
+    const orvane::app::Report report = orvane::app::OutcomeReport(run->outcomes);
+    if (report.details.isEmpty()) {
+      platform_.ShowMessage(this, report.text);
+    } else {
+      platform_.ShowDetailedMessage(this, report.text, report.details);
+    }
+  }
+  if (std::exchange(closeWhenDone_, false)) close();
+}
+
+void TForm1::SetCommandsEnabled(bool enabled) {
+  for (QAction* action :
+       {importOddsAction_, importHorsesAction_, importInformationAction_, importResultsAction_,
+        importPreRaceAction_, undoImportAction_, chooseDataFolderAction_, itemSettingsAction_})
+    action->setEnabled(enabled);
+  for (QToolButton* button :
+       {importOddsButton_, importHorsesButton_, importInformationButton_, importResultsButton_,
+        importPreRaceButton_, chooseDataFolderButton_, itemSettingsButton_})
+    button->setEnabled(enabled);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!run_ && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::vector<orvane::app::FileRun> runs = DroppedFiles(event->mimeData());
+  if (runs.empty()) return;
+  event->acceptProposedAction();
+  Guarded(platform_, this, [&] { RunFiles(runs); });
 }
 
 void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }
@@ -301,6 +432,29 @@ void TForm1::ZARN2Click() { RunImport(orvane::InputKind::Horse); }
 void TForm1::ZARN3Click() { RunImport(orvane::InputKind::Information); }
 void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
+
+void TForm1::UndoImportClick() {
+  using orvane::UndoReport;
+  const UndoReport plan = orvane::PlanUndo(settings_.hostFolder);
+  if (plan.outcome == UndoReport::Outcome::NothingToUndo) {
+    platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
+    return;
+  }
+  const bool changed = plan.outcome == UndoReport::Outcome::ChangedSince;
+  const QString label = Shown(orvane::ImportLabel(plan.entry));
+  const QString question =
+      changed ? label + "\n" + ChangedFiles(plan) + "\n" + Shown(orvane::msg::UndoAnyway())
+              : ShownWith(orvane::msg::UndoQuestion(), label);
+  if (!platform_.Ask(this, question)) return;
+  // The files changed since were shown and the user chose to lose those changes; a file changed
+  // after that question is not overwritten unasked.
+  const UndoReport report = orvane::UndoLastImport(settings_.hostFolder, changed);
+  if (report.outcome == UndoReport::Outcome::ChangedSince) {
+    platform_.ShowMessage(this, ChangedFiles(report));
+  } else if (report.outcome == UndoReport::Outcome::Restored) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+  }
+}
 
 void TForm1::VORTANDATA1Click() {
   const std::optional<QString> chosen =
@@ -347,6 +501,13 @@ void TForm1::About1Click() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Files still running are asked to stop; the window closes once they have, after their box.
+  if (run_) {
+    run_->stop = true;
+    closeWhenDone_ = true;
+    event->ignore();
+    return;
+  }
   // A failed save keeps the window open, so that the settings are not lost with it; closing
   // again tries again.
   const bool saved = Guarded(

@@ -2,7 +2,10 @@
 // The main window: the tool bar and menu from which every command runs, and the VORTAN data
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
+#include <memory>
+#include <vector>
 
+#include "app/batch.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -10,6 +13,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -25,6 +30,12 @@ class TForm1 : public QMainWindow {
   // the window can appear.
   TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
 
+  // Asks files still running to stop and waits for them.
+  ~TForm1() override;
+
+  // True while a command's files run (off the window's thread; the commands are disabled).
+  bool Running() const { return run_ != nullptr; }
+
   // The windows created after this one, which the about and settings commands show.
   void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
 
@@ -33,6 +44,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  // Runs the dropped files one after the other, each by the kind its name gives.
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildPanel();
@@ -51,8 +65,18 @@ class TForm1 : public QMainWindow {
   void N2Click();
   void About1Click();
   void Exit1Click();
+  // Takes back the last import not yet taken back, after asking; the question names the files
+  // changed since that import, whose changes would be lost.
+  void UndoImportClick();
 
+  // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
+  // Starts the files on a thread of their own, one after the other (batch.h), with a progress
+  // dialog; FinishRun reports them in one box once they have all run.
+  void RunFiles(const std::vector<orvane::app::FileRun>& runs);
+  void ShowProgress();
+  void FinishRun();
+  void SetCommandsEnabled(bool enabled);
   void ShowHostFolder();
   void FitHostFolder();
 
@@ -69,6 +93,7 @@ class TForm1 : public QMainWindow {
   //   N2Click            helpButton_               helpAction_
   //   About1Click        -                         aboutAction_
   //   Exit1Click         exitButton_               exitAction_
+  //   UndoImportClick    -                         undoImportAction_
   // Every widget carries its member's name without the underscore as its objectName. The folder
   // browser and the open-file dialog are the platform's.
   QMenu* fileMenu_ = nullptr;
@@ -77,6 +102,7 @@ class TForm1 : public QMainWindow {
   QAction* importInformationAction_ = nullptr;
   QAction* importResultsAction_ = nullptr;
   QAction* importPreRaceAction_ = nullptr;
+  QAction* undoImportAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
   QAction* chooseDataFolderAction_ = nullptr;
@@ -104,4 +130,8 @@ class TForm1 : public QMainWindow {
   orvane::Bytes startFolder_;
   TQuillonVerInfo* quillonVerInfo_ = nullptr;
   TForm2* form2_ = nullptr;
+
+  struct Run;
+  std::unique_ptr<Run> run_;    // the files running, if any
+  bool closeWhenDone_ = false;  // the window was closed while they ran
 };

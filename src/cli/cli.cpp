@@ -6,8 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 
+#include "cli/progress_bar.h"
+#include "convert/changes.h"
 #include "convert/command.h"
+#include "convert/history.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -37,13 +41,14 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce };
 
 constexpr option kOptions[] = {
     {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
     {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
     {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading ':' tells a missing argument apart from an unknown option.
@@ -143,26 +148,38 @@ std::optional<Settings> LoadRunSettings(const Invocation& invocation, std::ostre
   return settings;
 }
 
+// What became of one FILE, and what its run did to each file it wrote.
+struct FileRun {
+  Status status = kFailed;
+  std::vector<FileChange> changes;
+};
+
 // One FILE: the kind given, or the one its name begins with. Refusals and errors are said here;
-// the completion line is the caller's.
-Status RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
-               std::ostream& err) {
+// the completion and figure lines are the caller's.
+FileRun RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
+                std::ostream& err) {
   try {
     // The open-file dialog hands over full paths; so do we, and messages name the full path.
     const auto chosenFile = PathBytes(fs::absolute(file), err, &file);
-    if (!chosenFile) return kFailed;
+    if (!chosenFile) return {};
     auto kind = invocation.kind;
     if (!kind) kind = KindOfName(NamePart(*chosenFile));
     if (!kind) {
       Complain(err, file, Text(msg::NotZarnData()));
-      return kRefused;
+      return {kRefused, {}};
     }
     RunOptions options;
     options.dryRun = invocation.dryRun;
-    const CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
-    if (result.outcome == CommandOutcome::Completed) return kCompleted;
+    std::optional<ProgressBar> bar;
+    if (invocation.progressBar && !invocation.quiet) {
+      bar.emplace(err);
+      options.progress = [&bar](std::size_t done, std::size_t total) { bar->Update(done, total); };
+    }
+    CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
+    bar.reset();  // before any line about the FILE
+    if (result.outcome == CommandOutcome::Completed) return {kCompleted, std::move(result.changes)};
     Complain(err, file, Text(result.message));
-    return kRefused;
+    return {kRefused, {}};
   } catch (const Error& e) {
     Complain(err, file, e.Utf8());
   } catch (const std::bad_alloc&) {
@@ -170,7 +187,7 @@ Status RunFile(const Invocation& invocation, const std::string& file, const Sett
   } catch (const std::exception& e) {
     Complain(err, file, e.what());
   }
-  return kFailed;
+  return {};
 }
 
 // A failed write of standard output is an error of the whole run, said after it.
@@ -187,13 +204,58 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
   bool written = true;
   // The imports go on when standard output fails: each FILE stands on its own.
   for (const std::string& file : invocation.files) {
-    const Status fileStatus = RunFile(invocation, file, *settings, err);
-    status = std::max<int>(status, fileStatus);
-    if (fileStatus == kCompleted && !invocation.quiet) {
+    const FileRun run = RunFile(invocation, file, *settings, err);
+    status = std::max<int>(status, run.status);
+    if (run.status == kCompleted && !invocation.quiet) {
       written = PrintOut(out, file + ": " + Text(msg::Completed())) && written;
+    }
+    if (!invocation.verbose) continue;
+    for (const FileChange& change : run.changes) {
+      written = PrintOut(out, file + ": " + Text(ChangeLine(change))) && written;
     }
   }
   return Finish(status, written, err);
+}
+
+// undo --list: the imports of the history, the newest first, one a line.
+int ListHistory(const Bytes& hostFolder, std::ostream& out, std::ostream& err) {
+  bool written = true;
+  for (const HistoryEntry& entry : ReadHistory(hostFolder)) {
+    std::string line = FromCp932(entry.name) + "  " + FromCp932(entry.source) + "  " +
+                       std::to_string(entry.files.size()) + Text(msg::FilesCount());
+    if (entry.undone) line += "  " + Text(msg::UndoneMark());
+    written = PrintOut(out, line) && written;
+  }
+  return Finish(kCompleted, written, err);
+}
+
+// undo: the last import not yet taken back; one changed since needs --force.
+int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const auto settings = LoadRunSettings(invocation, err);
+  if (!settings) return kFailed;
+  try {
+    if (invocation.list) return ListHistory(settings->hostFolder, out, err);
+    const UndoReport report = UndoLastImport(settings->hostFolder, invocation.force);
+    switch (report.outcome) {
+      case UndoReport::Outcome::NothingToUndo:
+        Complain(err, Text(msg::NothingToUndo()));
+        return kRefused;
+      case UndoReport::Outcome::ChangedSince:
+        Complain(err, Text(msg::ChangedSinceImport()));
+        for (const Bytes& path : report.changed) PrintErr(err, "  " + FromCp932(path));
+        PrintErr(err, Text(msg::UndoNeedsForce()));
+        return kRefused;
+      case UndoReport::Outcome::Restored: break;
+    }
+    if (invocation.quiet) return kCompleted;
+    const bool written = PrintOut(out, Text(msg::Undone(), FromCp932(ImportLabel(report.entry))));
+    return Finish(kCompleted, written, err);
+  } catch (const Error& e) {
+    Complain(err, e.Utf8());
+  } catch (const std::bad_alloc&) {
+    Complain(err, Text(msg::OutOfMemory()));
+  }
+  return kFailed;
 }
 
 }  // namespace
@@ -233,6 +295,8 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case 'n': invocation.dryRun = true; break;
       case 'h': help = true; break;
       case kVersion: version = true; break;
+      case kList: invocation.list = true; break;
+      case kForce: invocation.force = true; break;
       case ':': return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
       default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));
     }
@@ -243,6 +307,14 @@ Invocation ParseArguments(std::span<const char* const> args) {
   }
   const std::span<char* const> operands(argv.data() + optind, argv.data() + argc);
   if (operands.empty()) return UsageError(Text(msg::NoCommand()));
+  const bool undo = std::string_view(operands[0]) == "undo";
+  if (!undo && (invocation.list || invocation.force))
+    return UsageError(Text(msg::UndoOptionsOnly()));
+  if (undo) {
+    if (operands.size() > 1) return UsageError(Text(msg::UndoTakesNoFile()));
+    invocation.action = Invocation::Action::Undo;
+    return invocation;
+  }
   if (!ReadCommand(operands[0], invocation.kind)) {
     return UsageError(Text(msg::UnknownCommand(), operands[0]));
   }
@@ -262,6 +334,7 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
       Complain(err, invocation.usageError);
       PrintErr(err, Text(msg::TryHelp()));
       return kFailed;
+    case Invocation::Action::Undo: return Undo(invocation, out, err);
     case Invocation::Action::Run: break;
   }
   try {

@@ -17,16 +17,21 @@ enum Status { kCompleted = 0, kRefused = 1, kFailed = 2 };
 
 // The command line, its texts as the system gave them (UTF-8 on this platform).
 struct Invocation {
-  enum class Action { Run, Help, Version, Usage };
+  enum class Action { Run, Undo, Help, Version, Usage };
   Action action = Action::Usage;
   std::string usageError;           // Action::Usage: what is wrong with the command line (UTF-8)
   std::optional<std::string> ini;   // --ini FILE: must be there and of this version
   std::optional<std::string> host;  // --host DIR
   bool quiet = false;               // -q: no completion lines
-  bool verbose = false;             // -v: accepted; there is no import summary to show yet
+  bool verbose = false;             // -v: a line of figures per file written (ChangeLine)
   bool dryRun = false;              // -n: the whole import, nothing written
+  bool list = false;                // undo --list: show the history instead
+  bool force = false;               // undo --force: put back files changed since the import too
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line
+  // Not an option: standard error is a terminal, so a long import may draw a progress bar there
+  // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
+  bool progressBar = false;
 };
 
 // The arguments after the program's name, parsed with getopt_long: options may stand before and

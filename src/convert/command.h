@@ -1,5 +1,7 @@
 #pragma once
 // One run of an import command on a chosen file: what the window and orvane-cli both call.
+#include <vector>
+
 #include "convert/data_folder.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -7,11 +9,28 @@
 
 namespace orvane {
 
-enum class CommandOutcome { Completed, Refused };
+enum class CommandOutcome { Completed, Refused, Cancelled };
+
+// What a run did to one file it wrote, against the file as it was before the run (a file that
+// was not there counts as one without lines). Lines are told apart by their first 10 bytes, the
+// horse's key, as the comment import finds them:
+// - changed: horses that had a line before and whose lines are not the same afterwards (the
+//   comment rewritten, or the line gone because the comment came out as 60 blanks);
+// - added: horses that had no line before and have one afterwards;
+// - kept: lines of the file before that are in it afterwards byte for byte (those of horses the
+//   run did not mention, and those that came out as they were).
+// An odds file is counted the same way: its lines also begin with the horse's key.
+struct FileChange {
+  Bytes path;
+  int changed = 0;
+  int added = 0;
+  int kept = 0;
+};
 
 struct CommandResult {
   CommandOutcome outcome;
-  Bytes message;  // CP932: "処理が終わりました。" or the kind's refusal message
+  Bytes message;  // CP932: "処理が終わりました。", the kind's refusal message or msg::Cancelled
+  std::vector<FileChange> changes;  // one per file written, in write order
 };
 
 // Preamble, then the kind's importer or the odds converter, with every file of the data folder
@@ -19,7 +38,12 @@ struct CommandResult {
 // for the whole run, and the files are written once at the end. A comment file that another
 // program changed since the run read it is not overwritten: the run is done again on the files as
 // they are now, so that the other program's change is kept and the import applied over it, as a
-// run started just afterwards would.
+// run started just afterwards would. RunOptions (data_folder.h) holds what the caller may ask of
+// the run. Before the first file is replaced, what every file to be replaced held is kept in the
+// data folder's import history (KeepInHistory, history.h), whole; when that fails, nothing is
+// replaced and its error is thrown. A dry run keeps nothing. A run stopped through
+// RunOptions::cancelRequested writes what it had saved (kept in the history like any other run),
+// reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

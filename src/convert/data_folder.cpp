@@ -115,7 +115,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
 }
 
 void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
-  std::vector<FileChange> changes;
+  std::vector<ReplacedFile> changes;
   for (const auto& file : staged) {
     auto before = ReadFileIfExists(file->target.path);
     changes.push_back({file->target.path,

@@ -3,6 +3,7 @@
 // the run, every file is read from disk at most once and written at most once, at the end, with
 // one flush, and a file that another program changed since the run read it is never overwritten.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@ namespace orvane {
 inline constexpr std::chrono::milliseconds kLockWait{10'000};
 
 // One file that a commit is about to replace, handed to RunOptions::beforeReplacing.
-struct FileChange {
+struct ReplacedFile {
   Bytes path;                   // as found on disk (its case; the file a link names)
   std::optional<Bytes> before;  // its contents now, nothing when there is no file yet
   std::string_view after;       // the new contents, valid during the call
@@ -37,7 +38,13 @@ struct RunOptions {
   // Called once per commit with every file about to be replaced, after the new files have been
   // written and flushed and just before the renames; a backup can keep the old contents here.
   // Throwing stops the commit with nothing replaced. Not called in a dry run.
-  std::function<void(const std::vector<FileChange>&)> beforeReplacing;
+  std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
+  // How far the import is, in records of the input: called as it goes, on the run's thread
+  // (RunControl, run_control.h).
+  std::function<void(std::size_t done, std::size_t total)> progress;
+  // Asked at each change of meeting (by the odds converter before each record); true stops the
+  // run there, keeping the meetings saved so far, which are then written as at the end of a run.
+  std::function<bool()> cancelRequested;
 };
 
 // The store of a run on disk. Its Load and Save work in memory after the first read of a file;

@@ -53,13 +53,18 @@ void Enter(Meeting& meeting, Bytes key, const Settings& settings, CommentStore& 
 
 }  // namespace
 
-void ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
-                    const ValueRule& value, CommentStore& store) {
+RunEnd ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
+                      const ValueRule& value, CommentStore& store, const RunControl& control) {
   Meeting meeting;
-  for (const auto& record : records) {
+  control.Report(0, records.size());
+  for (std::size_t done = 0; done < records.size(); ++done) {
+    const Bytes& record = records[done];
     Bytes key = Columns(record, 1, kMeetingKeyBytes);
     if (key != meeting.key) {
-      if (!meeting.key.empty()) Save(meeting, settings, store);
+      if (!meeting.key.empty()) {
+        Save(meeting, settings, store);
+        if (control.StopRequested()) return RunEnd::Cancelled;
+      }
       Enter(meeting, std::move(key), settings, store);
     }
     const Bytes horse = Columns(record, 1, kHorseKeyBytes);
@@ -72,8 +77,10 @@ void ImportComments(const Lines& records, const Settings& settings, int firstIte
     }
     for (int k = 0; k < 2; ++k)
       meeting.files[k].PutComment(horse, kKindDigits[k], std::move(comments[k]));
+    control.Report(done + 1, records.size());
   }
   if (!meeting.key.empty()) Save(meeting, settings, store);
+  return RunEnd::Finished;
 }
 
 }  // namespace orvane

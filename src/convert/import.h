@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "convert/comment_store.h"
+#include "convert/run_control.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
@@ -22,13 +23,17 @@ using ValueRule = std::function<Bytes(int item, std::string_view record)>;
 // the last record both files of the last meeting are saved. No record is skipped and no length
 // is required.
 //
+// Progress is reported after every record (RunControl). A stop is asked for at each change of
+// meeting, after the meeting left has been saved: when it is granted, the run ends there and
+// returns RunEnd::Cancelled, the meetings saved so far saved and nothing of the next one loaded.
+//
 // Throws Error and stops there: files saved before stay written, nothing of the current meeting
 // is saved. A racecourse code that is not a number throws NotANumberError when the files of its
 // meeting are to be loaded, after the meeting left has been saved. A meeting key whose columns
 // 3-5 hold a folder separator or a control byte throws at the same point, before any file of that
 // meeting is named, loaded or saved, so that no record can make the import write elsewhere; its
 // text (msg::UnsafeMeetingKey) shows columns 3-5, control bytes as \xHH.
-void ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
-                    const ValueRule& value, CommentStore& store);
+RunEnd ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
+                      const ValueRule& value, CommentStore& store, const RunControl& control = {});
 
 }  // namespace orvane

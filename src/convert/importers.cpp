@@ -95,8 +95,9 @@ std::span<const FieldRow> InformationDataFields() { return kInformationData; }
 std::span<const FieldRow> ResultsDataFields() { return kResultsData; }
 std::span<const FieldRow> PreRaceDataFields() { return kPreRaceData; }
 
-void ImportFields(const Lines& records, const Settings& settings, std::span<const FieldRow> fields,
-                  CommentStore& store) {
+RunEnd ImportFields(const Lines& records, const Settings& settings,
+                    std::span<const FieldRow> fields, CommentStore& store,
+                    const RunControl& control) {
   if (fields.empty()) throw std::logic_error("empty field table");
   const int firstItem = fields.front().item;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -109,20 +110,24 @@ void ImportFields(const Lines& records, const Settings& settings, std::span<cons
     Bytes field = Field(record, row.firstColumn, row.width);
     return row.format ? row.format(settings, field) : field;
   };
-  ImportComments(records, settings, firstItem, fields.back().item, value, store);
+  return ImportComments(records, settings, firstItem, fields.back().item, value, store, control);
 }
 
-void ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store) {
-  ImportFields(records, settings, HorseDataFields(), store);
+RunEnd ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store,
+                       const RunControl& control) {
+  return ImportFields(records, settings, HorseDataFields(), store, control);
 }
-void ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store) {
-  ImportFields(records, settings, InformationDataFields(), store);
+RunEnd ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store,
+                             const RunControl& control) {
+  return ImportFields(records, settings, InformationDataFields(), store, control);
 }
-void ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store) {
-  ImportFields(records, settings, ResultsDataFields(), store);
+RunEnd ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store,
+                         const RunControl& control) {
+  return ImportFields(records, settings, ResultsDataFields(), store, control);
 }
-void ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store) {
-  ImportFields(records, settings, PreRaceDataFields(), store);
+RunEnd ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store,
+                         const RunControl& control) {
+  return ImportFields(records, settings, PreRaceDataFields(), store, control);
 }
 
 }  // namespace orvane

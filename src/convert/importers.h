@@ -4,12 +4,13 @@
 // them into the value. Every item's value is computed for every record, enabled or not, so a
 // code that is not a number stops the run whatever the layouts say.
 //
-// All of them throw Error as ImportComments does; what reaches the disk is the store's to say
-// (comment_store.h).
+// All of them report progress, stop on request and throw Error as ImportComments does; what
+// reaches the disk is the store's to say (comment_store.h).
 #include <span>
 
 #include "convert/comment_store.h"
 #include "convert/formatters.h"
+#include "convert/run_control.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
@@ -31,12 +32,17 @@ std::span<const FieldRow> ResultsDataFields();      // items 38-62
 std::span<const FieldRow> PreRaceDataFields();      // items 63-66
 
 // ImportComments over the items of a field table.
-void ImportFields(const Lines& records, const Settings& settings, std::span<const FieldRow> fields,
-                  CommentStore& store);
+RunEnd ImportFields(const Lines& records, const Settings& settings,
+                    std::span<const FieldRow> fields, CommentStore& store,
+                    const RunControl& control = {});
 
-void ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store);
-void ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store);
-void ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store);
-void ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store);
+RunEnd ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store,
+                       const RunControl& control = {});
+RunEnd ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store,
+                             const RunControl& control = {});
+RunEnd ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store,
+                         const RunControl& control = {});
+RunEnd ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store,
+                         const RunControl& control = {});
 
 }  // namespace orvane

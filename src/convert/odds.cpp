@@ -197,16 +197,22 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
 }
 
 // The lines go straight into the one buffer that is written, reserved in full beforehand: no line
-// is held on its own, and the buffer never grows by copying itself.
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
-                 CommentStore& store) {
+// is held on its own, and the buffer never grows by copying itself. The reservation only reads
+// the runner counts; a record without one fails when its turn comes, as before.
+RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                   CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
   std::size_t size = 0;
-  for (const Bytes& record : lines)
-    size += static_cast<std::size_t>(std::max(RunnerCount(record), 0)) * (kFullLineBytes + 2);
+  for (const Bytes& record : lines) {
+    const auto n = TryParseInt(Columns(record, 9, 10));
+    size += static_cast<std::size_t>(std::max(n.value_or(0), 0)) * (kFullLineBytes + 2);
+  }
   Bytes output;
   output.reserve(size);
-  for (const Bytes& record : lines) {
+  control.Report(0, lines.size());
+  for (std::size_t done = 0; done < lines.size(); ++done) {
+    if (done > 0 && control.StopRequested()) return RunEnd::Cancelled;
+    const Bytes& record = lines[done];
     const int n = RunnerCount(record);
     for (int h = 1; h <= n; ++h) {
       LineWriter line;
@@ -214,8 +220,10 @@ void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& se
       output += line.View();
       output += "\r\n";
     }
+    control.Report(done + 1, lines.size());
   }
   store.SaveBytes(path, std::move(output));
+  return RunEnd::Finished;
 }
 
 }  // namespace orvane

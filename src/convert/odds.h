@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/comment_store.h"
+#include "convert/run_control.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
@@ -36,8 +37,10 @@ Lines OddsLines(std::string_view record);
 Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName);
 
 // Converts the lines of a prepared odds file and saves the odds file into the store in one save.
-// Nothing is saved when any record fails. Throws Error.
-void ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
-                 CommentStore& store);
+// Nothing is saved when any record fails. Progress is reported after every record; a stop is
+// asked for before each record after the first, and when granted nothing is saved (the one file
+// is written whole or not at all) and RunEnd::Cancelled is returned. Throws Error.
+RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                   CommentStore& store, const RunControl& control = {});
 
 }  // namespace orvane

@@ -64,21 +64,29 @@ Object* Named(Object* object, const char* name) {
   return object;
 }
 
-// Runs one command. An error it raises is shown with its own text and ends only that command.
-// True when the command ran without error.
+// Runs a command and returns the text of the error it raised, or nothing when it raised none:
+// an error's own text, msg::OutOfMemory, or the description of any other standard exception.
 template <typename Command>
-bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
+std::optional<QString> ErrorOf(Command&& command) {
   try {
     command();
-    return true;
+    return std::nullopt;
   } catch (const Error& e) {
-    platform.ShowMessage(parent, QString::fromStdString(e.Utf8()));
+    return QString::fromStdString(e.Utf8());
   } catch (const std::bad_alloc&) {
-    platform.ShowMessage(parent, Shown(msg::OutOfMemory()));
+    return Shown(msg::OutOfMemory());
   } catch (const std::exception& e) {
-    platform.ShowMessage(parent, QString::fromLocal8Bit(e.what()));
+    return QString::fromLocal8Bit(e.what());
   }
-  return false;
+}
+
+// Runs one command. An error it raises is shown with its own text and ends only that command,
+// so that no exception reaches the event loop. True when the command ran without error.
+template <typename Command>
+bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
+  const std::optional<QString> error = ErrorOf(std::forward<Command>(command));
+  if (error) platform.ShowMessage(parent, *error);
+  return !error;
 }
 
 // The handler with the signal's arguments, or with none when it takes none.

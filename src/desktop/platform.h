@@ -3,9 +3,21 @@
 // implementation (qt_platform.h), the tests a double that records every message and answers the
 // dialogs from a script, so that no modal box ever blocks a test.
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+// The progress dialog of a command that runs off the window's thread: a label, a bar and a
+// cancel button. Destroying it closes the dialog.
+class CommandProgress {
+ public:
+  virtual ~CommandProgress() = default;
+  // What is being done and how far it is (done of total; total 0: not known yet).
+  virtual void Update(const QString& label, int done, int total) = 0;
+};
 
 class Platform {
  public:
@@ -14,9 +26,20 @@ class Platform {
   // A plain message box with one OK button, captioned with the application's title.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 
+  // The same box with a button that unfolds more text below the message (the details).
+  virtual void ShowDetailedMessage(QWidget* parent, const QString& text,
+                                   const QString& details) = 0;
+
+  // A question box with Yes and No buttons, captioned with the application's title; true for Yes.
+  virtual bool Ask(QWidget* parent, const QString& question) = 0;
+
   // The open-file dialog with a title; the chosen file's full path, or nothing when cancelled.
   // A typed name that names no file is returned too: the command that opens it says so.
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title) = 0;
+
+  // The same dialog letting several files be chosen at once (Ctrl- or Shift-click); their full
+  // paths in the order the dialog gives them, or none when cancelled.
+  virtual QStringList ChooseFiles(QWidget* parent, const QString& title) = 0;
 
   // The folder browser with a caption, opened at startFolder when that folder exists; the chosen
   // folder's path, or nothing when cancelled.
@@ -26,4 +49,10 @@ class Platform {
   // Opens a document by name in a folder through the desktop; false when the document is missing
   // or nothing could be started to show it.
   virtual bool OpenDocument(const QString& folder, const QString& name) = 0;
+
+  // The progress of a command that has just started. The dialog appears only once the command
+  // has run for half a second, so that a quick run shows nothing; cancel is called on the
+  // window's thread when the user asks to stop.
+  virtual std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
+                                                         std::function<void()> cancel) = 0;
 };

@@ -8,8 +8,12 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <limits>
 
 #include "desktop/desktop.h"
 
@@ -31,6 +35,36 @@ void MakeRoomForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+constexpr std::chrono::milliseconds kProgressDelay{500};
+
+// Qt's progress dialog, shown by its own timer after the delay. Its own guess of when to show
+// itself is kept out of the way (the longest minimum duration), as it starts again at every
+// value back at the minimum, which every file of several brings. It stays modeless: a modal one
+// would handle events inside setValue, in the middle of the window's own update.
+class QtCommandProgress final : public CommandProgress {
+ public:
+  QtCommandProgress(QWidget* parent, std::function<void()> cancel) : dialog_(parent) {
+    dialog_.setWindowTitle(orvane::desktop::AppTitle());
+    dialog_.setCancelButtonText(QStringLiteral("キャンセル"));
+    dialog_.setAutoReset(false);
+    dialog_.setMinimumDuration(std::numeric_limits<int>::max());
+    QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(cancel));
+    QTimer::singleShot(kProgressDelay, &dialog_, [this] {
+      if (!dialog_.wasCanceled()) dialog_.show();
+    });
+  }
+
+  void Update(const QString& label, int done, int total) override {
+    if (dialog_.wasCanceled()) return;
+    dialog_.setLabelText(label);
+    dialog_.setMaximum(total);
+    dialog_.setValue(done);
+  }
+
+ private:
+  QProgressDialog dialog_;
+};
+
 }  // namespace
 
 void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
@@ -39,6 +73,19 @@ void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
   box.setTextFormat(Qt::PlainText);
   MakeRoomForTitle(box);
   box.exec();
+}
+
+void QtPlatform::ShowDetailedMessage(QWidget* parent, const QString& text, const QString& details) {
+  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
+  box.setDetailedText(details);
+  box.exec();
+}
+
+bool QtPlatform::Ask(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, orvane::desktop::AppTitle(), question,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& title) {
@@ -61,6 +108,16 @@ std::optional<QString> QtPlatform::ChooseFolder(QWidget* parent, const QString& 
   const QString path = QFileDialog::getExistingDirectory(parent, caption, start);
   if (path.isEmpty()) return std::nullopt;
   return path;
+}
+
+QStringList QtPlatform::ChooseFiles(QWidget* parent, const QString& title) {
+  // Several files must name files that are there: Qt's dialog has no mode for several new names.
+  return QFileDialog::getOpenFileNames(parent, title);
+}
+
+std::unique_ptr<CommandProgress> QtPlatform::StartProgress(QWidget* parent,
+                                                           std::function<void()> cancel) {
+  return std::make_unique<QtCommandProgress>(parent, std::move(cancel));
 }
 
 bool QtPlatform::OpenDocument(const QString& folder, const QString& name) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "convert/placement.h"
+#include "convert/preview.h"
 #include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
@@ -157,6 +158,20 @@ void TForm2::BuildDesign() {
   previewButton_->setAutoDefault(false);
   ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
                  [this] { ShowExamClick(); });
+
+  // The real data for the preview, in the gap between the last row and the preview.
+  realDataButton_ =
+      Named(new QPushButton(Shown(orvane::msg::RealDataButton()), content_), "realDataButton");
+  realDataButton_->setGeometry(49, 1107, 70, 17);
+  realDataButton_->setAutoDefault(false);
+  ConnectGuarded(platform_, this, realDataButton_, &QPushButton::clicked,
+                 [this] { ChooseRealData(); });
+  horseSelector_ = Named(new QComboBox(content_), "horseSelector");
+  horseSelector_->setGeometry(123, 1107, 295, 17);
+  horseSelector_->addItem(Shown(orvane::msg::SampleValues()));
+  horseSelector_->setEnabled(false);
+  ConnectGuarded(platform_, this, horseSelector_, &QComboBox::currentIndexChanged,
+                 [this] { BuildPreview(); });
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(kRefreshInterval);
@@ -376,15 +391,69 @@ bool TForm2::CheckEndColumns() {
 
 void TForm2::BuildPreview() {
   if (!CheckEndColumns()) return;
-  Bytes comment(kCommentWidth, ' ');
-  for (int i = 0; i < kItemCount; ++i) {
-    if (!enabledBoxes_[i]->isChecked()) continue;
-    orvane::ItemLayout layout = examples_[i];
-    layout.enabled = true;
-    layout.frontPos = frontPosEdits_[i]->Value();
-    orvane::PlaceItem(comment, layout, orvane::Picture(i));
+  std::optional<Bytes> comment = Bytes(kCommentWidth, ' ');
+  if (realData_ && horseSelector_->currentIndex() > 0) {
+    // An error (a file the import would stop at, a data folder another run holds) is said, and
+    // the preview keeps what it showed.
+    comment.reset();
+    Guarded(platform_, this, [&] { comment = RealDataPreview(); });
+    if (!comment) return;
+  } else {
+    for (int i = 0; i < kItemCount; ++i) {
+      if (!enabledBoxes_[i]->isChecked()) continue;
+      orvane::ItemLayout layout = examples_[i];
+      layout.enabled = true;
+      layout.frontPos = frontPosEdits_[i]->Value();
+      orvane::PlaceItem(*comment, layout, orvane::Picture(i));
+    }
   }
-  previewLabel_->setText(orvane::TextFromBytes(comment));
+  previewLabel_->setText(orvane::TextFromBytes(*comment));
+}
+
+std::optional<Bytes> TForm2::RealDataPreview() {
+  // The import runs with the layouts on screen for the kind shown, the rest as stored.
+  orvane::Settings onScreen = settings_;
+  for (int i = 0; i < kItemCount; ++i) {
+    onScreen.Layout(i, shownKind_) = {enabledBoxes_[i]->isChecked(), frontPosEdits_[i]->Value(),
+                                      frontTextEdits_[i]->GetBytes(),
+                                      backTextEdits_[i]->GetBytes()};
+  }
+  const std::size_t horse = static_cast<std::size_t>(horseSelector_->currentIndex() - 1);
+  return orvane::PreviewComment(realData_->kind, realData_->records, realData_->horseKeys.at(horse),
+                                shownKind_, onScreen);
+}
+
+void TForm2::ChooseRealData() {
+  bool chosen = false;
+  Guarded(platform_, this, [&] {
+    const std::optional<QString> path =
+        platform_.ChooseFile(this, Shown(orvane::msg::RealDataTitle()));
+    if (!path) return;
+    const std::optional<Bytes> file = orvane::desktop::PathBytes(*path);
+    if (!file) {
+      platform_.ShowMessage(this, orvane::desktop::ShownWith(orvane::msg::NoCp932Name(), *path));
+      return;
+    }
+    const std::optional<orvane::InputKind> kind = orvane::KindOfName(orvane::NamePart(*file));
+    if (!kind || !orvane::WritesComments(*kind)) {
+      ShowMessage(kind ? orvane::msg::NoCommentData() : orvane::msg::NotZarnData());
+      return;
+    }
+    orvane::PreparedInput input = orvane::PrepareInput(*file, *kind);
+    RealData chosenData{*kind, std::move(input.lines), {}};
+    const QSignalBlocker blocker(horseSelector_);
+    while (horseSelector_->count() > 1) horseSelector_->removeItem(1);
+    for (const orvane::HorseEntry& horse : orvane::HorsesOf(chosenData.records, *kind)) {
+      const Bytes label = horse.name.empty() ? horse.key : horse.key + " " + horse.name;
+      horseSelector_->addItem(orvane::TextFromBytes(label));
+      chosenData.horseKeys.push_back(horse.key);
+    }
+    realData_ = std::move(chosenData);
+    horseSelector_->setEnabled(true);
+    horseSelector_->setCurrentIndex(horseSelector_->count() > 1 ? 1 : 0);
+    chosen = true;
+  });
+  if (chosen) BuildPreview();
 }
 
 void TForm2::SetEnd(int row, std::int64_t value) {

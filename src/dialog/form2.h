@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "desktop/platform.h"
+#include "input/prepare.h"
 #include "settings/settings.h"
 
 class QCheckBox;
@@ -36,7 +38,11 @@ class TForm2 : public QDialog {
   // The form's events.
   void FormShow();
   void Timer1Timer();
-  void ShowExamClick();   // previewButton_
+  void ShowExamClick();  // previewButton_
+  // realDataButton_: a ZARN file of a comment kind for the preview, whose horses the horse
+  // selector then lists; the preview shows the chosen horse's comment as an import of the file
+  // would write it (PreviewComment), the pictures when the selector's first entry is chosen.
+  void ChooseRealData();
   void WritePosChange();  // kindSelector_
   // Whether the dialog may close: not while an enabled item would end at column 60 or beyond.
   bool FormCloseQuery();
@@ -71,6 +77,7 @@ class TForm2 : public QDialog {
   void StoreRows(orvane::CommentKind kind);
   bool CheckEndColumns();
   void BuildPreview();
+  std::optional<orvane::Bytes> RealDataPreview();
   void SetEnd(int row, std::int64_t value);
   void PutSelector(orvane::CommentKind kind);
   void ShowMessage(const orvane::Bytes& message);
@@ -84,6 +91,8 @@ class TForm2 : public QDialog {
   QComboBox* kindSelector_ = nullptr;  // the comment kind whose rows are shown
   QLabel* previewLabel_ = nullptr;     // the whole comment, as the enabled rows build it
   QPushButton* previewButton_ = nullptr;
+  QPushButton* realDataButton_ = nullptr;
+  QComboBox* horseSelector_ = nullptr;  // the pictures, then the horses of the real data
   QScrollArea* scrollArea_ = nullptr;
   QWidget* content_ = nullptr;
 
@@ -113,4 +122,13 @@ class TForm2 : public QDialog {
   // Whether a field changed since the last refresh; a refresh of unchanged fields changes nothing.
   bool dirty_ = true;
   bool shownBefore_ = false;
+
+  // The file chosen for the preview, prepared as an import prepares it; the horse selector's
+  // entries after the first are its horses' keys, in order.
+  struct RealData {
+    orvane::InputKind kind;
+    orvane::Lines records;
+    std::vector<orvane::Bytes> horseKeys;
+  };
+  std::optional<RealData> realData_;
 };

@@ -1,6 +1,10 @@
 #include "text/file_system.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "text/cp932.h"
 
 namespace orvane {
 namespace {
@@ -18,6 +22,19 @@ bool IsRandomPart(std::string_view part) {
 }
 
 }  // namespace
+
+// The two folder calls are the same on every system through the standard library.
+bool MakeFolder(const Bytes& path) {
+  std::error_code error;
+  return std::filesystem::create_directory(PathFromBytes(path), error) && !error;
+}
+
+bool RemoveFolder(const Bytes& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(
+             std::filesystem::symlink_status(PathFromBytes(path), error)) &&
+         std::filesystem::remove(PathFromBytes(path), error) && !error;
+}
 
 std::optional<Bytes> TargetOfTempFile(std::string_view entryName) {
   std::string_view name = entryName;

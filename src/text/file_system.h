@@ -58,6 +58,13 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
 // Removes a file (not a folder). False when it could not be removed or was not there.
 bool RemoveFile(const Bytes& path);
 
+// Makes a folder (not the folders on the way to it). False when it could not be made or something
+// is already there. The data folders are never made; the program's own history folder is.
+bool MakeFolder(const Bytes& path);
+
+// Removes an empty folder. False when it could not be removed or was not there.
+bool RemoveFolder(const Bytes& path);
+
 // Makes the renames and removals done in a folder durable; an empty folder is the current one.
 // POSIX: fsync of the folder. Windows: nothing to do (ReplaceWithRename writes through), true.
 bool SyncFolder(const Bytes& folder);

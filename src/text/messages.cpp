@@ -51,12 +51,28 @@ ORVANE_MESSAGE(VersionMismatch,
                "m(..)m")
 
 ORVANE_MESSAGE(Completed, "処理が終わりました。")
+ORVANE_MESSAGE(Cancelled, "処理を中止しました。中止するまでに保存した内容はそのまま残っています。")
+ORVANE_MESSAGE(NotRunAfterCancel, "中止したため処理していません。")
+ORVANE_MESSAGE(Running, "%s を処理しています...")
 ORVANE_MESSAGE(NotOddsData, "オッズデータではありません。")
 ORVANE_MESSAGE(NotHorseData, "競走馬データではありません。")
 ORVANE_MESSAGE(NotInformationData, "情報データではありません。")
 ORVANE_MESSAGE(NotResultsData, "成績データではありません。")
 ORVANE_MESSAGE(NotPreRaceData, "直前データではありません。")
 ORVANE_MESSAGE(NotZarnData, "ZARNデータではありません。")
+ORVANE_MESSAGE(ChangeFigures, "変更 %d頭、追加 %d頭、そのまま %d行")
+
+ORVANE_MESSAGE(CannotRemove, "ﾌｧｲﾙ %s を削除できません")
+ORVANE_MESSAGE(NothingToUndo, "元に戻せる取り込みはありません。")
+ORVANE_MESSAGE(UndoQuestion, "%s を取り込む前に戻しますか？")
+ORVANE_MESSAGE(ChangedSinceImport, "次のファイルは、取り込みの後に変更されています。")
+ORVANE_MESSAGE(UndoAnyway, "その変更を捨てて、取り込む前に戻しますか？")
+ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を付けて下さい。")
+ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
+ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
+ORVANE_MESSAGE(FilesCount, "ファイル")
+ORVANE_MESSAGE(UndoOptionsOnly, "--list と --force は undo にだけ付けられます。")
+ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 
@@ -68,6 +84,7 @@ ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。"
 ORVANE_MESSAGE(
     CliUsage,
     "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "        orvane-cli [OPTION]... undo [--force | --list]\n"
     "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
     "COMMAND:\n"
     "  odds     ZARNオッズデータ (OZ) を変換\n"
@@ -76,13 +93,16 @@ ORVANE_MESSAGE(
     "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
     "  prerace  ZARN直前データ (TY) を取り込み\n"
     "  auto     ファイル名の先頭で種類を選ぶ\n"
+    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
+    "           取り込みの後に変更されたファイルがあれば何もしない (終了コード 1)\n"
+    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
     "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
     "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
     "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
     "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
     "  -q, --quiet    完了の行を表示しない\n"
-    "  -v, --verbose  取り込みの要約を表示 (この版では表示は変わりません)\n"
+    "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
     "  -h, --help     この説明\n"
     "      --version  バージョン\n"
     "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
@@ -91,6 +111,7 @@ ORVANE_MESSAGE(
     "            2 エラー、または使い方か環境ファイルの誤り\n"
     "\n"
     "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
+    "       orvane-cli [OPTION]... undo [--force | --list]\n"
     "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
     "COMMAND:\n"
     "  odds     convert ZARN odds data (OZ)\n"
@@ -99,13 +120,16 @@ ORVANE_MESSAGE(
     "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
     "  prerace  import ZARN pre-race data (TY)\n"
     "  auto     choose the kind by the start of each file name\n"
+    "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
+    "           done when a file was changed after that import (status 1)\n"
+    "             --force  take it back all the same   --list  show the history\n"
     "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
     "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
     "                 the current folder); it is never written\n"
     "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
     "  -n, --dry-run  run every import but write nothing (the same lines as a real run)\n"
     "  -q, --quiet    no completion lines\n"
-    "  -v, --verbose  show the import summary (this version shows nothing more)\n"
+    "  -v, --verbose  per file written, the horses changed and added and the lines kept\n"
     "  -h, --help     this text\n"
     "      --version  the version\n"
     "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
@@ -121,13 +145,18 @@ ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
 ORVANE_MESSAGE(EmptyArgument, "%s の名前が空です。")
 ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
 ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
-ORVANE_MESSAGE(NoCommand, "COMMAND がありません (odds, horse, info, results, prerace, auto)。")
+ORVANE_MESSAGE(NoCommand,
+               "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(UnknownCommand,
-               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。")
+               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(NoFile, "FILE がありません。")
 ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
+ORVANE_MESSAGE(RealDataButton, "実データ...")
+ORVANE_MESSAGE(RealDataTitle, "表示例に使うZARNデータを開く")
+ORVANE_MESSAGE(SampleValues, "見本の値 (ZZ9.9 など)")
+ORVANE_MESSAGE(NoCommentData, "オッズデータはコメントに書き込まないため、表示例には使えません。")
 
 // Main window.
 // A message box breaks a long line wherever it runs out of room, so these break at the ends of
@@ -169,6 +198,7 @@ ORVANE_MESSAGE(ImportResultsCommand, "ZARN成績,前走データ取り込み")
 ORVANE_MESSAGE(ImportResultsHint, "ZARN成績、直前データ取り込み")
 ORVANE_MESSAGE(ImportPreRaceCommand, "ZARN直前データ取り込み")
 ORVANE_MESSAGE(ExitCommand, "終了")
+ORVANE_MESSAGE(UndoCommand, "元に戻す")
 ORVANE_MESSAGE(SettingsMenu, "設定")
 ORVANE_MESSAGE(DataFolderCommand, "VORTANデータフォルダの設定")
 ORVANE_MESSAGE(ItemSettingsCommand, "データ表示項目の設定")

@@ -34,6 +34,9 @@ const Bytes& VersionMismatch();  // settings file of another version
 
 // Import commands.
 const Bytes& Completed();           // "処理が終わりました。"
+const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
+const Bytes& NotRunAfterCancel();   // a file of several left out after a stop
+const Bytes& Running();             // the progress dialog's label ("%s": the file's name)
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
 const Bytes& NotInformationData();  // "情報データではありません。"
@@ -41,6 +44,20 @@ const Bytes& NotResultsData();      // "成績データではありません。"
 const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
+const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
+
+// Taking an import back (the window's 元に戻す, orvane-cli undo).
+const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"
+const Bytes& NothingToUndo();       // no import left to take back
+const Bytes& UndoQuestion();        // "%s": the import (ImportLabel, history.h)
+const Bytes& ChangedSinceImport();  // followed by the files, one a line
+const Bytes& UndoAnyway();          // the window's question after ChangedSinceImport
+const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImport
+const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
+const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
+const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
+const Bytes& UndoOptionsOnly();     // orvane-cli: --list or --force without undo
+const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
 
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
@@ -63,6 +80,12 @@ const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more informa
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"
+// The preview with real data: its button, its file dialog's title, the horse list's entry for
+// the pictures, and the refusal of an odds file.
+const Bytes& RealDataButton();
+const Bytes& RealDataTitle();
+const Bytes& SampleValues();
+const Bytes& NoCommentData();
 
 // Main window.
 const Bytes& NoCp932Folder();  // a chosen VORTAN data folder with no CP932 name ("%s": the path)
@@ -90,6 +113,7 @@ const Bytes& ImportResultsCommand();      // "ZARN成績,前走データ取り�
 const Bytes& ImportResultsHint();     // "ZARN成績、直前データ取り込み" (tool button)
 const Bytes& ImportPreRaceCommand();  // "ZARN直前データ取り込み"
 const Bytes& ExitCommand();           // "終了"
+const Bytes& UndoCommand();           // "元に戻す"
 const Bytes& SettingsMenu();          // "設定"
 const Bytes& DataFolderCommand();  // "VORTANデータフォルダの設定", also the browser's caption
 const Bytes& ItemSettingsCommand();  // "データ表示項目の設定", also the dialog's title

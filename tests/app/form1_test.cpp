@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -110,6 +112,28 @@ QByteArray Record(InputKind kind) {
   if (kind == InputKind::Odds) return "0599311201\r\n";
   return "0599311201" + QByteArray(600, '1') + "\r\n";
 }
+
+// A horse data record of race 05993112, horse 1, every field filled with the digit: its IDM
+// (columns 55-59) reads five of them.
+QByteArray HorseRecord(char digit) { return "0599311201" + QByteArray(600, digit) + "\r\n"; }
+
+// Drags the files over the window and drops them, as the desktop does; a path with a scheme is
+// given as that URL instead of as a local file.
+void Drop(TForm1& form, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls << (path.contains("://") ? QUrl(path) : QUrl::fromLocalFile(path));
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return;
+  QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+}
+
+// Waits until the files a command started have run and their box has been shown.
+void Settle(const TForm1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 30000); }
 
 // Runs check while the next modal window is up, then closes that window.
 void WhileModal(std::function<void(QWidget*)> check) {
@@ -267,12 +291,12 @@ class Form1Test : public QObject {
       for (QAction* item : top->menu()->actions())
         menus << (item->isSeparator() ? "-" : "  " + item->text());
     }
-    QCOMPARE(menus,
-             (QStringList{
-                 "ファイル", "  ZARNオッズデータ読み込み変換", "  ZARN競走馬データ取り込み",
-                 "  ZARN情報データ取り込み", "  ZARN成績,前走データ取り込み",
-                 "  ZARN直前データ取り込み", "-", "  終了", "設定", "  VORTANデータフォルダの設定",
-                 "  データ表示項目の設定", "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
+    QCOMPARE(menus, (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換",
+                                 "  ZARN競走馬データ取り込み", "  ZARN情報データ取り込み",
+                                 "  ZARN成績,前走データ取り込み", "  ZARN直前データ取り込み", "-",
+                                 "  元に戻す", "-", "  終了", "設定",
+                                 "  VORTANデータフォルダの設定", "  データ表示項目の設定", "ヘルプ",
+                                 "  ヘルプの表示", "-", "  バージョン情報"}));
   }
 
   // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
@@ -333,6 +357,7 @@ class Form1Test : public QObject {
     // Cancelled: nothing shown, nothing written.
     s.platform.CancelFile();
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.fileTitles, QStringList{Shown(kind.dialogTitle)});
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
@@ -340,12 +365,14 @@ class Form1Test : public QObject {
     WriteFile("XX993112.txt", "0599311201\r\n");
     s.platform.AnswerFile(Here() + "/XX993112.txt");
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(*kind.refusal)});
 
     // A file of the right kind that is not there: the error's own text, and the window goes on.
     const QString missing = Here() + "/" + c.fixture.left(3) + "MISSING.txt";
     s.platform.AnswerFile(missing);
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(
         s.platform.TakeMessages(),
         QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
@@ -353,6 +380,7 @@ class Form1Test : public QObject {
     // A name that no CP932 text can carry.
     s.platform.AnswerFile(Here() + "/" + c.fixture.left(3) + "é.txt");
     c.start(s.form1);
+    Settle(s.form1);
     const QStringList refused = s.platform.TakeMessages();
     QCOMPARE(refused.size(), 1);
     QVERIFY(refused[0].contains("é.txt"));
@@ -369,17 +397,176 @@ class Form1Test : public QObject {
     WriteFile(c.fixture, Record(c.kind));
     s.platform.AnswerFile(Here() + "/" + c.fixture);
     c.start(s.form1);
+    Settle(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
+    // The completion box offers what the run did to each file it wrote as its details.
+    const QString figures = QStringLiteral(": 変更 0頭、追加 %1頭、そのまま 0行");
     if (c.kind == InputKind::Odds) {
+      QCOMPARE(s.platform.details, QStringList{Here() + "/HDATA/OD993112.CSV" + figures.arg(1)});
       QVERIFY(ReadFile("HDATA/OD993112.CSV").startsWith("0599311201,"));
     } else {
+      QCOMPARE(s.platform.details,
+               QStringList{Here() + "/MDATA/MD993東.DAT" + figures.arg(1) + "\n" + Here() +
+                           "/MDATA/MS993東.DAT" + figures.arg(0)});
       QVERIFY(ReadFile("MDATA/MD993東.DAT")
                   .startsWith("05993112010" + QByteArray::fromStdString(layout.frontText)));
       QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
     }
     QCOMPARE(s.platform.fileTitles.size(), 5);
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // Several files from one dialog, or dropped: each runs as its own run, in order, and one box
+  // at the end names each file with its outcome; a single file gets the box it always had. In
+  // "lines", a file's name stands for "name: its message" and a bare message for the whole box.
+  void severalFiles_data() {
+    QTest::addColumn<QString>("command");  // the tool button, or empty for a drop
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("idm");  // what the horse's prediction comment ends up with
+    QTest::addColumn<int>("written");     // lines of details: one per file written, all runs
+
+    const QString done = Shown(orvane::msg::Completed());
+    const QString missing = Shown(orvane::msg::CannotOpen());  // "%s": the file's full path
+    const QString notZarn = Shown(orvane::msg::NotZarnData());
+    const auto line = [](const QString& name, const QString& message) {
+      return name + ": " + message;
+    };
+    const QString missingPath = "@/KYA99399.txt";
+    const QString missingText = QString(missing).replace("%s", missingPath);
+
+    QTest::newRow("dialog: in the order chosen")
+        << "importHorsesButton" << QStringList{"KYB99312.txt", "KYA99312.txt"}
+        << QStringList{line("KYB99312.txt", done) + "\n" + line("KYA99312.txt", done)}
+        << QByteArray("IDM:11111") << 4;
+    QTest::newRow("dialog: a failure and a refusal in the middle")
+        << "importHorsesButton"
+        << QStringList{"KYA99312.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
+        << QStringList{QStringList{line("KYA99312.txt", done), line("KYA99399.txt", missingText),
+                                   line("JO993112.txt", Shown(orvane::msg::NotHorseData())),
+                                   line("KYB99312.txt", done)}
+                           .join("\n")}
+        << QByteArray("IDM:22222") << 4;
+    QTest::newRow("dialog: one file") << "importHorsesButton" << QStringList{"KYB99312.txt"}
+                                      << QStringList{done} << QByteArray("IDM:22222") << 2;
+    QTest::newRow("drop: kinds mixed, an unknown file and a failure in the middle")
+        << QString()
+        << QStringList{"OZ993112.txt", "README.txt", "KYA99399.txt", "JO993112.txt", "KYB99312.txt"}
+        << QStringList{QStringList{line("OZ993112.txt", done), line("README.txt", notZarn),
+                                   line("KYA99399.txt", missingText), line("JO993112.txt", done),
+                                   line("KYB99312.txt", done)}
+                           .join("\n")}
+        << QByteArray("IDM:22222") << 5;
+    QTest::newRow("drop: one file") << QString() << QStringList{"KYA99312.txt"} << QStringList{done}
+                                    << QByteArray("IDM:11111") << 2;
+    QTest::newRow("drop: one unknown file")
+        << QString() << QStringList{"README.txt"} << QStringList{notZarn} << QByteArray() << 0;
+    QTest::newRow("drop: nothing local")
+        << QString() << QStringList{"https://example.com/KYA99312.txt"} << QStringList{}
+        << QByteArray() << 0;
+  }
+  void severalFiles() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, idm);
+    QFETCH(int, written);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    QVERIFY(QDir().mkdir("HDATA"));
+    s.settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("KYA99312.txt", HorseRecord('1'));
+    WriteFile("KYB99312.txt", HorseRecord('2'));
+    WriteFile("JO993112.txt", Record(InputKind::Information));
+    WriteFile("OZ993112.txt", Record(InputKind::Odds));
+    WriteFile("README.txt", "not a ZARN file\r\n");
+
+    QStringList paths;
+    for (const QString& file : files) paths << (file.contains("://") ? file : Here() + "/" + file);
+    if (command.isEmpty()) {
+      Drop(s.form1, paths);
+    } else {
+      s.platform.AnswerFiles(paths);
+      Child<QToolButton>(s.form1, command)->click();
+    }
+    Settle(s.form1);
+    for (QString& box : boxes) box.replace("@", Here());
+    QCOMPARE(s.platform.TakeMessages(), boxes);
+    const QByteArray comment = ReadFile("MDATA/MD993東.DAT").mid(11, 9);
+    QCOMPARE(comment, idm);
+    const QString details = s.platform.details.join("\n");
+    QCOMPARE(details.isEmpty() ? 0 : int(details.count("\n")) + 1, written);
+    QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // The files run off the window's thread with the commands disabled; a stop asked for in the
+  // progress dialog ends the import when its first meeting is left: that meeting is written, the
+  // next is not, files after it are not run, and the box says so.
+  void cancelledImportKeepsTheSavedMeetings_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("box");
+    const QString cancelled = Shown(orvane::msg::Cancelled());
+    QTest::newRow("one file") << QStringList{"KYA99312.txt"} << cancelled;
+    QTest::newRow("the files after it")
+        << QStringList{"KYA99312.txt", "KYB99312.txt"}
+        << "KYA99312.txt: " + cancelled +
+               "\nKYB99312.txt: " + Shown(orvane::msg::NotRunAfterCancel());
+  }
+  void cancelledImportKeepsTheSavedMeetings() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, box);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    s.settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
+    const QByteArray twoMeetings = HorseRecord('1') + "06" + HorseRecord('2').mid(2);
+    WriteFile("KYA99312.txt", twoMeetings);
+    WriteFile("KYB99312.txt", twoMeetings);
+    QStringList paths;
+    for (const QString& file : files) paths << Here() + "/" + file;
+
+    s.platform.CancelProgress();
+    s.platform.AnswerFiles(paths);
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    QVERIFY(s.form1.Running());
+    for (const char* name :
+         {"importHorsesButton", "importOddsButton", "chooseDataFolderButton", "itemSettingsButton"})
+      QVERIFY2(!Child<QToolButton>(s.form1, name)->isEnabled(), name);
+    QVERIFY(!Child<QAction>(s.form1, "importHorsesAction")->isEnabled());
+    QVERIFY(!Child<QAction>(s.form1, "undoImportAction")->isEnabled());
+    QVERIFY(Child<QAction>(s.form1, "helpAction")->isEnabled());
+    Settle(s.form1);
+
+    QCOMPARE(s.platform.progressStarts, 1);
+    QCOMPARE(s.platform.TakeMessages(), QStringList{box});
+    QCOMPARE(s.platform.details.join("\n").count("\n"), 1);  // the two files of the meeting
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT").mid(11, 9), QByteArray("IDM:11111"));
+    QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
+    QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
+    QVERIFY(Child<QToolButton>(s.form1, "importHorsesButton")->isEnabled());
+    QVERIFY(Child<QAction>(s.form1, "itemSettingsAction")->isEnabled());
+  }
+
+  // Closing the window while files run stops them; it closes, saving the settings, once they
+  // have stopped and their box has been shown.
+  void closingWhileFilesRun() {
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    WriteFile("KYA99312.txt", HorseRecord('1') + "06" + HorseRecord('2').mid(2));
+    s.form1.show();
+    s.platform.AnswerFile(Here() + "/KYA99312.txt");
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    QVERIFY(!s.form1.close());
+    QVERIFY(s.form1.isVisible());
+    Settle(s.form1);
+    QCOMPARE(s.platform.TakeMessages().size(), 1);
+    QVERIFY(!s.form1.isVisible());
+    QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
+    QVERIFY(QFile::exists("MDATA/MD993東.DAT"));
   }
 
   // The samples, imported through the window in the order orvane-cli auto takes them, leave the
@@ -406,6 +593,7 @@ class Form1Test : public QObject {
     for (const auto& [button, name] : runs) {
       s.platform.AnswerFile(Here() + "/samples/" + name);
       button->click();
+      Settle(s.form1);
       QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     }
     QCOMPARE(QDir("samples").entryList(QDir::Files), samples.entryList(QDir::Files));
@@ -514,6 +702,65 @@ class Form1Test : public QObject {
     QVERIFY(!s.form1.isVisible());
     QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(),
              std::size_t(orvane::kSettingsLineCount));
+  }
+
+  // 元に戻す asks first, and names the files changed since the import in its question.
+  void undoTakesBackTheLastImportAfterAsking() {
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    const QByteArray note =
+        "0599311299"
+        "0a note of the user's\r\n";
+    WriteFile("MDATA/MD993東.DAT", note);
+    s.settings.Layout(63, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("TY993112.txt", Record(InputKind::PreRace));
+    const auto import = [&] {
+      s.platform.AnswerFile(Here() + "/TY993112.txt");
+      Child<QToolButton>(s.form1, "importPreRaceButton")->click();
+      Settle(s.form1);
+      QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
+    };
+    QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+
+    undo->trigger();
+    QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::NothingToUndo())});
+    QVERIFY(s.platform.questions.isEmpty());
+
+    import();
+    const QByteArray imported = ReadFile("MDATA/MD993東.DAT");
+    QVERIFY(imported != note);
+    undo->trigger();  // answered No
+    QCOMPARE(s.platform.questions.size(), 1);
+    const QString asked = s.platform.questions.takeFirst();
+    QVERIFY2(asked.startsWith("TY993112.txt (") && asked.endsWith("-1) を取り込む前に戻しますか？"),
+             qPrintable(asked));
+    QCOMPARE(s.platform.TakeMessages(), QStringList{});
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), imported);
+
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    const QStringList undone = s.platform.TakeMessages();
+    QCOMPARE(undone.size(), 1);
+    QVERIFY(undone[0].endsWith("-1) を取り込む前に戻しました。"));
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), note);
+    QVERIFY(!QFile::exists("MDATA/MS993東.DAT"));
+
+    // A file changed after the import: the question says so, and Yes takes it back all the same.
+    import();
+    WriteFile("MDATA/MD993東.DAT", ReadFile("MDATA/MD993東.DAT") +
+                                       "0599311298"
+                                       "0typed\r\n");
+    s.platform.questions.clear();
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    QCOMPARE(s.platform.questions.size(), 1);
+    QVERIFY2(s.platform.questions[0].contains(Shown(orvane::msg::ChangedSinceImport()) + "\n  " +
+                                              Here() + "/MDATA/MD993東.DAT\n"),
+             qPrintable(s.platform.questions[0]));
+    QCOMPARE(s.platform.TakeMessages().size(), 1);
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), note);
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }
 
   void helpOpensTheHelpPageOfTheStartFolder() {

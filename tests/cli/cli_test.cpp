@@ -29,9 +29,12 @@ std::string About(const std::string& file, const std::string& message) {
 }
 std::string NotZarn(const std::string& file) { return About(file, "ZARNデータではありません。"); }
 
-using orvane::test::Files;
 using orvane::test::ReadAll;
+using orvane::test::Snapshot;
 using orvane::test::WriteAll;
+
+// The data files under a folder: the runs keep their import history beside them.
+Snapshot Files(const fs::path& folder) { return orvane::test::DataFiles(folder); }
 
 void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
   const auto a = Files(actual);
@@ -171,6 +174,136 @@ TEST_F(CliTest, AnErrorKeepsEarlierMeetingsAndTheStatusIsTheHighestOfAllFiles) {
   ExpectSameFiles(work_ / "vortan" / "HDATA", Expected("odds") / "HDATA");
 }
 
+// A data folder that already holds some files, among them a note of the user's in a comment file
+// and an odds file, and lacks the others.
+void MakeLivedInFolder(const fs::path& vortan) {
+  WriteAll(vortan / "MDATA" / "MD065中.DAT",
+           "0606561299"
+           "0the user's own note" +
+               std::string(40, ' ') + "\r\n");
+  WriteAll(vortan / "MDATA" / "MS065阪.DAT", "");
+  WriteAll(vortan / "HDATA" / "OD061217.CSV", "old odds\r\n");
+}
+
+TEST_F(CliTest, UndoTakesBackEachImportInTurnByteForByte) {
+  MakeLivedInFolder(work_ / "vortan");
+  const auto before = Files(work_ / "vortan");
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  const auto undo = [&](std::vector<std::string> options = {}) {
+    options.insert(options.begin(), "undo");
+    return run(options);
+  };
+  EXPECT_EQ(undo().status, 1);  // no history yet
+
+  std::vector<std::string> imports = {"auto"};
+  const auto glob = SampleGlob();
+  imports.insert(imports.end(), glob.begin(), glob.end());
+  ASSERT_EQ(run(imports).status, 1);  // five imports, and two files that are not ZARN data
+  EXPECT_EQ(Files(work_ / "vortan").size(), 5u);
+
+  Outcome o = undo({"--list"});
+  EXPECT_EQ(o.status, 0);
+  const std::string listed = o.out;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5);
+  EXPECT_NE(listed.find("-5  TY061217.txt  4ファイル\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("-3  OZ061217.lzh  1ファイル\n"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("戻し済み"), std::string::npos) << listed;
+
+  // The last import first: the pre-race data leaves the folder as the results left it.
+  o = undo();
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with("TY061217.txt (")) << o.out;
+  EXPECT_TRUE(o.out.ends_with("-5) を取り込む前に戻しました。\n")) << o.out;
+  EXPECT_EQ(o.err, "");
+  for (int left = 4; left > 0; --left) EXPECT_EQ(undo({"-q"}).status, 0) << left;
+  EXPECT_EQ(Files(work_ / "vortan"), before);  // the files that were not there are gone again
+
+  o = undo();
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "orvane-cli: 元に戻せる取り込みはありません。\n");
+  o = undo({"--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 5);
+  EXPECT_EQ(o.out.find("ファイル\n"), std::string::npos) << "every import is marked undone";
+
+  // A dry run keeps no history.
+  EXPECT_EQ(run({"-n", "odds", "samples/OZ061217.lzh"}).status, 0);
+  EXPECT_EQ(undo().status, 1);
+}
+
+TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
+  MakeLivedInFolder(work_ / "vortan");
+  const auto before = Files(work_ / "vortan");
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  ASSERT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "horse", "samples/KYA061217.txt"})
+          .status,
+      0);
+  const fs::path changed = work_ / "vortan" / "MDATA" / "MD065阪.DAT";
+  WriteAll(changed, ReadAll(changed) +
+                        "0906561299"
+                        "0typed in after the import\r\n");
+  const auto afterEdit = Files(work_ / "vortan");
+
+  Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "orvane-cli: 次のファイルは、取り込みの後に変更されています。\n  vortan/MDATA/"
+            "MD065阪.DAT\nその変更を捨てて戻すには --force を付けて下さい。\n");
+  EXPECT_EQ(Files(work_ / "vortan"), afterEdit);  // not one file taken back
+
+  o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--force"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), before);
+}
+
+// A comment file that is a link into another folder: the file it names is kept and put back, and
+// the link stays a link.
+TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
+  const std::string note =
+      "0606561299"
+      "0linked note\r\n";
+  fs::create_directories(work_ / "elsewhere");
+  WriteAll(work_ / "elsewhere" / "md.dat", note);
+  fs::create_symlink("../../elsewhere/md.dat", work_ / "vortan" / "MDATA" / "MD065中.DAT");
+  ASSERT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"})
+          .status,
+      0);
+  EXPECT_NE(ReadAll(work_ / "elsewhere" / "md.dat"), note);
+  EXPECT_EQ(Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo"}).status, 0);
+  EXPECT_EQ(ReadAll(work_ / "elsewhere" / "md.dat"), note);
+  EXPECT_TRUE(fs::is_symlink(work_ / "vortan" / "MDATA" / "MD065中.DAT"));
+  EXPECT_EQ(Files(work_ / "vortan" / "MDATA").size(), 1u);  // the link; the files made are gone
+  // Its copy was kept inside the import's own folder, though the link leads out by "..".
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 1);
+}
+
+// Besides the last thirty imports, only what is not an import stays: an import folder without its
+// manifest, whose backup was never finished, goes with the old ones.
+TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
+  const fs::path history = work_ / "vortan" / "OrvaneBackup";
+  fs::create_directories(history / "20261201-120000-1" / "MDATA");
+  WriteAll(history / "20261201-120000-1" / "MDATA" / "MD065中.DAT", "half a backup\r\n");
+  fs::create_directories(history / "notes");
+  std::vector<std::string> args = {"-q",     "--ini",  "samples/Orvane.ini",
+                                   "--host", "vortan", "prerace"};
+  args.insert(args.end(), 31, "samples/TY061217.txt");  // numbered 2 to 32
+  ASSERT_EQ(Run(args).status, 0);
+  EXPECT_TRUE(fs::exists(history / "notes"));
+  EXPECT_FALSE(fs::exists(history / "20261201-120000-1"));
+  const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 30);
+  EXPECT_NE(o.out.find("-32  TY061217.txt"), std::string::npos);
+  EXPECT_NE(o.out.find("-3  TY061217.txt"), std::string::npos);
+  EXPECT_EQ(o.out.find("-2  TY061217.txt"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 31);  // and notes
+}
+
 TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
   fs::create_directory(work_ / "HDATA");
   const Outcome o = Run({"odds", "samples/OZ061217.lzh"});
@@ -239,8 +372,7 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
       {"--ini", "samples/Orvane.ini", "--host", "vortan", "prerace", "samples/TY061217.txt"},
       {"--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
       {"prerace", "samples/TY061217.txt", "--host", "vortan", "--ini=samples/Orvane.ini"},
-      {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan", "-v"},
-      {"--verbose", "--ini=samples/Orvane.ini", "--host=vortan", "prerace", "samples/TY061217.txt"},
+      {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan"},
       {"--host=vortan", "--ini=samples/Orvane.ini", "--", "prerace", "-q/TY061217.txt"},
   };
   for (const auto& args : lines) {
@@ -266,6 +398,43 @@ TEST_F(CliTest, QuietLeavesOutTheCompletionLinesOnly) {
     EXPECT_EQ(o.err, NotZarn("samples/README.md")) << quiet;
     ExpectSameFiles(work_ / "vortan", Expected("odds"));
   }
+}
+
+// The prerace sample writes one comment per horse into the MD files of two meetings (8 and 9
+// horses) and nothing into their MS files; the horse data then rewrites those and fills the MS
+// files, and the same prerace file once more changes nothing.
+TEST_F(CliTest, VerboseGivesTheFiguresOfEveryFileWrittenAndADryRunWritesNothing) {
+  const std::string ty = "samples/TY061217.txt", kya = "samples/KYA061217.txt";
+  const auto figures = [](const std::string& file, int changed, int added, int kept) {
+    return ": vortan/MDATA/" + file + ": 変更 " + std::to_string(changed) + "頭、追加 " +
+           std::to_string(added) + "頭、そのまま " + std::to_string(kept) + "行\n";
+  };
+  const auto run = [&](const std::string& option, const std::string& command,
+                       const std::string& file) {
+    return Run({option, "--ini", "samples/Orvane.ini", "--host", "vortan", command, file});
+  };
+
+  Outcome o = run("-v", "prerace", ty);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed(ty) + ty + figures("MD065中.DAT", 0, 8, 0) + ty +
+                       figures("MS065中.DAT", 0, 0, 0) + ty + figures("MD065阪.DAT", 0, 9, 0) + ty +
+                       figures("MS065阪.DAT", 0, 0, 0));
+  const auto afterPrerace = Files(work_ / "vortan");
+
+  const std::string horseFigures =
+      kya + figures("MD065中.DAT", 8, 0, 0) + kya + figures("MS065中.DAT", 0, 8, 0) + kya +
+      figures("MD065阪.DAT", 9, 0, 0) + kya + figures("MS065阪.DAT", 0, 9, 0);
+  o = run("-nv", "horse", kya);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed(kya) + horseFigures);
+  EXPECT_EQ(Files(work_ / "vortan"), afterPrerace);
+  o = run("--verbose", "horse", kya);
+  EXPECT_EQ(o.out, Completed(kya) + horseFigures);
+  EXPECT_NE(Files(work_ / "vortan"), afterPrerace);
+
+  o = run("-qv", "prerace", ty);
+  EXPECT_EQ(o.out, ty + figures("MD065中.DAT", 0, 0, 8) + ty + figures("MS065中.DAT", 0, 0, 8) +
+                       ty + figures("MD065阪.DAT", 0, 0, 9) + ty + figures("MS065阪.DAT", 0, 0, 9));
 }
 
 TEST_F(CliTest, ADryRunPrintsWhatARealRunPrintsAndWritesNothing) {
@@ -337,11 +506,17 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
        "option '--quiet' doesn't allow an argument"},
       {{"--h", "odds", "samples/OZ061217.lzh"},
        "option '--h' is ambiguous; possibilities: '--host' '--help'"},
-      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
-      {{"--host", "vortan"}, "COMMAND がありません (odds, horse, info, results, prerace, auto)。"},
+      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
+      {{"--host", "vortan"},
+       "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"copy", "samples/OZ061217.lzh"},
-       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto)。"},
+       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"odds"}, "FILE がありません。"},
+      {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
+      {{"--force", "odds", "samples/OZ061217.lzh"},
+       "--list と --force は undo にだけ付けられます。"},
+      {{"auto", "samples/OZ061217.lzh", "--list"},
+       "--list と --force は undo にだけ付けられます。"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);

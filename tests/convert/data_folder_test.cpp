@@ -136,8 +136,8 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
     const auto expected = SaveBySave(c.records);
     std::map<std::string, int> replaced;
     RunOptions options;
-    options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
-      for (const FileChange& change : changes) ++replaced[change.path];
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
+      for (const ReplacedFile& change : changes) ++replaced[change.path];
     };
     Import(c.records, options);
     EXPECT_EQ(Files(), expected);
@@ -235,7 +235,7 @@ TEST_F(DataFolder, ADryRunReadsAndChecksButWritesNothing) {
   RunOptions dry;
   dry.dryRun = true;
   bool hooked = false;
-  dry.beforeReplacing = [&](const std::vector<FileChange>&) { hooked = true; };
+  dry.beforeReplacing = [&](const std::vector<ReplacedFile>&) { hooked = true; };
   EXPECT_EQ(Import({Rec("0599311201", "a1"), Rec("0799311201", "c1")}, dry), std::nullopt);
   EXPECT_EQ(Files(), before);
   EXPECT_FALSE(hooked);
@@ -257,12 +257,12 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   std::map<std::string, std::optional<std::string>> old;
   test::Snapshot changed;
   RunOptions options;
-  options.beforeReplacing = [&](const std::vector<FileChange>& changes) {
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
     auto now = Files();
     std::erase_if(
         now, [](const auto& file) { return file.first.find("~orvane-") != std::string::npos; });
     EXPECT_EQ(now, before);
-    for (const FileChange& change : changes) {
+    for (const ReplacedFile& change : changes) {
       const std::string name = PathFromBytes(change.path.substr(host_.size())).string();
       old[name] = change.before;
       changed[name] = std::string(change.after);
@@ -280,7 +280,7 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   }
 
   Restore(before);
-  options.beforeReplacing = [](const std::vector<FileChange>&) { throw Error("no backup"); };
+  options.beforeReplacing = [](const std::vector<ReplacedFile>&) { throw Error("no backup"); };
   EXPECT_EQ(Import(records, options), "no backup");
   EXPECT_EQ(Files(), before);
 }

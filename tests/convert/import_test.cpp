@@ -173,6 +173,53 @@ TEST(ImportCommentsTest, EmptyInputWritesNothing) {
   EXPECT_TRUE(store.saves.empty());
 }
 
+// The stop is granted at the stopAt-th time it is asked for (0: never). It is asked for at each
+// change of meeting, after the meeting left has been saved, and nowhere else.
+struct StopCase {
+  const char* name;
+  int stopAt;
+  RunEnd end;
+  Lines saved;        // meeting keys, each saved MD then MS
+  std::size_t asked;  // times the stop was asked for
+  std::size_t done;   // records done when the run ended
+};
+
+class ImportStopTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(ImportStopTest, StopsOnlyWhenAMeetingIsLeftAndReportsEveryRecord) {
+  const StopCase& c = GetParam();
+  const Lines records = {test::Record("0599311201", 14), test::Record("0599311202", 14),
+                         test::Record("0699311201", 14), test::Record("0799311201", 14)};
+  std::vector<std::pair<std::size_t, std::size_t>> reports;
+  int asked = 0;
+  RunControl control;
+  control.progress = [&](std::size_t done, std::size_t total) {
+    reports.emplace_back(done, total);
+  };
+  control.cancelRequested = [&] { return ++asked == c.stopAt; };
+  MemoryCommentStore store;
+  const Settings settings = PredictionOnly();
+  EXPECT_EQ(ImportComments(records, settings, 0, 0, TestRule(settings), store, control), c.end);
+
+  Lines saves;
+  for (const Bytes& key : c.saved) saves.insert(saves.end(), {PathOf(kP, key), PathOf(kR, key)});
+  EXPECT_EQ(store.saves, saves);
+  EXPECT_EQ(std::size_t(asked), c.asked);
+  ASSERT_EQ(reports.size(), c.done + 1);
+  for (std::size_t i = 0; i <= c.done; ++i)
+    EXPECT_EQ(reports[i], std::make_pair(i, std::size_t(4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportStopTest,
+    testing::Values(
+        StopCase{"Never", 0, RunEnd::Finished, {"059931", "069931", "079931"}, 2, 4},
+        StopCase{"LeavingTheFirstMeeting", 1, RunEnd::Cancelled, {"059931"}, 1, 2},
+        StopCase{"LeavingTheSecondMeeting", 2, RunEnd::Cancelled, {"059931", "069931"}, 2, 3},
+        // Asked for in the last meeting: no change of meeting follows to stop at.
+        StopCase{"InTheLastMeeting", 3, RunEnd::Finished, {"059931", "069931", "079931"}, 2, 4}),
+    [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
+
 // Files of the meeting the error happens in.
 const Lines kMeetingB = {
     "0699311201"

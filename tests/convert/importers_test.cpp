@@ -18,7 +18,7 @@ using test::Blanks;
 constexpr auto kP = CommentKind::Prediction;
 constexpr auto kR = CommentKind::Result;
 
-using Importer = void (*)(const Lines&, const Settings&, CommentStore&);
+using Importer = RunEnd (*)(const Lines&, const Settings&, CommentStore&, const RunControl&);
 
 TEST(FieldTablesTest, CoverTheirItemsInOrder) {
   const std::tuple<std::span<const FieldRow>, int, int> tables[] = {
@@ -74,7 +74,7 @@ TEST_P(ImporterValueTest, PlacesTheItemsValue) {
   Settings settings = test::DefaultSettings();
   test::Enable(settings, c.item, kR, 0, "", "");
   MemoryCommentStore store;
-  c.import({*c.record}, settings, store);
+  c.import({*c.record}, settings, store, {});
   const Bytes expected =
       Columns(*c.record, 1, 10) + "1" + c.value + Blanks(60).substr(c.value.size());
   EXPECT_EQ(store.files.at(CommentFilePath("H/", kR, "059931")), JoinLines({expected}));
@@ -129,7 +129,7 @@ Bytes PredictionLine(Importer import, const Bytes& record, const Settings& setti
   MemoryCommentStore store;
   const Bytes path = CommentFilePath("H/", kP, Columns(record, 1, 6));
   if (!existing.empty()) store.files[path] = JoinLines(existing);
-  import({record}, settings, store);
+  import({record}, settings, store, {});
   const Lines lines = SplitLines(store.files.at(path));
   return lines.empty() ? Bytes() : lines.back();
 }
@@ -217,7 +217,7 @@ TEST_P(ImporterCodeErrorTest, StopsTheRunWithTheCode) {
   const CodeErrorCase& c = GetParam();
   MemoryCommentStore store;
   try {
-    c.import({c.record}, test::DefaultSettings(), store);
+    c.import({c.record}, test::DefaultSettings(), store, {});
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.Text(), B("'" + c.code + "' は数値ではありません"));

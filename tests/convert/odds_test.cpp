@@ -180,6 +180,29 @@ TEST(ConvertOdds, WritesEveryRecordsLinesToTheFileNamedAfterTheChosenFile) {
   EXPECT_EQ(lines[4].substr(0, 10), "0906561103");
 }
 
+// The odds file is written whole or not at all, so a stop, asked for before each record after
+// the first, leaves it unwritten.
+TEST(ConvertOdds, ReportsEveryRecordAndAStopSavesNothing) {
+  const Lines input = {Record("06065611", " 2").bytes(), Record("06065612", " 2").bytes(),
+                       Record("06065613", " 2").bytes()};
+  for (const std::size_t stopAt : {0, 1, 2}) {
+    std::vector<std::size_t> reports;
+    std::size_t asked = 0;
+    RunControl control;
+    control.progress = [&](std::size_t done, std::size_t total) {
+      EXPECT_EQ(total, 3u);
+      reports.push_back(done);
+    };
+    control.cancelRequested = [&] { return ++asked == stopAt; };
+    MemoryCommentStore store;
+    const RunEnd end = ConvertOdds(input, "OZ061217.txt", Settings(), store, control);
+    EXPECT_EQ(end, stopAt == 0 ? RunEnd::Finished : RunEnd::Cancelled) << stopAt;
+    EXPECT_EQ(store.saves.size(), stopAt == 0 ? 1u : 0u) << stopAt;
+    const std::vector<std::size_t> upTo[] = {{0, 1, 2, 3}, {0, 1}, {0, 1, 2}};
+    EXPECT_EQ(reports, upTo[stopAt]) << stopAt;
+  }
+}
+
 TEST(ConvertOdds, AnEmptyInputWritesAnEmptyFile) {
   TempFolder host;
   fs::create_directory(host.path() / "HDATA");

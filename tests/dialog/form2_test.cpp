@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "convert/command.h"
 #include "convert/comment_file.h"
 #include "convert/importers.h"
 #include "desktop/children.h"
@@ -20,6 +22,7 @@
 #include "dialog/cspin_edit.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
+#include "text/lines.h"
 #include "text/messages.h"
 
 using orvane::Bytes;
@@ -124,6 +127,9 @@ class Form2Test : public QObject {
   void UntouchedFieldsKeepTheirBytes();
   void ImportWritesWhatThePreviewShowed();
   void RunningRefreshFollowsEditsAfterIdling();
+  void RealDataPreviewIsTheCommentTheImportWrites_data();
+  void RealDataPreviewIsTheCommentTheImportWrites();
+  void RealDataOfNoCommentKindIsRefused();
 };
 
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
@@ -516,6 +522,98 @@ void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
   EnabledBox(d, 4)->click();
   QTRY_COMPARE_WITH_TIMEOUT(EndColumnField(d, 4)->text(), QStringLiteral("6"), 500);
   QVERIFY(Timer1(d)->isActive());
+}
+
+// A sample of each comment kind previewed for one horse with the samples' layouts, one of them
+// edited on screen and not yet stored, over a data folder where the horse already has a
+// hand-written comment in both files: the preview is the comment that a real import of the file
+// then writes with the layouts stored, and nothing is written before that import.
+void Form2Test::RealDataPreviewIsTheCommentTheImportWrites_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("firstHorse");  // the list's first horse: key and name
+  QTest::newRow("horse data, prediction")
+      << "KYA061217.txt" << int(CommentKind::Prediction) << "0606561101 アオバノカゼ";
+  QTest::newRow("results, result comment")
+      << "SEA061217.txt" << int(CommentKind::Result) << "0606561101 アオバノカゼ";
+  // Pre-race records carry no name.
+  QTest::newRow("pre-race data, prediction")
+      << "TY061217.txt" << int(CommentKind::Prediction) << "0606561101";
+}
+void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
+  QFETCH(QString, file);
+  QFETCH(int, kind);
+  const auto commentKind = static_cast<CommentKind>(kind);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("VORTAN/MDATA"));
+  const Bytes host = dir.path().toStdString() + "/VORTAN/";
+  const Bytes horse = "0606561102";
+  const Bytes memo = Blanks(50) + ToCp932("手書きメモ");
+  for (const auto& [k, digit] :
+       {std::pair{CommentKind::Prediction, '0'}, {CommentKind::Result, '1'}})
+    orvane::WriteLines(orvane::CommentFilePath(host, k, "060656"),
+                       {"0606561101" + Bytes(1, digit) + "other", horse + digit + memo});
+  const Bytes chosen = ORVANE_SOURCE_DIR "/samples/" + file.toStdString();
+
+  Fixture f;
+  orvane::LoadSettings(f.settings, ORVANE_SOURCE_DIR "/samples/Orvane.ini", host);
+  f.settings.hostFolder = host;
+  TForm2& d = f.Open();
+  if (commentKind == CommentKind::Result) KindSelector(d)->setCurrentIndex(1);
+  const QString pictures = f.Preview();
+  // The first enabled row gets another front text on screen only.
+  int edited = 0;
+  while (!EnabledBox(d, edited)->isChecked()) ++edited;
+  FrontTextEdit(d, edited)->SetBytes("#");
+  const Bytes before = orvane::ReadFileBytes(orvane::CommentFilePath(host, commentKind, "060656"));
+
+  f.platform.AnswerFile(QString::fromStdString(chosen));
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(f.platform.TakeMessages(), QStringList{});
+  QComboBox* horses = Child<QComboBox>(d, "horseSelector");
+  QCOMPARE(horses->count(), 18);  // the pictures and 17 horses
+  QTEST(horses->itemText(1), "firstHorse");
+  horses->setCurrentIndex(2);
+  QCOMPARE(horses->currentText().left(10), QString::fromStdString(horse));
+  const QString preview = f.Preview();
+  QCOMPARE(orvane::ReadFileBytes(orvane::CommentFilePath(host, commentKind, "060656")), before);
+  // The hand-written memo shows where no item of the prediction layouts covers it.
+  QVERIFY2(preview.endsWith(QStringLiteral("メモ")) || commentKind == CommentKind::Result,
+           qPrintable(preview));
+
+  // The first entry puts the pictures back.
+  horses->setCurrentIndex(0);
+  FrontTextEdit(d, edited)->SetBytes(f.settings.Layout(edited, commentKind).frontText);
+  f.Tick();
+  QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
+  QCOMPARE(f.Preview(), pictures);
+  FrontTextEdit(d, edited)->SetBytes("#");
+  f.Tick();
+  QVERIFY(f.Close());
+
+  QCOMPARE(
+      orvane::RunCommand(*orvane::KindOfName(orvane::NamePart(chosen)), chosen, f.settings).outcome,
+      orvane::CommandOutcome::Completed);
+  const orvane::Lines written =
+      orvane::ReadLines(orvane::CommentFilePath(host, commentKind, "060656"));
+  const auto line = std::find_if(written.begin(), written.end(),
+                                 [&](const Bytes& l) { return l.starts_with(horse); });
+  QVERIFY(line != written.end());
+  QCOMPARE(preview, Shown(line->substr(11)));
+}
+
+void Form2Test::RealDataOfNoCommentKindIsRefused() {
+  Fixture f;
+  TForm2& d = f.Open();
+  const QString pictures = f.Preview();
+  for (const char* name : {"OZ061217.lzh", "README.md"}) {
+    f.platform.AnswerFile(ORVANE_SOURCE_DIR "/samples/" + QString(name));
+    QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  }
+  QCOMPARE(f.platform.TakeMessages(),
+           (QStringList{Shown(orvane::msg::NoCommentData()), Shown(orvane::msg::NotZarnData())}));
+  QVERIFY(!Child<QComboBox>(d, "horseSelector")->isEnabled());
+  QCOMPARE(f.Preview(), pictures);
 }
 
 QTEST_MAIN(Form2Test)

@@ -27,6 +27,7 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DataFiles;
 using test::Files;
 using test::ReadAll;
 using test::Record;
@@ -139,7 +140,7 @@ TEST_F(Hostile, TwoImportsAtOnceKeepBothRunsItems) {
     for (const bool horse : {horseFirst, !horseFirst}) {
       ASSERT_EQ(Run(horse ? "horse" : "info", horse ? "KYA061217.txt" : "JO061217.txt").status, 0);
     }
-    sequential.push_back(Files(host()));
+    sequential.push_back(DataFiles(host()));
   }
   ASSERT_FALSE(sequential[0].empty());
   for (int attempt = 0; attempt < 10; ++attempt) {
@@ -153,7 +154,7 @@ TEST_F(Hostile, TwoImportsAtOnceKeepBothRunsItems) {
     ::close(gate[1]);
     EXPECT_EQ(Wait(horse), 0) << ReadAll(work() / "err1.txt");
     EXPECT_EQ(Wait(info), 0) << ReadAll(work() / "err2.txt");
-    const auto files = Files(host());
+    const auto files = DataFiles(host());
     EXPECT_TRUE(files == sequential[0] || files == sequential[1]);
   }
 }

@@ -29,6 +29,7 @@
 #include "convert/comment_file.h"
 #include "convert/comment_store.h"
 #include "convert/data_folder.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
@@ -43,6 +44,7 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DataFiles;
 using test::Files;
 using test::ReadAll;
 using test::Snapshot;
@@ -343,7 +345,7 @@ class ThreeMeetings : public ::testing::Test {
     Settings settings = settings_;
     settings.hostFolder = Host(clean.path());
     Import(settings, records_);
-    return Files(clean.path());
+    return DataFiles(clean.path());
   }
 
   std::string Name(int save) const {
@@ -456,6 +458,9 @@ CliRun RunCliLimited(const std::vector<std::string>& args, rlim_t limit) {
   return run;
 }
 
+// A disk without room for one of the files: the files saved before it are replaced, and they
+// are in the import history, which is written just before the renames, so that undo gives back
+// the folder as it was.
 TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   test::TempDir work;
   const fs::path ini = work.path() / kIniName;
@@ -463,9 +468,10 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   SaveSettings(settings_, *BytesFromPath(ini));
   WriteAll(input, JoinLines(records_));
   const std::vector<std::string> args = {"--ini", ini, "--host", folder(), "horse", input};
+  const fs::path history = folder() / kHistoryFolderName;
 
   ASSERT_EQ(RunCliLimited(args, RLIM_INFINITY).status, 0);
-  const Snapshot after = Files(folder());
+  const Snapshot after = DataFiles(folder());
   for (int save = 1; save < kSaves; ++save) {
     ASSERT_GT(after.at(Name(save)).size(), after.at(Name(save - 1)).size())
         << "fixture: sizes must grow";
@@ -473,11 +479,15 @@ TEST_F(ThreeMeetings, OrvaneCliStoppedByAFullDiskAtEachSave) {
   for (int failing = 0; failing < kSaves; ++failing) {
     SCOPED_TRACE(Name(failing));
     Restore(folder(), before_);
+    fs::remove_all(history);
     const CliRun run = RunCliLimited(args, after.at(Name(failing)).size() - 1);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(paths_[static_cast<std::size_t>(failing)].string()), std::string::npos)
         << run.err;
-    EXPECT_EQ(Files(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(DataFiles(folder()), Expected(before_, after, SavedBefore(failing)));
+    EXPECT_EQ(RunCliLimited({"--ini", ini, "--host", folder(), "undo"}, RLIM_INFINITY).status,
+              failing == 0 ? 1 : 0);  // nothing replaced, nothing to take back
+    EXPECT_EQ(DataFiles(folder()), before_);
   }
 }
 

@@ -50,7 +50,9 @@ mkdir -p "$work/vortan/MDATA" "$work/vortan/HDATA"
 cp -r "$source/samples" "$work/"
 (cd "$work" && "$root/usr/bin/orvane-cli" -q --ini samples/Orvane.ini --host vortan auto \
   samples/*[0-9].*) || fail "orvane-cli on the samples"
-diff -r "$work/vortan" "$source/tests/cli/sample-run/all" || fail "orvane-cli wrote other files"
+# The import history that each run keeps in the data folder is the undo tests' to look at.
+diff -r -x OrvaneBackup "$work/vortan" "$source/tests/cli/sample-run/all" ||
+  fail "orvane-cli wrote other files"
 
 # The launcher makes the user's folder, puts the help page there and starts the program in it.
 # started HOME XDG_DATA_HOME: runs the launcher until the program runs in its folder.

@@ -35,4 +35,12 @@ inline Snapshot Files(const std::filesystem::path& folder, Record record = Recor
   return files;
 }
 
+// The snapshot without the import history that the imports keep in the data folder
+// (OrvaneBackup): the files the data program reads.
+inline Snapshot DataFiles(const std::filesystem::path& folder, Record record = Record::Contents) {
+  Snapshot files = Files(folder, record);
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("OrvaneBackup/"); });
+  return files;
+}
+
 }  // namespace orvane::test

@@ -5,6 +5,7 @@
 
 #include "support/temp_dir.h"
 #include "text/bytes.h"
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/integer.h"
@@ -108,6 +109,18 @@ TEST(Cp932, PathsRoundTrip) {
   EXPECT_FALSE(
       BytesFromPath("/tmp/a\xE2\x80\x96"
                     "b"));
+}
+
+// Against xxhsum -H64: each length reaches another part of the algorithm (no 32-byte stripe; a
+// stripe with 4 + 3 bytes after it; a stripe with 8 + 4 + 1).
+TEST(ContentChecksum, IsXxh64AsXxhsumPrintsIt) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", "ef46db3751d8e999"},
+      {"abc", "44bc2cf5ad770999"},
+      {"0123456789abcdefghijklmnopqrstuvwxyzABC", "16ad2d8a60ad5bc2"},
+      {"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHI", "35e383e3c2406cf2"},
+  };
+  for (const auto& [data, checksum] : cases) EXPECT_EQ(ContentChecksum(data), checksum) << data;
 }
 
 TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
