@@ -51,8 +51,10 @@ constexpr option kOptions[] = {
     {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
-// The leading ':' tells a missing argument apart from an unknown option.
-constexpr const char* kShortOptions = ":hnqv";
+// The leading '-' hands each operand back in its place (as option 1), so that options may follow
+// COMMAND also where POSIXLY_CORRECT would otherwise stop the scan at the first operand; the ':'
+// after it tells a missing argument apart from an unknown option.
+constexpr const char* kShortOptions = "-:hnqv";
 
 Invocation UsageError(std::string reason) {
   Invocation invocation;
@@ -235,7 +237,12 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (!settings) return kFailed;
   try {
     if (invocation.list) return ListHistory(settings->hostFolder, out, err);
-    const UndoReport report = UndoLastImport(settings->hostFolder, invocation.force);
+    UndoReport report = invocation.dryRun ? PlanUndo(settings->hostFolder)
+                                          : UndoLastImport(settings->hostFolder, invocation.force);
+    // A dry run says what the real one would, and touches nothing.
+    if (invocation.dryRun && invocation.force &&
+        report.outcome == UndoReport::Outcome::ChangedSince)
+      report.outcome = UndoReport::Outcome::Restored;
     switch (report.outcome) {
       case UndoReport::Outcome::NothingToUndo:
         Complain(err, Text(msg::NothingToUndo()));
@@ -281,8 +288,10 @@ Invocation ParseArguments(std::span<const char* const> args) {
   bool help = false, version = false;
   opterr = 0;  // its messages are ours (BadOption)
   optind = 0;  // a fresh scan, also when called again
+  std::vector<char*> operands;
   for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (c) {
+      case 1: operands.push_back(optarg); break;
       case kIni:
       case kHost:
         // An empty name, such as an unset variable in a script gives, would stand for the
@@ -305,7 +314,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
     invocation.action = help ? Invocation::Action::Help : Invocation::Action::Version;
     return invocation;
   }
-  const std::span<char* const> operands(argv.data() + optind, argv.data() + argc);
+  operands.insert(operands.end(), argv.data() + optind, argv.data() + argc);  // after "--"
   if (operands.empty()) return UsageError(Text(msg::NoCommand()));
   const bool undo = std::string_view(operands[0]) == "undo";
   if (!undo && (invocation.list || invocation.force))
@@ -320,6 +329,10 @@ Invocation ParseArguments(std::span<const char* const> args) {
   }
   if (operands.size() == 1) return UsageError(Text(msg::NoFile()));
   invocation.files.assign(operands.begin() + 1, operands.end());
+  // As for --ini and --host: an empty FILE names no file at all.
+  if (std::ranges::find(invocation.files, "") != invocation.files.end()) {
+    return UsageError(Text(msg::EmptyArgument(), "FILE"));
+  }
   invocation.action = Invocation::Action::Run;
   return invocation;
 }
@@ -339,7 +352,10 @@ int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   }
   try {
     return RunFiles(invocation, out, err);
-  } catch (const std::exception& e) {  // the current folder is gone, or memory is
+  } catch (const std::bad_alloc&) {  // reading the settings, before any FILE
+    Complain(err, Text(msg::OutOfMemory()));
+    return kFailed;
+  } catch (const std::exception& e) {  // the current folder is gone
     Complain(err, e.what());
     return kFailed;
   }

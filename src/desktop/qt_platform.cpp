@@ -77,14 +77,19 @@ void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
 
 void QtPlatform::ShowDetailedMessage(QWidget* parent, const QString& text, const QString& details) {
   QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);  // the details are plain text whatever they hold
   box.setDetailedText(details);
+  MakeRoomForTitle(box);
   box.exec();
 }
 
 bool QtPlatform::Ask(QWidget* parent, const QString& question) {
   QMessageBox box(QMessageBox::Question, orvane::desktop::AppTitle(), question,
                   QMessageBox::Yes | QMessageBox::No, parent);
+  // The question names files, which are shown as they are, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
+  MakeRoomForTitle(box);
   return box.exec() == QMessageBox::Yes;
 }
 

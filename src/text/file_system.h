@@ -38,8 +38,10 @@ struct FileStamp {
 
 struct FileStatus {
   FileType type = FileType::Missing;
-  FileStamp stamp;        // meaningful for a regular file
-  bool writable = false;  // POSIX: any of the write bits 0222 set; Windows: not read-only
+  FileStamp stamp;  // meaningful for a regular file
+  // POSIX: any of the write bits 0222 set, and (StatusOf) the process may write the file;
+  // Windows: not read-only.
+  bool writable = false;
 };
 
 // The status of what is at path, links followed. Never blocks on a FIFO or device.

@@ -213,8 +213,16 @@ TEST_F(CliTest, UndoTakesBackEachImportInTurnByteForByte) {
   EXPECT_NE(listed.find("-3  OZ061217.lzh  1ファイル\n"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("戻し済み"), std::string::npos) << listed;
 
+  // A dry run says what undo would do and touches nothing.
+  const auto imported = Files(work_ / "vortan");
+  const Outcome dry = undo({"-n"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), imported);
+  EXPECT_EQ(undo({"--list"}).out, listed);
+
   // The last import first: the pre-race data leaves the folder as the results left it.
   o = undo();
+  EXPECT_EQ(o.out, dry.out);
   EXPECT_EQ(o.status, 0);
   EXPECT_TRUE(o.out.starts_with("TY061217.txt (")) << o.out;
   EXPECT_TRUE(o.out.ends_with("-5) を取り込む前に戻しました。\n")) << o.out;
@@ -256,6 +264,9 @@ TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
             "MD065阪.DAT\nその変更を捨てて戻すには --force を付けて下さい。\n");
   EXPECT_EQ(Files(work_ / "vortan"), afterEdit);  // not one file taken back
 
+  EXPECT_EQ(
+      Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "-n", "--force"}).status, 0);
+  EXPECT_EQ(Files(work_ / "vortan"), afterEdit);
   o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--force"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(Files(work_ / "vortan"), before);
@@ -375,16 +386,23 @@ TEST_F(CliTest, OptionsMayStandBeforeOrAfterTheCommandAndTakeTheirArgumentEither
       {"prerace", "--ini", "samples/Orvane.ini", "samples/TY061217.txt", "--host=vortan"},
       {"--host=vortan", "--ini=samples/Orvane.ini", "--", "prerace", "-q/TY061217.txt"},
   };
-  for (const auto& args : lines) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    EmptyVortanFolder();
-    const Outcome o = Run(args);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    const std::string& file = *std::find_if(
-        args.begin(), args.end(), [](const std::string& a) { return a.ends_with("TY061217.txt"); });
-    EXPECT_EQ(o.out, Completed(file));
-    ExpectSameFiles(work_ / "vortan", Expected("prerace"));
+  // POSIXLY_CORRECT, which some users set, makes getopt_long stop at the first operand unless
+  // asked not to; an option after COMMAND, such as -n, would then be a FILE.
+  for (const bool posixlyCorrect : {false, true}) {
+    if (posixlyCorrect) ::setenv("POSIXLY_CORRECT", "1", 1);
+    for (const auto& args : lines) {
+      SCOPED_TRACE(testing::PrintToString(args) + (posixlyCorrect ? " POSIXLY_CORRECT" : ""));
+      EmptyVortanFolder();
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.err, "");
+      const std::string& file = *std::find_if(args.begin(), args.end(), [](const std::string& a) {
+        return a.ends_with("TY061217.txt");
+      });
+      EXPECT_EQ(o.out, Completed(file));
+      ExpectSameFiles(work_ / "vortan", Expected("prerace"));
+    }
+    ::unsetenv("POSIXLY_CORRECT");
   }
 }
 
@@ -512,6 +530,7 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"copy", "samples/OZ061217.lzh"},
        "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
       {{"odds"}, "FILE がありません。"},
+      {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
       {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
        "--list と --force は undo にだけ付けられます。"},

@@ -251,7 +251,7 @@ TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
   Reset();
   WriteAll(Md(), oldNote);
   ASSERT_EQ(Run("horse", "KYA061216.txt").status, 0);
-  const auto plain = Files(host());
+  const auto plain = DataFiles(host());
   const std::string refusedMs = "orvane-cli: KYA061216.txt: ﾌｧｲﾙ " +
                                 (fs::path("vortan") / ms).string() + " を作成できません\n";
   struct Case {
@@ -321,7 +321,7 @@ TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
        },
        [&](const Outcome& o) {
          EXPECT_EQ(o.status, 0);
-         EXPECT_EQ(Files(host()), plain);
+         EXPECT_EQ(DataFiles(host()), plain);
        }},
       {"lower-case names",
        [&] {
@@ -342,6 +342,35 @@ TEST_F(Hostile, ReplacingKeepsWhatTheFilesWere) {
     c.prepare();
     c.check(Run("horse", "KYA061216.txt"));
   }
+}
+
+// A user who may not write a comment file of another user gets the message, as the program always
+// said for a file it cannot write; the folder being writable does not make the file the user's,
+// nor may the run hand it to the user by replacing it.
+TEST_F(Hostile, AnotherUsersFileThatTheRunCannotWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run orvane-cli as another user";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  const std::string note =
+      "0606560000"
+      "0"
+      "a note of its owner\r\n";
+  WriteAll(Md(), note);
+  ASSERT_EQ(::chown(Md().c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::chmod(Md().c_str(), 0644), 0);
+  for (const fs::path& folder : {work(), host(), host() / "MDATA"}) {
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  }
+  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", ORVANE_CLI};
+  for (const std::string& arg : Args("horse", "KYA061216.txt")) args.push_back(arg);
+  const int status = Wait(Start(work(), args, work() / "err.txt", nullptr, "/usr/bin/setpriv"));
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(ReadAll(work() / "err.txt"),
+            "orvane-cli: KYA061216.txt: ﾌｧｲﾙ " +
+                (fs::path("vortan") / "MDATA" / Md().filename()).string() + " を作成できません\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(Md().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(ReadAll(Md()), note);
 }
 
 // After the renames of a run, each folder they were made in is flushed (fsync of the folder).

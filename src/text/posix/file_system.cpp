@@ -75,7 +75,15 @@ int OpenFolder(const Bytes& folder) {
 
 FileStatus StatusOf(const Bytes& path) {
   struct stat st {};
-  if (::stat(PathFromBytes(path).c_str(), &st) == 0) return StatusFrom(st);
+  const std::filesystem::path native = PathFromBytes(path);
+  if (::stat(native.c_str(), &st) == 0) {
+    FileStatus status = StatusFrom(st);
+    // The write bits alone would let a user replace another user's file that it may not write,
+    // in a folder it may write in, and so take the file over.
+    status.writable =
+        status.writable && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) == 0;
+    return status;
+  }
   FileStatus status;
   status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
   return status;
