@@ -4,10 +4,12 @@
 //   orvane-bench [--quick] [--dir DIR] [--cli PATH] [--sizes N,N,...]
 //
 // Each case times the whole command (RunCommand: the preamble, then the importer or the odds
-// converter) on the disk. Its floor reads the same input file with the same line code
-// (ReadLines), loads and saves the same comment files in the same order with the same bytes
-// (ReadLinesIfExists, WriteLines), or writes the same odds file; it converts nothing. Every timed
-// run starts from the same files on disk, put back untimed before it.
+// converter) on the disk, against two floors that convert nothing. The floor of today reads the
+// same input file with the same line code (ReadLines), loads and saves the same comment files in
+// the same order with the same bytes (ReadLinesIfExists, WriteLines), or writes the same odds
+// file. The job's floor does what no way of doing the job can leave out: the input read once,
+// each comment file read once, each file written once with its final bytes, one flush. Every
+// timed run starts from the same files on disk, put back untimed before it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/generator.h"
@@ -93,11 +96,13 @@ void ImportInto(InputKind kind, const Lines& lines, const Settings& settings, Co
 struct Child {
   int status = -1;
   double seconds = 0;  // the whole process, start to end
+  double cpu = 0;      // its processor time, user + system, as the kernel counted it
   Timing timing;       // as the child reported it
   long peakKb = 0;     // as the child reported it
 };
 
-Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::string& output = {}) {
+Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::string& output = {},
+               const std::string& folder = {}) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -107,6 +112,7 @@ Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::stri
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
   }
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (quiet) {
     if (output.empty()) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -114,14 +120,19 @@ Child RunChild(const std::vector<std::string>& argv, bool quiet, const std::stri
   Child child;
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
     posix_spawn_file_actions_destroy(&actions);
     throw std::runtime_error("cannot start " + argv[0]);
   }
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
   child.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  child.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!output.empty()) {
     std::FILE* file = std::fopen(output.c_str(), "r");
@@ -138,9 +149,13 @@ fs::path SelfFolder() { return fs::read_symlink("/proc/self/exe").parent_path();
 
 struct Row {
   std::string name;
+  InputKind kind;
+  long size = 0;  // the size asked for; 0 for the one-meeting rows
   long records = 0;
   double inputMb = 0;
-  Timing floor;  // medians, seconds
+  double outputMb = 0;  // the files the run leaves, each counted once
+  Timing floor;         // medians, seconds
+  Timing jobFloor;
   Timing time;
   long peakKb = 0;  // the command's, largest of its runs
 };
@@ -161,8 +176,10 @@ class Case {
 
   long Records() const { return records_; }
   std::size_t InputBytes() const { return inputBytes_; }
+  std::size_t OutputBytes() const { return outputBytes_; }
 
   Child TimeFloor() const { return Run("floor"); }
+  Child TimeJobFloor() const { return Run("job-floor"); }
   Child TimeOperation() const { return Run("command"); }
 
  private:
@@ -193,13 +210,18 @@ class Case {
       ConvertOdds(records, InputFileName(kind_), settings, transaction);
       transaction.Commit();
       const Bytes path = OddsFilePath(folder_, InputFileName(kind_));
-      ops.push_back({path, ReadFileBytes(path)});
+      ops.push_back({path, ReadWholeFile(path)});
     } else {
       RecordingStore store(folder_);
       ImportInto(kind_, records, settings, store);
       store.Commit();
       ops = std::move(store.ops);
     }
+    std::map<Bytes, std::size_t> last;
+    for (const FileOp& op : ops) {
+      if (op.saved) last[op.path] = op.saved->size();
+    }
+    for (const auto& [path, size] : last) outputBytes_ += size;
     WriteOps(OpsPath(folder_), ops);
   }
 
@@ -208,6 +230,7 @@ class Case {
   std::map<Bytes, Bytes> comments_;
   long records_ = 0;
   std::size_t inputBytes_ = 0;
+  std::size_t outputBytes_ = 0;
 };
 
 int Repetitions(long records, bool quick) {
@@ -217,30 +240,37 @@ int Repetitions(long records, bool quick) {
   return 7;
 }
 
-// Floor and operation in turn, so that a slow patch of the machine hits both alike.
-Row Measure(const std::string& name, const Case& c, bool quick) {
-  std::vector<double> floors, times, floorCpus, cpus;
+// The floors and the operation in turn, so that a slow patch of the machine hits all alike.
+Row Measure(const std::string& name, InputKind kind, long size, const Case& c, bool quick) {
+  std::vector<double> floors, jobFloors, times, floorCpus, jobFloorCpus, cpus;
   long peakKb = 0;
   const int repetitions = Repetitions(c.Records(), quick);
   if (repetitions > 1) c.TimeOperation();  // warms the page cache; not counted
   for (int r = 0; r < repetitions; ++r) {
     const Timing floor = c.TimeFloor().timing;
+    const Timing jobFloor = c.TimeJobFloor().timing;
     const Child run = c.TimeOperation();
-    const Timing time = run.timing;
     peakKb = std::max(peakKb, run.peakKb);
     floors.push_back(floor.wall);
     floorCpus.push_back(floor.cpu);
-    times.push_back(time.wall);
-    cpus.push_back(time.cpu);
+    jobFloors.push_back(jobFloor.wall);
+    jobFloorCpus.push_back(jobFloor.cpu);
+    times.push_back(run.timing.wall);
+    cpus.push_back(run.timing.cpu);
   }
   const Row row = {name,
+                   kind,
+                   size,
                    c.Records(),
                    static_cast<double>(c.InputBytes()) / 1e6,
+                   static_cast<double>(c.OutputBytes()) / 1e6,
                    {Median(floors), Median(floorCpus)},
+                   {Median(jobFloors), Median(jobFloorCpus)},
                    {Median(times), Median(cpus)},
                    peakKb};
-  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x floor cpu\n", name.c_str(),
-               row.time.wall / row.floor.wall, row.time.cpu / row.floor.cpu);
+  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x job floor; cpu %.2f x floor, %.2f x job\n",
+               name.c_str(), row.time.wall / row.floor.wall, row.time.wall / row.jobFloor.wall,
+               row.time.cpu / row.floor.cpu, row.time.cpu / row.jobFloor.cpu);
   return row;
 }
 
@@ -311,22 +341,44 @@ constexpr InputKind kKinds[] = {InputKind::Horse, InputKind::Information, InputK
                                 InputKind::PreRace, InputKind::Odds};
 
 void PrintRows(const std::vector<Row>& rows) {
-  std::printf("%-24s %8s %8s | %9s %9s %7s %11s %8s | %9s %9s %7s %8s\n", "case", "records",
-              "input MB", "floor ms", "time ms", "x floor", "records/s", "ns/rec", "floor cpu",
-              "cpu ms", "x floor", "cpu ns/r");
+  std::printf("%-24s %8s %7s %7s | %8s %8s %8s %6s %6s %6s | %8s %8s %8s %6s %6s %6s\n", "case",
+              "records", "in MB", "out MB", "floor ms", "job ms", "time ms", "x fl", "x job",
+              "ns/rec", "floor cpu", "job cpu", "cpu ms", "x fl", "x job", "ns/rec");
   for (const Row& row : rows) {
     const auto n = static_cast<double>(row.records);
-    std::printf("%-24s %8ld %8.1f | %9.1f %9.1f %7.2f %11.0f %8.0f | %9.1f %9.1f %7.2f %8.0f\n",
-                row.name.c_str(), row.records, row.inputMb, row.floor.wall * 1e3,
-                row.time.wall * 1e3, row.time.wall / row.floor.wall, n / row.time.wall,
-                row.time.wall * 1e9 / n, row.floor.cpu * 1e3, row.time.cpu * 1e3,
-                row.time.cpu / row.floor.cpu, row.time.cpu * 1e9 / n);
+    std::printf(
+        "%-24s %8ld %7.1f %7.1f | %8.1f %8.1f %8.1f %6.2f %6.2f %6.0f | %8.1f %8.1f %8.1f %6.2f "
+        "%6.2f %6.0f\n",
+        row.name.c_str(), row.records, row.inputMb, row.outputMb, row.floor.wall * 1e3,
+        row.jobFloor.wall * 1e3, row.time.wall * 1e3, row.time.wall / row.floor.wall,
+        row.time.wall / row.jobFloor.wall, row.time.wall * 1e9 / n, row.floor.cpu * 1e3,
+        row.jobFloor.cpu * 1e3, row.time.cpu * 1e3, row.time.cpu / row.floor.cpu,
+        row.time.cpu / row.jobFloor.cpu, row.time.cpu * 1e9 / n);
   }
 }
 
-// Peak memory of the largest horse data import (its own process), against the same process on
-// an empty input: what the program costs before it holds any data.
-void PrintPeakMemory(const Bytes& folder, const Row& row) {
+// How the time of each case grows with a size ten times larger: 10 is linear.
+void PrintGrowth(const std::vector<Row>& rows) {
+  bool header = false;
+  for (const Row& large : rows) {
+    for (const Row& small : rows) {
+      if (small.kind != large.kind || small.size == 0 || large.size != 10 * small.size) continue;
+      if (!header) std::printf("\ngrowth of the time, size x 10 (10 is linear):\n");
+      header = true;
+      std::printf("  %-24s -> %-24s wall %6.2f x, cpu %6.2f x\n", small.name.c_str(),
+                  large.name.c_str(), large.time.wall / small.time.wall,
+                  large.time.cpu / small.time.cpu);
+    }
+  }
+}
+
+// Peak memory of every case of the largest size (each its own process), against its input and
+// the files it leaves, and the same horse command on an empty input: what the program costs
+// before it holds any data.
+void PrintPeakMemory(const Bytes& folder, const std::vector<Row>& rows) {
+  long largest = 0;
+  for (const Row& row : rows) largest = std::max(largest, row.size);
+  if (largest == 0) return;
   const std::string tool = (SelfFolder() / "orvane-bench-data").string();
   const std::string dir = PathFromBytes(folder).string();
   if (RunChild({tool, "generate", "horse", dir, "--records", "0"}, false).status != 0) {
@@ -334,17 +386,82 @@ void PrintPeakMemory(const Bytes& folder, const Row& row) {
   }
   const Child empty = RunChild({tool, "command", "horse", dir}, false, dir + "/report.txt");
   if (empty.status != 0) throw std::runtime_error("empty run failed");
-  const double input = row.inputMb * 1e6;
   const auto mb = [](long kb) { return static_cast<double>(kb) / 1e3; };
-  std::printf("\npeak memory, %s (input %.1f MB), own process:\n", row.name.c_str(), row.inputMb);
-  std::printf(
-      "  peak RSS %.1f MB = %.2f x input; on an empty input %.1f MB; (peak - empty) / input = "
-      "%.2f\n",
-      mb(row.peakKb), mb(row.peakKb) * 1e6 / input, mb(empty.peakKb),
-      (mb(row.peakKb) - mb(empty.peakKb)) * 1e6 / input);
+  std::printf("\npeak memory (VmHWM of the command's own process); on an empty input %.1f MB:\n",
+              mb(empty.peakKb));
+  std::printf("  %-24s %9s %9s %9s | %9s %11s %14s\n", "case", "input MB", "output MB", "peak MB",
+              "x input", "x (in+out)", "1.5(in+out)+20");
+  for (const Row& row : rows) {
+    if (row.size != largest) continue;
+    const double both = row.inputMb + row.outputMb;
+    std::printf("  %-24s %9.1f %9.1f %9.1f | %9.2f %11.2f %14.1f\n", row.name.c_str(), row.inputMb,
+                row.outputMb, mb(row.peakKb), mb(row.peakKb) / row.inputMb, mb(row.peakKb) / both,
+                1.5 * both + 20);
+  }
 }
 
-// The whole orvane-cli process on a daily file, against a process that does nothing.
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  for (std::string rest = path ? path : ""; !rest.empty();) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    if (fs::exists(fs::path(rest.substr(0, colon)) / program)) return true;
+    rest.erase(0, colon + 1);
+  }
+  return false;
+}
+
+// The archive reader against `lhasa p` (liblhasa's own extractor, writing the member to
+// /dev/null) on members of about 100 MB of horse data, one archive per method, made by jlha. Both
+// are timed as whole processes.
+void PrintArchives(const Bytes& folder, bool quick) {
+  if (!OnPath("jlha") || !OnPath("lhasa")) {
+    std::printf("\narchives: skipped (jlha from jlha-utils and lhasa are needed)\n");
+    return;
+  }
+  const Bytes member = InputFileName(InputKind::Horse);
+  const Bytes sub = folder + "lzh/";
+  Shape shape;
+  shape.records = 390000;
+  WriteTree(sub, {{member, JoinLines(GenerateRecords(InputKind::Horse, shape))}});
+  const std::string dir = PathFromBytes(sub).string();
+  const std::string methods[] = {"5", "6", "7"};
+  std::vector<std::thread> makers;
+  for (const std::string& m : methods) {
+    makers.emplace_back([&, m] {
+      RunChild({"jlha", "-a2o" + m, "lh" + m + ".lzh", PathFromBytes(member).string()}, true, {},
+               dir);
+    });
+  }
+  for (std::thread& maker : makers) maker.join();
+  const std::string tool = (SelfFolder() / "orvane-bench-data").string();
+  const double memberMb = static_cast<double>(fs::file_size(dir + "/" + member.c_str())) / 1e6;
+  std::printf("\narchives: member of %.1f MB, whole processes, median of %d runs:\n", memberMb,
+              quick ? 1 : 3);
+  std::printf("  %-6s %9s | %12s %12s | %15s %15s | %7s %7s\n", "method", "archive MB",
+              "lhasa p ms", "lhasa cpu ms", "reader ms", "reader cpu ms", "x wall", "x cpu");
+  for (const std::string& m : methods) {
+    const std::string archive = dir + "/lh" + m + ".lzh";
+    std::vector<double> theirs, theirCpu, ours, ourCpu;
+    for (int r = 0; r < (quick ? 1 : 3); ++r) {
+      const Child lhasa = RunChild({"lhasa", "p", archive}, true);
+      const Child reader = RunChild({tool, "extract", archive, member}, true);
+      if (lhasa.status != 0 || reader.status != 0)
+        throw std::runtime_error("reading " + archive + " failed");
+      theirs.push_back(lhasa.seconds);
+      theirCpu.push_back(lhasa.cpu);
+      ours.push_back(reader.seconds);
+      ourCpu.push_back(reader.cpu);
+    }
+    std::printf("  -lh%s-  %9.1f | %12.1f %12.1f | %15.1f %15.1f | %7.2f %7.2f\n", m.c_str(),
+                static_cast<double>(fs::file_size(archive)) / 1e6, Median(theirs) * 1e3,
+                Median(theirCpu) * 1e3, Median(ours) * 1e3, Median(ourCpu) * 1e3,
+                Median(ours) / Median(theirs), Median(ourCpu) / Median(theirCpu));
+  }
+  fs::remove_all(PathFromBytes(sub));
+}
+
+// The whole orvane-cli process on a daily file, against `cat` of the same file (to /dev/null) and
+// against a process that does nothing.
 void PrintStartUp(const Bytes& folder, const std::string& cli) {
   if (cli.empty() || !fs::exists(cli)) {
     std::printf("\nstart-up: skipped (no orvane-cli given with --cli)\n");
@@ -360,28 +477,26 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
   const Bytes ini = folder + "Orvane.ini";
   SaveSettings(BenchSettings(folder), ini);
   const std::string dir = PathFromBytes(folder).string();
+  const std::string input = PathFromBytes(folder + InputFileName(InputKind::Horse)).string();
   const std::vector<std::string> command = {
-      cli,
-      "--ini",
-      PathFromBytes(ini).string(),
-      "--host",
-      dir,
-      "horse",
-      PathFromBytes(folder + InputFileName(InputKind::Horse)).string()};
-  std::vector<double> runs, nothing;
+      cli, "--ini", PathFromBytes(ini).string(), "--host", dir, "horse", input};
+  std::vector<double> runs, cats, nothing;
   for (int r = 0; r < kRuns; ++r) {
     const Child child = RunChild(command, true);
     if (child.status != 0)
       throw std::runtime_error("orvane-cli failed with status " + std::to_string(child.status));
     runs.push_back(child.seconds);
+    cats.push_back(RunChild({"cat", input}, true).seconds);
     nothing.push_back(RunChild({"/bin/true"}, true).seconds);
   }
   std::printf(
       "\nstart-up: orvane-cli horse on a daily file (600 records, with its comment files), whole "
       "process,\n");
-  std::printf("  median of %d runs %.2f ms (min %.2f); /bin/true %.2f ms\n", kRuns,
-              Median(runs) * 1e3, *std::min_element(runs.begin(), runs.end()) * 1e3,
-              Median(nothing) * 1e3);
+  std::printf(
+      "  median of %d runs %.2f ms (min %.2f); cat of the file %.2f ms (%.2f x); /bin/true %.2f "
+      "ms\n",
+      kRuns, Median(runs) * 1e3, *std::min_element(runs.begin(), runs.end()) * 1e3,
+      Median(cats) * 1e3, Median(runs) / Median(cats), Median(nothing) * 1e3);
 }
 
 int Main(int argc, char** argv) {
@@ -400,18 +515,29 @@ int Main(int argc, char** argv) {
   const auto folder = BytesFromPath(root);
   if (!folder) throw std::runtime_error("folder name not CP932");
   const Bytes host = WithTrailingSeparator(*folder);
-  std::printf("orvane-bench: files in %s (%s); every write ends with fsync, as the program's do\n",
-              root.c_str(), FileSystemOf(root).c_str());
+  std::printf("orvane-bench: files in %s (%s); every flush of the program is timed\n", root.c_str(),
+              FileSystemOf(root).c_str());
+  std::fflush(stdout);
 
   std::vector<Row> rows;
+  std::vector<std::string> skipped;
   for (const long size : options.sizes) {
     for (const InputKind kind : kKinds) {
       Shape shape;
       shape.records = size;
-      const Case c(kind, shape, host);
       const std::string name = std::string(KindOf(kind).command) + " " + SizeName(size) +
                                (kind == InputKind::Odds ? " (races)" : "");
-      rows.push_back(Measure(name, c, options.quick));
+      // A case the program refuses (an input over the size it reads) is left out, not the run.
+      try {
+        const Case c(kind, shape, host);
+        rows.push_back(Measure(name, kind, size, c, options.quick));
+      } catch (const Error& e) {
+        std::fprintf(stderr, "  %-24s left out: %s\n", name.c_str(), e.Utf8().c_str());
+        skipped.push_back(name);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "  %-24s left out: %s\n", name.c_str(), e.what());
+        skipped.push_back(name);
+      }
     }
   }
   // One meeting, all its days, with 20,000 lines in each of its two comment files.
@@ -422,14 +548,16 @@ int Main(int argc, char** argv) {
     shape.horsesMin = shape.horsesMax = 16;
     shape.commentLines = 20000;
     const Case c(kind, shape, host);
-    rows.push_back(Measure(std::string(KindOf(kind).command) + " 1 meeting 20k", c, options.quick));
+    rows.push_back(
+        Measure(std::string(KindOf(kind).command) + " 1 meeting 20k", kind, 0, c, options.quick));
   }
   std::printf("\n");
   PrintRows(rows);
-  const auto largestHorse = std::find_if(rows.rbegin(), rows.rend(), [](const Row& row) {
-    return row.name.rfind("horse 1", 0) == 0 && row.name.find("meeting") == std::string::npos;
-  });
-  if (largestHorse != rows.rend()) PrintPeakMemory(host, *largestHorse);
+  for (const std::string& name : skipped)
+    std::printf("%-24s left out: the run failed\n", name.c_str());
+  PrintGrowth(rows);
+  PrintPeakMemory(host, rows);
+  PrintArchives(host, options.quick);
   PrintStartUp(host, options.cli);
   if (options.dir.empty()) fs::remove_all(root);
   return 0;

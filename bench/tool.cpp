@@ -5,21 +5,29 @@
 //                     [--one-meeting]
 //   orvane-bench-data command KIND DIR   the command on DIR/<input file>, the host folder DIR
 //   orvane-bench-data floor KIND DIR     the same reads and writes, as DIR/floor.ops lists them
+//   orvane-bench-data job-floor KIND DIR the floor of the job: each file read once, written once,
+//                                        one flush
+//   orvane-bench-data extract ARCHIVE MEMBER   the archive reader on one member
 //
-// The last two print "wall SECONDS cpu SECONDS peak-kB N".
+// The last four print "wall SECONDS cpu SECONDS peak-kB N".
 // KIND is odds, horse, info, results or prerace. DIR gets the input file (named with the kind's
 // prefix) and, for the comment kinds, MDATA/ with the comment files the input meets; HDATA/ is
 // made for the odds file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bench/generator.h"
 #include "bench/workload.h"
 #include "convert/command.h"
+#include "input/archive.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -33,7 +41,8 @@ int Usage() {
   std::fputs(
       "usage: orvane-bench-data generate KIND|all DIR [--records N] [--seed S] [--comment-lines L] "
       "[--one-meeting]\n"
-      "       orvane-bench-data command|floor KIND DIR\n"
+      "       orvane-bench-data command|floor|job-floor KIND DIR\n"
+      "       orvane-bench-data extract ARCHIVE MEMBER\n"
       "KIND: odds horse info results prerace\n",
       stderr);
   return 2;
@@ -129,21 +138,123 @@ int Floor(InputKind kind, const Bytes& folder) {
   return 0;
 }
 
+// What the job cannot do without, from the operations of a real run: the comment files the run
+// reads before it first saves them (a later load gives back what the run saved, which it could
+// keep), and of every saved file only its last bytes.
+struct JobFiles {
+  std::vector<Bytes> reads;
+  std::vector<std::pair<Bytes, Bytes>> writes;  // in the order of their first save
+};
+
+JobFiles JobFilesOf(std::vector<FileOp> ops) {
+  JobFiles job;
+  std::map<Bytes, std::size_t> saved;  // path -> its place in writes
+  std::set<Bytes> read;
+  for (FileOp& op : ops) {
+    if (!op.saved) {
+      if (!saved.contains(op.path) && read.insert(op.path).second) job.reads.push_back(op.path);
+      continue;
+    }
+    const auto [at, added] = saved.try_emplace(op.path, job.writes.size());
+    if (added) job.writes.emplace_back(op.path, Bytes());
+    job.writes[at->second].second = std::move(*op.saved);
+    op.saved.reset();
+  }
+  return job;
+}
+
+void Check(bool ok, const Bytes& path) {
+  if (!ok) throw std::runtime_error("cannot write " + PathFromBytes(path).string());
+}
+
+// Every file to a temporary file of its own, one flush of them all, the renames, and a flush of
+// each folder that got a file: the fewest flushes that still leave every file old or new. The
+// flush starts the write-back of every file at once and then waits for each; it costs what one
+// syncfs costs, but unlike syncfs it does not also wait for what other programs have written.
+void WriteOnce(const std::vector<std::pair<Bytes, Bytes>>& writes) {
+  std::vector<std::string> temps;
+  std::set<std::string> folders;
+  for (const auto& [path, bytes] : writes) {
+    const auto target = PathFromBytes(path);
+    std::string temp = target.native() + ".orvane-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    Check(fd >= 0, path);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      Check(n > 0, path);
+      done += static_cast<std::size_t>(n);
+    }
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    Check(::close(fd) == 0, path);
+    temps.push_back(std::move(temp));
+    folders.insert(target.parent_path().native());
+  }
+  // Any descriptor of a file flushes it; keeping them all open would need one per file.
+  for (std::size_t i = 0; i < temps.size(); ++i) {
+    const int fd = ::open(temps[i].c_str(), O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0 && ::fdatasync(fd) == 0, writes[i].first);
+    ::close(fd);
+  }
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    Check(::rename(temps[i].c_str(), PathFromBytes(writes[i].first).c_str()) == 0, writes[i].first);
+  }
+  for (const std::string& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Check(fd >= 0 && ::fsync(fd) == 0, folder);
+    ::close(fd);
+  }
+}
+
+// The floor of the job itself: the input read once, each comment file read once, each file
+// written once with the bytes the run leaves in it, one flush. The bytes to write are ready
+// before the clock starts, as the import has them ready when it writes.
+int JobFloor(InputKind kind, const Bytes& folder) {
+  const JobFiles job = JobFilesOf(ReadOps(OpsPath(folder)));
+  const Timing timing = Time([&] {
+    const Lines lines = ReadLines(folder + InputFileName(kind));
+    for (const Bytes& path : job.reads) ReadLinesIfExists(path);
+    WriteOnce(job.writes);
+  });
+  Report(timing);
+  return 0;
+}
+
+// The archive reader on one member, as the preamble calls it.
+int Extract(const Bytes& archive, const Bytes& member) {
+  std::size_t size = 0;
+  const Timing timing = Time([&] {
+    const auto data = ExtractArchive(archive, member);
+    size = data ? data->size() : 0;
+  });
+  if (size == 0) {
+    std::fputs("orvane-bench-data: the member could not be read\n", stderr);
+    return 1;
+  }
+  Report(timing);
+  return 0;
+}
+
+int Run(const std::string& command, char** args, int count) {
+  if (command == "extract") return count == 2 ? Extract(args[0], args[1]) : Usage();
+  const std::vector<InputKind> kinds = ParseKinds(args[0]);
+  const Bytes folder = Folder(args[1]);
+  const std::vector<std::string> options(args + 2, args + count);
+  if (kinds.empty()) return Usage();
+  const bool one = kinds.size() == 1 && options.empty();
+  if (command == "generate") return Generate(kinds, folder, options);
+  if (command == "command" && one) return Command(kinds[0], folder);
+  if (command == "floor" && one) return Floor(kinds[0], folder);
+  if (command == "job-floor" && one) return JobFloor(kinds[0], folder);
+  return Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) return Usage();
-  const std::string command = argv[1];
-  const std::vector<InputKind> kinds = ParseKinds(argv[2]);
-  const Bytes folder = Folder(argv[3]);
-  const std::vector<std::string> options(argv + 4, argv + argc);
-  if (kinds.empty()) return Usage();
   try {
-    if (command == "generate") return Generate(kinds, folder, options);
-    if (command == "command" && kinds.size() == 1 && options.empty())
-      return Command(kinds[0], folder);
-    if (command == "floor" && kinds.size() == 1 && options.empty()) return Floor(kinds[0], folder);
-    return Usage();
+    return Run(argv[1], argv + 2, argc - 2);
   } catch (const Error& e) {
     std::fprintf(stderr, "orvane-bench-data: %s\n", e.Utf8().c_str());
   } catch (const std::exception& e) {

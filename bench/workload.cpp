@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "text/cp932.h"
@@ -92,8 +93,17 @@ void WriteOps(const Bytes& path, const std::vector<FileOp>& ops) {
   WriteTree("", {{path, data}});
 }
 
+Bytes ReadWholeFile(const Bytes& path) {
+  const auto native = PathFromBytes(path);
+  std::ifstream file(native, std::ios::binary);
+  Bytes data(std::filesystem::file_size(native), '\0');
+  if (!file.read(data.data(), static_cast<std::streamsize>(data.size())))
+    throw std::runtime_error("cannot read " + native.string());
+  return data;
+}
+
 std::vector<FileOp> ReadOps(const Bytes& path) {
-  const Bytes data = ReadFileBytes(path);
+  const Bytes data = ReadWholeFile(path);
   std::size_t at = 0;
   const auto take = [&]() {
     std::uint64_t size = 0;

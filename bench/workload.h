@@ -29,6 +29,10 @@ struct FileOp {
   std::optional<Bytes> saved;
 };
 
+// All bytes of a file, read without the program's readers and their size limit: the files of the
+// largest runs (the noted operations, an odds file) are larger than any file the program reads.
+Bytes ReadWholeFile(const Bytes& path);
+
 // The operations of a run, kept in folder/floor.ops for the floor to repeat.
 Bytes OpsPath(const Bytes& folder);
 void WriteOps(const Bytes& path, const std::vector<FileOp>& ops);

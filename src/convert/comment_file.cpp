@@ -1,6 +1,8 @@
 #include "convert/comment_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "text/cp932.h"
 #include "text/integer.h"
@@ -12,8 +14,6 @@ const Bytes& BlankComment() {
   static const Bytes blank(kCommentWidth, ' ');
   return blank;
 }
-
-Bytes KeyOf(std::string_view line) { return Bytes(line.substr(0, kHorseKeyBytes)); }
 
 }  // namespace
 
@@ -49,51 +49,118 @@ bool IsSafeMeetingKey(std::string_view meetingKey) {
 CommentFile::CommentFile(Lines lines) : lines_(std::move(lines)) {
   present_.assign(lines_.size(), true);
   next_.reserve(lines_.size());
-  index_.reserve(lines_.size());
+  chains_.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
+}
+
+CommentFile::PackedKey CommentFile::Pack(std::string_view key) {
+  PackedKey packed;
+  if (key.size() == kHorseKeyBytes) {  // nearly every key: loads of a fixed size are cheaper
+    std::uint16_t last = 0;
+    std::memcpy(&packed.first, key.data(), sizeof packed.first);
+    std::memcpy(&last, key.data() + sizeof packed.first, sizeof last);
+    packed.second = last;
+  } else {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      (i < 8 ? packed.first : packed.second) |= std::uint64_t{static_cast<unsigned char>(key[i])}
+                                                << (8 * (i % 8));
+    }
+  }
+  packed.second |= std::uint64_t{key.size()} << 56;
+  return packed;
+}
+
+namespace {
+
+// The splitmix64 finalizer: keys of one meeting share their first bytes, so every bit of the key
+// has to reach the low bits that pick the slot.
+std::size_t Mix(std::uint64_t h) {
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+}  // namespace
+
+std::size_t CommentFile::FindChain(const PackedKey& key, std::size_t* slot) const {
+  if (table_.empty()) return kNone;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = Mix(key.first ^ (key.second * 0x9E3779B97F4A7C15ULL)) & mask;;
+       i = (i + 1) & mask) {
+    const std::uint32_t entry = table_[i];
+    if (entry == 0 || chains_[entry - 1].key == key) {
+      if (slot != nullptr) *slot = i;
+      return entry == 0 ? kNone : entry - 1;
+    }
+  }
+}
+
+std::size_t CommentFile::FindHorse(std::string_view horseKey) const {
+  return horseKey.size() > kHorseKeyBytes ? kNone : FindChain(Pack(horseKey));
+}
+
+void CommentFile::GrowTable() {
+  std::size_t size = 16;
+  while (size < 2 * (chains_.size() + 1) || size < lines_.size()) size *= 2;
+  if (size <= table_.size()) return;
+  table_.assign(size, 0);
+  for (std::size_t c = 0; c < chains_.size(); ++c) {
+    std::size_t slot = 0;
+    FindChain(chains_[c].key, &slot);
+    table_[slot] = static_cast<std::uint32_t>(c + 1);
+  }
 }
 
 void CommentFile::Index(std::size_t position) {
   next_.push_back(kNone);
-  const auto [slots, added] =
-      index_.try_emplace(KeyOf(lines_[position]), Slots{position, position});
-  if (added) return;
-  if (slots->second.head == kNone) {
-    slots->second.head = position;
-  } else {
-    next_[slots->second.tail] = position;
+  const PackedKey key = Pack(std::string_view(lines_[position]).substr(0, kHorseKeyBytes));
+  if (2 * (chains_.size() + 1) > table_.size()) GrowTable();
+  std::size_t slot = 0;
+  const std::size_t found = FindChain(key, &slot);
+  if (found == kNone) {
+    chains_.push_back({position, position, key});
+    table_[slot] = static_cast<std::uint32_t>(chains_.size());
+    return;
   }
-  slots->second.tail = position;
+  Chain& chain = chains_[found];
+  if (chain.head == kNone) {
+    chain.head = position;
+  } else {
+    next_[chain.tail] = position;
+  }
+  chain.tail = position;
 }
 
 long CommentFile::FindHorseLine(std::string_view horseKey) const {
-  const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == kNone) return -1;
+  const std::size_t found = FindHorse(horseKey);
+  if (found == kNone || chains_[found].head == kNone) return -1;
   long index = 0;
-  for (std::size_t i = 0; i < found->second.head; ++i) index += present_[i] ? 1 : 0;
+  for (std::size_t i = 0; i < chains_[found].head; ++i) index += present_[i] ? 1 : 0;
   return index;
 }
 
 Bytes CommentFile::TakeComment(std::string_view horseKey) {
-  const auto found = index_.find(Bytes(horseKey));
-  if (found == index_.end() || found->second.head == kNone) return BlankComment();
-  const std::size_t position = found->second.head;
-  found->second.head = next_[position];
+  const std::size_t found = FindHorse(horseKey);
+  if (found == kNone || chains_[found].head == kNone) return BlankComment();
+  Chain& chain = chains_[found];
+  const std::size_t position = chain.head;
+  chain.head = next_[position];
   present_[position] = false;
-  Bytes comment = Columns(lines_[position], kHorseKeyBytes + 2, kHorseKeyBytes + 1 + kCommentWidth);
+  // Columns 12 to 71 of the line, kept in the line's own buffer: the comment goes back into a
+  // line of the same size (PutComment), so a horse's import allocates nothing for it.
+  Bytes comment = std::move(lines_[position]);
   lines_[position].clear();
-  lines_[position].shrink_to_fit();
+  comment.erase(0, std::min<std::size_t>(comment.size(), kHorseKeyBytes + 1));
+  if (comment.size() > kCommentWidth) comment.resize(kCommentWidth);
   return comment;
 }
 
-void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
+void CommentFile::PutComment(std::string_view horseKey, char kindDigit, Bytes comment) {
   if (comment == BlankComment()) return;
-  Bytes line;
-  line.reserve(horseKey.size() + 1 + comment.size());
-  line += horseKey;
-  line += kindDigit;
-  line += comment;
-  lines_.push_back(std::move(line));
+  Bytes prefix(horseKey);
+  prefix += kindDigit;
+  comment.insert(0, prefix);
+  lines_.push_back(std::move(comment));
   present_.push_back(true);
   Index(lines_.size() - 1);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The comment files of the host program: one per meeting and comment kind, in the MDATA folder of
 // its data folder, one line per horse: HorseKey (10 bytes), the kind digit, the comment.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "settings/catalogue.h"
@@ -47,8 +48,9 @@ class CommentFile {
   // is removed; or 60 blanks, and the file is unchanged.
   Bytes TakeComment(std::string_view horseKey);
 
-  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
-  void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
+  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks. The line is made
+  // in the comment's own buffer.
+  void PutComment(std::string_view horseKey, char kindDigit, Bytes comment);
 
   // The lines, in order.
   Lines ToLines() const&;
@@ -58,19 +60,38 @@ class CommentFile {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  void Index(std::size_t position);
+  // A key (at most 10 bytes) packed into two words, its length in the top byte of the second:
+  // keys compare as two integers, and the chain keeps its key although its lines are freed.
+  struct PackedKey {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool operator==(const PackedKey&) const = default;
+  };
+  static PackedKey Pack(std::string_view key);
 
   // The lines with one key form a chain through next_, in file order: head is the first one not
   // yet taken out (kNone when all are), tail the last one.
-  struct Slots {
+  struct Chain {
     std::size_t head;
     std::size_t tail;
+    PackedKey key;
   };
+
+  void Index(std::size_t position);
+  // The chain of the horse key, or kNone (also for a key longer than 10 bytes).
+  std::size_t FindHorse(std::string_view horseKey) const;
+  // The chain of a key, or kNone; with slot, where in table_ it is, or would go.
+  std::size_t FindChain(const PackedKey& key, std::size_t* slot = nullptr) const;
+  void GrowTable();
 
   std::vector<Bytes> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
-  std::vector<std::size_t> next_;           // per line, the next line with the same key, or kNone
-  std::unordered_map<Bytes, Slots> index_;  // first 10 bytes of a line -> its chain
+  std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone
+  std::vector<Chain> chains_;
+  // Open addressing with linear probing: chain number + 1, or 0 for a free slot. A power of two in
+  // size and never more than half full. Unlike a node-based map, it allocates nothing per line,
+  // and a meeting's files are indexed again every time the import enters the meeting.
+  std::vector<std::uint32_t> table_;
 };
 
 }  // namespace orvane

@@ -75,7 +75,8 @@ RunEnd ImportComments(const Lines& records, const Settings& settings, int firstI
       for (int k = 0; k < 2; ++k)
         PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
     }
-    for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
+    for (int k = 0; k < 2; ++k)
+      meeting.files[k].PutComment(horse, kKindDigits[k], std::move(comments[k]));
     control.Report(done + 1, records.size());
   }
   if (!meeting.key.empty()) Save(meeting, settings, store);

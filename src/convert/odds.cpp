@@ -1,7 +1,9 @@
 #include "convert/odds.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <charconv>
+#include <cstring>
 
 #include "text/cp932.h"
 #include "text/error.h"
@@ -23,8 +25,75 @@ constexpr std::size_t kFullLineBytes = 284;
 
 Bytes Repeat(char c, int count) { return Bytes(static_cast<std::size_t>(count), c); }
 
-Bytes HorseOdds(std::string_view record, int block, int h) {
-  return PadWithBlanks(Field(record, block + kOddsWidth * (h - 1), kOddsWidth), kFieldWidth);
+// What a record holds of `width` bytes from 1-based column `first`, as Field gives it.
+std::string_view FieldView(std::string_view record, int first, int width) {
+  const auto begin = static_cast<std::size_t>(first - 1);
+  return begin < record.size() ? record.substr(begin, static_cast<std::size_t>(width))
+                               : std::string_view();
+}
+
+// One line built in a fixed array: no field becomes a string of its own, and the pieces that
+// every line has many of are copied with a size known when compiling, which needs no library
+// call. Nothing is written past the array, though no line of the converter is longer than it.
+class LineWriter {
+ public:
+  void Put(std::string_view piece) {
+    piece = piece.substr(0, bytes_.size() - size_);
+    if (piece.empty()) return;  // its data may be null, which memcpy does not take
+    std::memcpy(bytes_.data() + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  template <std::size_t N>
+  void PutFixed(const char* from) {
+    if (bytes_.size() - size_ < N) return;
+    std::memcpy(bytes_.data() + size_, from, N);
+    size_ += N;
+  }
+  void Fill(char c, std::size_t count) {
+    count = std::min(count, bytes_.size() - size_);
+    std::memset(bytes_.data() + size_, c, count);
+    size_ += count;
+  }
+  // PadWithBlanks, for a width above 0.
+  void Padded(std::string_view text, std::size_t width) {
+    if (text.size() > width) return;
+    Fill(' ', width - text.size());
+    Put(text);
+  }
+  void Comma() { PutFixed<1>(","); }
+  void NoOdds() { PutFixed<kNoOdds.size()>(kNoOdds.data()); }
+  std::string_view View() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, kFullLineBytes> bytes_;
+  std::size_t size_ = 0;
+};
+
+// Five bytes of odds from a record, as Field gives them, padded with blanks in front to seven.
+void PutOdds(LineWriter& line, std::string_view record, std::size_t begin) {
+  if (begin + kOddsWidth <= record.size()) {
+    line.PutFixed<2>("  ");
+    line.PutFixed<kOddsWidth>(record.data() + begin);
+  } else {
+    line.Padded(begin < record.size() ? record.substr(begin) : std::string_view(), kFieldWidth);
+  }
+}
+
+void PutHorseOdds(LineWriter& line, std::string_view record, int block, int h) {
+  PutOdds(line, record, static_cast<std::size_t>(block - 1 + kOddsWidth * (h - 1)));
+}
+
+void PutPairField(LineWriter& line, std::string_view record, int i, int j) {
+  if (i == j) return line.NoOdds();
+  const int x = std::min(i, j);
+  const int y = std::max(i, j);
+  const int k = 17 * x + y - x * (x + 1) / 2 - 1;
+  const auto first = static_cast<std::size_t>(kPairBlock + kOddsWidth * k - 1);
+  if (first < record.size() && record.substr(first, kOddsWidth) == "     ") return line.NoOdds();
+  if (first + kOddsWidth <= record.size()) return PutOdds(line, record, first);
+  // A record that ends within the field: what it holds of it, after two blanks.
+  line.PutFixed<2>("  ");
+  line.Put(first < record.size() ? record.substr(first) : std::string_view());
 }
 
 // Only a folder separator standing as a character of its own moves the file elsewhere; a 0x5C
@@ -63,47 +132,59 @@ int BracketNumber(int h, int n) {
 }
 
 Bytes PairField(std::string_view record, int i, int j) {
-  if (i == j) return Bytes(kNoOdds);
-  const int x = std::min(i, j);
-  const int y = std::max(i, j);
-  const int k = 17 * x + y - x * (x + 1) / 2 - 1;
-  const auto first = static_cast<std::size_t>(kPairBlock + kOddsWidth * k - 1);
-  const std::string_view odds =
-      first < record.size() ? record.substr(first, kOddsWidth) : std::string_view();
-  if (odds == "     ") return Bytes(kNoOdds);
-  Bytes field = "  ";
-  field += odds;
-  return field;
+  LineWriter line;
+  PutPairField(line, record, i, j);
+  return Bytes(line.View());
 }
 
-Bytes OddsLine(std::string_view record, int h, int n) {
-  const Bytes hText = IntToText(h);
-  const Bytes secondOdds = HorseOdds(record, kSecondBlock, h);
-  Bytes line;
-  line.reserve(kFullLineBytes);
-  const auto add = [&line](std::string_view field) {
-    line += ',';
-    line += field;
+namespace {
+
+void PutOddsLine(LineWriter& line, std::string_view record, int h, int n) {
+  char digits[12];
+  const auto number = [&digits](int value) {
+    return std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   };
-  line += Columns(record, 1, 8);
-  line += PadWithZeros(hText, 2);
-  add(PadWithBlanks(Columns(record, 9, 10), 3));
-  add(" 5");
-  add("    ");
-  add(PadWithBlanks(hText, 2));
-  add(PadWithBlanks(IntToText(BracketNumber(h, n)), 2));
-  add("                  ");
-  add(HorseOdds(record, kFirstBlock, h));
-  add(secondOdds);
-  add(secondOdds);
-  for (int j = 1; j <= kMaxRunners; ++j) add(PairField(record, h - 1, j - 1));
-  for (int f = 0; f < kTrailingNoOdds; ++f) add(kNoOdds);
-  add("0900");
-  return line;
+  const std::string_view hText = number(h);
+  line.Put(FieldView(record, 1, 8));
+  if (hText.size() <= 2) {  // PadWithZeros(hText, 2)
+    line.Fill('0', 2 - hText.size());
+    line.Put(hText);
+  }
+  line.Comma();
+  line.Padded(FieldView(record, 9, 2), 3);
+  line.Put(", 5,    ,");
+  line.Padded(hText, 2);
+  line.Comma();
+  line.Padded(number(BracketNumber(h, n)), 2);
+  line.Put(",                  ,");
+  PutHorseOdds(line, record, kFirstBlock, h);
+  for (int copy = 0; copy < 2; ++copy) {
+    line.Comma();
+    PutHorseOdds(line, record, kSecondBlock, h);
+  }
+  for (int j = 1; j <= kMaxRunners; ++j) {
+    line.Comma();
+    PutPairField(line, record, h - 1, j - 1);
+  }
+  for (int f = 0; f < kTrailingNoOdds; ++f) {
+    line.Comma();
+    line.NoOdds();
+  }
+  line.Put(",0900");
+}
+
+int RunnerCount(std::string_view record) { return ParseInt(Columns(record, 9, 10)); }
+
+}  // namespace
+
+Bytes OddsLine(std::string_view record, int h, int n) {
+  LineWriter line;
+  PutOddsLine(line, record, h, n);
+  return Bytes(line.View());
 }
 
 Lines OddsLines(std::string_view record) {
-  const int n = ParseInt(Columns(record, 9, 10));
+  const int n = RunnerCount(record);
   Lines lines;
   for (int h = 1; h <= n; ++h) lines.push_back(OddsLine(record, h, n));
   return lines;
@@ -115,19 +196,33 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
   return hostFolder + "HDATA" + kPathSeparator + "OD" + part + ".CSV";
 }
 
+// The lines go straight into the one buffer that is written, reserved in full beforehand: no line
+// is held on its own, and the buffer never grows by copying itself. The reservation only reads
+// the runner counts; a record without one fails when its turn comes, as before.
 RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
                    CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
-  Lines output;
+  std::size_t size = 0;
+  for (const Bytes& record : lines) {
+    const auto n = TryParseInt(Columns(record, 9, 10));
+    size += static_cast<std::size_t>(std::max(n.value_or(0), 0)) * (kFullLineBytes + 2);
+  }
+  Bytes output;
+  output.reserve(size);
   control.Report(0, lines.size());
   for (std::size_t done = 0; done < lines.size(); ++done) {
     if (done > 0 && control.StopRequested()) return RunEnd::Cancelled;
-    Lines horses = OddsLines(lines[done]);
-    output.insert(output.end(), std::make_move_iterator(horses.begin()),
-                  std::make_move_iterator(horses.end()));
+    const Bytes& record = lines[done];
+    const int n = RunnerCount(record);
+    for (int h = 1; h <= n; ++h) {
+      LineWriter line;
+      PutOddsLine(line, record, h, n);
+      output += line.View();
+      output += "\r\n";
+    }
     control.Report(done + 1, lines.size());
   }
-  store.Save(path, std::move(output));
+  store.SaveBytes(path, std::move(output));
   return RunEnd::Finished;
 }
 

@@ -158,7 +158,9 @@ bool IsRegularFile(LHAReader* reader, const LHAFileHeader& header) {
 }
 
 // liblhasa's decoders stop without a word on damaged data and do not compare the CRC, so the
-// byte count and the CRC are checked here; data that fails either is never returned.
+// byte count and the CRC are checked here; data that fails either is never returned. The decoder
+// keeps the CRC of what it has handed out, so the data is not read a second time for it. The
+// string is reserved once for the header's length (untouched pages of a false claim cost nothing).
 std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataStart,
                                   LHAFileHeader& header) {
   if (header.length > kMaxMemberSize) return std::nullopt;
@@ -169,12 +171,14 @@ std::optional<Bytes> DecodeMember(const ReadOnlyFile& file, std::uint64_t dataSt
       lha_decoder_new(type, ReadMemberData, data.get(), header.length), lha_decoder_free);
   if (!decoder) return std::nullopt;
   Bytes member;
+  member.reserve(header.length);
   std::array<std::uint8_t, 65536> buffer;
   while (const std::size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size())) {
     if (data->Exhausted() || n > header.length - member.size()) return std::nullopt;
     member.append(reinterpret_cast<const char*>(buffer.data()), n);
   }
-  if (member.size() != header.length || LzhCrc16(member) != header.crc) return std::nullopt;
+  if (member.size() != header.length || lha_decoder_get_crc(decoder.get()) != header.crc)
+    return std::nullopt;
   return member;
 }
 

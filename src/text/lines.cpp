@@ -1,22 +1,56 @@
 #include "text/lines.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
 
 namespace orvane {
 
-Lines SplitLines(std::string_view data) {
-  Lines lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(data.substr(start, i - start));
-    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
+namespace {
+
+// Appends the lines of data to lines. Line breaks are found with memchr, which scans many bytes
+// at a time; the next CR and the next LF are each remembered until the split passes them, so that
+// a file of lone CRs (or of lone LFs) is still scanned once and not once per line. Unless data is
+// the last of a file, what follows its last certain break is not a line yet and is returned: a
+// line not yet ended, or one whose CR the next piece may pair with an LF.
+std::string_view AppendLines(Lines& lines, std::string_view data, bool last) {
+  const char* const begin = data.data();
+  const char* const end = begin + data.size();
+  const auto next = [end](const char* from, char c) {
+    const void* found =
+        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const char* nextCr = next(begin, '\r');
+  const char* nextLf = next(begin, '\n');
+  const char* start = begin;
+  while (start < end) {
+    if (nextCr < start) nextCr = next(start, '\r');
+    if (nextLf < start) nextLf = next(start, '\n');
+    const char* const lineEnd = std::min(nextCr, nextLf);
+    if (!last && (lineEnd == end || lineEnd + 1 == end)) break;
+    lines.emplace_back(start, lineEnd);
+    if (lineEnd == end) return {};
+    start = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
-  if (start < data.size()) lines.emplace_back(data.substr(start));
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+}  // namespace
+
+Lines SplitLines(std::string_view data) {
+  std::size_t lineFeeds = 0;
+  for (const char *p = data.data(), *end = p + data.size();
+       (p = static_cast<const char*>(p < end ? std::memchr(p, '\n', end - p) : nullptr)); ++p) {
+    ++lineFeeds;
+  }
+  Lines lines;
+  lines.reserve(lineFeeds + 1);
+  AppendLines(lines, data, true);
   return lines;
 }
 
@@ -32,7 +66,14 @@ Bytes JoinLines(const Lines& lines) {
   return out;
 }
 
-std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
+namespace {
+
+// Reads the file at path piece by piece, each handed to take as it comes: so a caller that keeps
+// only what it makes of the pieces never holds the whole file as well. Returns the stamp the file
+// had when it was opened, or nothing when there is none.
+std::optional<FileStamp> ReadPieces(const Bytes& path,
+                                    const std::function<void(std::uint64_t size)>& start,
+                                    const std::function<void(std::string_view piece)>& take) {
   ReadOnlyFile file;
   switch (file.Open(path)) {
     case OpenStatus::Opened: break;
@@ -41,20 +82,54 @@ std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
     case OpenStatus::Folder:
     case OpenStatus::Failed: throw CannotOpenError(path);
   }
-  FileContents contents{{}, file.Status().stamp};
-  if (contents.stamp.size > kMaxFileSize) throw TooLargeError(path);
-  Bytes& data = contents.data;
-  data.reserve(static_cast<std::size_t>(contents.stamp.size));
+  const FileStamp stamp = file.Status().stamp;
+  if (stamp.size > kMaxFileSize) throw TooLargeError(path);
+  if (start) start(stamp.size);
   // Read to the end, not to the size the stamp gave: another program may still be writing. A
   // changed file has a changed stamp, which a later replacement checks.
   char buffer[65536];
-  for (;;) {
-    const long long n = file.ReadAt(buffer, sizeof buffer, data.size());
+  for (std::uint64_t done = 0;;) {
+    const long long n = file.ReadAt(buffer, sizeof buffer, done);
     if (n < 0) throw CannotOpenError(path);
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > kMaxFileSize) throw TooLargeError(path);
-    data.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::uint64_t>(n);
+    if (done > kMaxFileSize) throw TooLargeError(path);
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
+  return stamp;
+}
+
+// The lines of the file, split as it is read: what is held is the lines and at most one piece of
+// the file, not the whole file next to its lines.
+std::optional<Lines> ReadLinesOf(const Bytes& path) {
+  Lines lines;
+  Bytes rest;
+  const auto stamp = ReadPieces(path, {}, [&](std::string_view piece) {
+    // A piece without a break only makes the open line longer; not splitting again then keeps a
+    // file of one long line linear.
+    const bool breaks = std::memchr(piece.data(), '\r', piece.size()) != nullptr ||
+                        std::memchr(piece.data(), '\n', piece.size()) != nullptr ||
+                        (!rest.empty() && rest.back() == '\r');
+    rest += piece;
+    if (!breaks) return;
+    const std::size_t left = AppendLines(lines, rest, false).size();
+    rest.erase(0, rest.size() - left);
+  });
+  if (!stamp) return std::nullopt;
+  AppendLines(lines, rest, true);
+  return lines;
+}
+
+}  // namespace
+
+std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
+  FileContents contents;
+  Bytes& data = contents.data;
+  const auto stamp = ReadPieces(
+      path, [&](std::uint64_t size) { data.reserve(static_cast<std::size_t>(size)); },
+      [&](std::string_view piece) { data += piece; });
+  if (!stamp) return std::nullopt;
+  contents.stamp = *stamp;
   return contents;
 }
 
@@ -64,13 +139,13 @@ Bytes ReadFileBytes(const Bytes& path) {
   return std::move(contents->data);
 }
 
-Lines ReadLines(const Bytes& path) { return SplitLines(ReadFileBytes(path)); }
-
-std::optional<Lines> ReadLinesIfExists(const Bytes& path) {
-  auto contents = ReadFileIfExists(path);
-  if (!contents) return std::nullopt;
-  return SplitLines(contents->data);
+Lines ReadLines(const Bytes& path) {
+  auto lines = ReadLinesOf(path);
+  if (!lines) throw CannotOpenError(path);
+  return std::move(*lines);
 }
+
+std::optional<Lines> ReadLinesIfExists(const Bytes& path) { return ReadLinesOf(path); }
 
 bool FileExists(const Bytes& path) {
   const FileType type = StatusOf(path).type;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "fixtures.h"
 #include "text/error.h"
 
@@ -106,6 +109,25 @@ TEST(CommentFileTest, LinesShorterThanTheKeyStayAndMatchOnlyThemselves) {
   EXPECT_EQ(file.FindHorseLine(kA), 2);
   file.PutComment(kA, '0', "y");
   EXPECT_EQ(file.ToLines(), (Lines{"", "0599", kA + "0x", kA + "0y"}));
+}
+
+// Enough keys, some put in after the file was read, that the index has to grow several times;
+// keys differ only in their last bytes, as a meeting's horses do.
+TEST(CommentFileTest, EveryKeyIsFoundAfterTheIndexGrows) {
+  const auto key = [](int i) {
+    char text[11];
+    std::snprintf(text, sizeof text, "059931%04d", i);
+    return Bytes(text);
+  };
+  Lines lines;
+  for (int i = 0; i < 300; ++i) lines.push_back(key(i) + "0read" + std::to_string(i));
+  CommentFile file(std::move(lines));
+  for (int i = 300; i < 3000; ++i) file.PutComment(key(i), '0', "put" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i) {
+    EXPECT_EQ(file.FindHorseLine(key(i)), 0) << i;
+    EXPECT_EQ(file.TakeComment(key(i)), (i < 300 ? "read" : "put") + std::to_string(i)) << i;
+  }
+  EXPECT_TRUE(file.ToLines().empty());
 }
 
 }  // namespace

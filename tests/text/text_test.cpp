@@ -137,6 +137,11 @@ TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\n\rb", {"a", "", "b"}},
       {" a \r\n", {" a "}},
+      // One kind of break long before the other: each is found again only once passed.
+      {"a\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+      {"a\rb\rc\r\nd\ne", {"a", "b", "c", "d", "e"}},
+      {"\r", {""}},
+      {"a\r\n\r", {"a", ""}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SplitLines(c.data), c.want) << testing::PrintToString(c.data);
@@ -175,6 +180,25 @@ TEST(LineFiles, AReadOnlyFileIsNotReplaced) {
   }
   EXPECT_EQ(test::ReadAll(PathFromBytes(path)), "old\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A file is split as it is read, 64 KiB at a time: lines, a CR LF and a long line that run across
+// the pieces come out as SplitLines makes them of the whole file.
+TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
+  const std::size_t piece = 65536;
+  const std::string contents[] = {
+      std::string(piece - 1, 'a') + "\r\nb",  // CR ends a piece, LF begins one
+      std::string(piece - 1, 'a') + "\rb",    // a lone CR there
+      std::string(piece - 2, 'a') + "\r\n" + std::string(10, 'c'),  // CR LF at the piece's end
+      "x\n" + std::string(3 * piece, 'l') + "\ry\r",                // one line over three pieces
+      std::string(2 * piece, 'z'),                                  // no break at all
+  };
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "f.txt";
+  for (const std::string& data : contents) {
+    WriteFileBytes(path, data);
+    EXPECT_EQ(ReadLines(path), SplitLines(data)) << data.size();
+  }
 }
 
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
