@@ -37,15 +37,17 @@ std::size_t CommonCount(const std::vector<std::string_view>& a,
 
 }  // namespace
 
-FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lines& after) {
+namespace {
+
+using LineViews = std::vector<std::string_view>;
+
+FileChange CountViews(Bytes path, const LineViews* before, const LineViews& after) {
   std::unordered_map<std::string_view, HorseLines> horses;
-  const auto key = [](const Bytes& line) {
-    return std::string_view(line).substr(0, kHorseKeyBytes);
-  };
+  const auto key = [](std::string_view line) { return line.substr(0, kHorseKeyBytes); };
   if (before) {
-    for (const Bytes& line : *before) horses[key(line)].before.push_back(line);
+    for (const std::string_view line : *before) horses[key(line)].before.push_back(line);
   }
-  for (const Bytes& line : after) horses[key(line)].after.push_back(line);
+  for (const std::string_view line : after) horses[key(line)].after.push_back(line);
 
   FileChange change{std::move(path)};
   for (auto& [horse, lines] : horses) {
@@ -61,6 +63,15 @@ FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lin
   return change;
 }
 
+LineViews ViewsOf(const Lines& lines) { return LineViews(lines.begin(), lines.end()); }
+
+}  // namespace
+
+FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lines& after) {
+  const auto beforeViews = before ? std::optional<LineViews>(ViewsOf(*before)) : std::nullopt;
+  return CountViews(std::move(path), beforeViews ? &*beforeViews : nullptr, ViewsOf(after));
+}
+
 Bytes ChangeLine(const FileChange& change) {
   Bytes figures = msg::ChangeFigures();
   for (const int count : {change.changed, change.added, change.kept})
@@ -69,34 +80,53 @@ Bytes ChangeLine(const FileChange& change) {
 }
 
 std::optional<Lines> ChangeRecorder::Load(const Bytes& path) {
-  auto lines = inner_.Load(path);
-  originals_.try_emplace(path, Original{lines, std::nullopt});
-  return lines;
+  if (originals_.contains(path)) return inner_.Load(path);
+  auto contents = inner_.LoadBytes(path);
+  NoteOriginal(path, &contents);
+  if (!contents) return std::nullopt;
+  return SplitLines(*contents);
+}
+
+std::optional<Bytes> ChangeRecorder::LoadBytes(const Bytes& path) {
+  auto contents = inner_.LoadBytes(path);
+  NoteOriginal(path, &contents);
+  return contents;
 }
 
 void ChangeRecorder::Save(const Bytes& path, Lines lines) {
-  Count(path, lines);
+  NoteWrite(path);
   inner_.Save(path, std::move(lines));
 }
 
 void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
-  Count(path, SplitLines(contents));
+  NoteWrite(path);
   inner_.SaveBytes(path, std::move(contents));
 }
 
-void ChangeRecorder::Count(const Bytes& path, const Lines& after) {
-  auto found = originals_.find(path);
-  if (found == originals_.end()) {
-    found = originals_.emplace(path, Original{inner_.Load(path), std::nullopt}).first;
+void ChangeRecorder::NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents) {
+  if (originals_.contains(path)) return;
+  originals_.emplace(path, Original{contents ? *contents : inner_.LoadBytes(path)});
+}
+
+void ChangeRecorder::NoteWrite(const Bytes& path) {
+  NoteOriginal(path, nullptr);
+  Original& original = originals_.at(path);
+  if (original.written) return;
+  original.written = true;
+  written_.push_back(path);
+}
+
+std::vector<FileChange> ChangeRecorder::Changes() {
+  std::vector<FileChange> changes;
+  changes.reserve(written_.size());
+  for (const Bytes& path : written_) {
+    const Original& original = originals_.at(path);
+    const auto before = original.contents ? SplitLineViews(*original.contents) : LineViews{};
+    const auto contents = inner_.LoadBytes(path);
+    const LineViews after = contents ? SplitLineViews(*contents) : LineViews{};
+    changes.push_back(CountViews(path, original.contents ? &before : nullptr, after));
   }
-  Original& original = found->second;
-  FileChange change = CountChange(path, original.lines, after);
-  if (original.change) {
-    changes_[*original.change] = std::move(change);
-  } else {
-    original.change = changes_.size();
-    changes_.push_back(std::move(change));
-  }
+  return changes;
 }
 
 }  // namespace orvane

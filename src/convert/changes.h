@@ -18,31 +18,37 @@ FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lin
 Bytes ChangeLine(const FileChange& change);
 
 // A store in front of another that keeps, for every file the run writes, what it held when the
-// run first read it (or when it was first written, for a file the run did not read), and counts
-// every write against that. A file written twice in a run keeps one entry, at its first write.
+// run first read it (or when it was first written, for a file the run did not read). Changes
+// counts each file once, its last contents in the inner store against that: a meeting saved at
+// every visit costs one count, not one per save. A file written twice in a run keeps one entry,
+// at its first write.
 class ChangeRecorder final : public CommentStore {
  public:
   explicit ChangeRecorder(CommentStore& inner) : inner_(inner) {}
 
   std::optional<Lines> Load(const Bytes& path) override;
+  std::optional<Bytes> LoadBytes(const Bytes& path) override;
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
-  // One per file written, in the order of their first writes.
-  const std::vector<FileChange>& Changes() const { return changes_; }
+  // One per file written, in the order of their first writes, counted on the files as the inner
+  // store holds them now. May throw Error as the inner store's LoadBytes.
+  std::vector<FileChange> Changes();
 
  private:
   struct Original {
-    std::optional<Lines> lines;
-    std::optional<std::size_t> change;  // index into changes_ once written
+    std::optional<Bytes> contents;  // nothing when there was no file
+    bool written = false;
   };
 
-  // Notes the write of after to path, whose contents before the run are looked up first.
-  void Count(const Bytes& path, const Lines& after);
+  // Keeps what path holds before the run, once: contents when the caller has just read them.
+  void NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents);
+  // Notes the write of path, after keeping what it held before.
+  void NoteWrite(const Bytes& path);
 
   CommentStore& inner_;
   std::map<Bytes, Original> originals_;
-  std::vector<FileChange> changes_;
+  std::vector<Bytes> written_;  // in the order of first writes
 };
 
 }  // namespace orvane

@@ -4,10 +4,22 @@
 
 namespace orvane {
 
+std::optional<Bytes> CommentStore::LoadBytes(const Bytes& path) {
+  auto lines = Load(path);
+  if (!lines) return std::nullopt;
+  return JoinLines(*lines);
+}
+
 std::optional<Lines> MemoryCommentStore::Load(const Bytes& path) {
   const auto found = files.find(path);
   if (found == files.end()) return std::nullopt;
   return SplitLines(found->second);
+}
+
+std::optional<Bytes> MemoryCommentStore::LoadBytes(const Bytes& path) {
+  const auto found = files.find(path);
+  if (found == files.end()) return std::nullopt;
+  return found->second;
 }
 
 void MemoryCommentStore::Save(const Bytes& path, Lines lines) { SaveBytes(path, JoinLines(lines)); }

@@ -16,6 +16,9 @@ class CommentStore {
   virtual ~CommentStore() = default;
   // The lines of the file at path, or nothing when there is none. May throw Error.
   virtual std::optional<Lines> Load(const Bytes& path) = 0;
+  // What Load gives, as bytes whose SplitLines are those lines: for a caller that only reads
+  // them, which a store that holds bytes hands over without splitting them.
+  virtual std::optional<Bytes> LoadBytes(const Bytes& path);
   // Replaces the file at path with the lines, each followed by CR LF (JoinLines). May throw
   // Error; the file is then as it was.
   virtual void Save(const Bytes& path, Lines lines) = 0;
@@ -28,6 +31,7 @@ class CommentStore {
 class MemoryCommentStore final : public CommentStore {
  public:
   std::optional<Lines> Load(const Bytes& path) override;
+  std::optional<Bytes> LoadBytes(const Bytes& path) override;
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 

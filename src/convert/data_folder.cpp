@@ -35,6 +35,14 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
   if (found != entries_.end() && found->second.saved >= 0) {
     return SplitLines(found->second.contents);
   }
+  auto contents = LoadBytes(path);
+  if (!contents) return std::nullopt;
+  return SplitLines(*contents);
+}
+
+std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
+  const auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
   // The lines are handed over, not kept: a run saves a file before it loads it again.
   auto contents = ReadFileIfExists(Locate(path));
   Entry& entry = entries_[path];
@@ -47,7 +55,7 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
     }
   }
   if (!contents) return std::nullopt;
-  return SplitLines(contents->data);
+  return std::move(contents->data);
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {

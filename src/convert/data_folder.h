@@ -63,6 +63,8 @@ class DataFolderTransaction final : public CommentStore {
   // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
   // kept for Commit). Throws Error as the readers of lines.h.
   std::optional<Lines> Load(const Bytes& path) override;
+  // The same as bytes: the last saved contents, or the file as read.
+  std::optional<Bytes> LoadBytes(const Bytes& path) override;
   // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;

@@ -17,7 +17,8 @@ namespace {
 // a file of lone CRs (or of lone LFs) is still scanned once and not once per line. Unless data is
 // the last of a file, what follows its last certain break is not a line yet and is returned: a
 // line not yet ended, or one whose CR the next piece may pair with an LF.
-std::string_view AppendLines(Lines& lines, std::string_view data, bool last) {
+template <class LineList>
+std::string_view AppendLines(LineList& lines, std::string_view data, bool last) {
   const char* const begin = data.data();
   const char* const end = begin + data.size();
   const auto next = [end](const char* from, char c) {
@@ -42,16 +43,27 @@ std::string_view AppendLines(Lines& lines, std::string_view data, bool last) {
 
 }  // namespace
 
-Lines SplitLines(std::string_view data) {
+namespace {
+
+template <class LineList>
+LineList SplitInto(std::string_view data) {
   std::size_t lineFeeds = 0;
   for (const char *p = data.data(), *end = p + data.size();
        (p = static_cast<const char*>(p < end ? std::memchr(p, '\n', end - p) : nullptr)); ++p) {
     ++lineFeeds;
   }
-  Lines lines;
+  LineList lines;
   lines.reserve(lineFeeds + 1);
   AppendLines(lines, data, true);
   return lines;
+}
+
+}  // namespace
+
+Lines SplitLines(std::string_view data) { return SplitInto<Lines>(data); }
+
+std::vector<std::string_view> SplitLineViews(std::string_view data) {
+  return SplitInto<std::vector<std::string_view>>(data);
 }
 
 Bytes JoinLines(const Lines& lines) {

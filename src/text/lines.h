@@ -2,6 +2,7 @@
 // Files as lists of lines, read whole and written whole.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "text/bytes.h"
 #include "text/file_system.h"
@@ -11,6 +12,8 @@ namespace orvane {
 // Splits file contents into lines: CR LF, a lone CR and a lone LF each end a line, and a final
 // line break adds no line. Nothing is trimmed.
 Lines SplitLines(std::string_view data);
+// The same lines as views into data, for a caller that only reads them while data lives.
+std::vector<std::string_view> SplitLineViews(std::string_view data);
 
 // Joins lines for writing: every line, the last included, followed by CR LF.
 Bytes JoinLines(const Lines& lines);
