@@ -20,9 +20,10 @@ Bytes JoinLines(const Lines& lines);
 
 // The path arguments are CP932 bytes, as the program builds them; they also go into messages.
 
-// The largest file that is read, input, comment, odds or settings file alike: ten times the
-// largest real comment files, and the size of the largest archive member (kMaxMemberSize).
-inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
+// The largest file that is read, input, comment, odds or settings file alike: 1 GiB, far above
+// the largest real comment files and a year of any data file end to end (a results file of 10^6
+// records is 322 MB). An archive member keeps its own, smaller limit (kMaxMemberSize).
+inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
 
 // Reading: only a regular file is read (links followed), and opening it never blocks. Besides
 // CannotOpenError(path) for a file that cannot be opened or read (a folder included), the readers

@@ -27,7 +27,7 @@ ORVANE_MESSAGE(CannotOpen, "ﾌｧｲﾙ %s は開けません")
 ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)")
 
 ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
-ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 1GB を超えているので開けません")
 ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
 ORVANE_MESSAGE(FolderBusy,
                "データフォルダ %s は別の取り込みが使用中です。\n"

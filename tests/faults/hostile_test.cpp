@@ -219,7 +219,7 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
         ASSERT_EQ(::mkfifo(place.place.c_str(), 0644), 0);
       } else if (kind == std::string("huge")) {
         WriteAll(place.place, "");
-        fs::resize_file(place.place, (std::uintmax_t{256} << 20) + 1);
+        fs::resize_file(place.place, (std::uintmax_t{1} << 30) + 1);  // the limit + 1
       } else {
         fs::create_symlink("/dev/zero", place.place);
       }
