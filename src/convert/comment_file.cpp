@@ -174,6 +174,21 @@ Lines CommentFile::ToLines() const& {
   return lines;
 }
 
+Bytes CommentFile::ToBytes() const {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (present_[i]) size += lines_[i].size() + 2;
+  }
+  Bytes out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!present_[i]) continue;
+    out += lines_[i];
+    out += "\r\n";
+  }
+  return out;
+}
+
 Lines CommentFile::ToLines() && {
   Lines lines;
   lines.reserve(lines_.size());

@@ -56,6 +56,8 @@ class CommentFile {
   Lines ToLines() const&;
   // The same, moved out: the file is left empty.
   Lines ToLines() &&;
+  // The lines joined as JoinLines does, without copying them one by one.
+  Bytes ToBytes() const;
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -169,13 +169,13 @@ class NoteWriter final : public test::ForwardingStore {
       "0"
       "typed by hand meanwhile\r\n";
 
-  void Save(const Bytes& path, Lines lines) override {
+  void SaveBytes(const Bytes& path, Bytes contents) override {
     if (path == path_ && times_ > 0) {
       --times_;
       const fs::path file = PathFromBytes(path);
       WriteAll(file, ReadAll(file) + std::string(kNote));
     }
-    ForwardingStore::Save(path, std::move(lines));
+    ForwardingStore::SaveBytes(path, std::move(contents));
   }
 
  private:

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "convert/comment_file.h"
 #include "convert/data_folder.h"
@@ -148,6 +151,48 @@ TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
   EXPECT_EQ(store.files[a],
             JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
   EXPECT_EQ(store.files[b], JoinLines({Line("0699311201", '0', "P:b1 ")}));
+}
+
+// A run that comes back to a meeting, soon (the files it left are at hand) or after many others,
+// gives the files and the saves of one run per record, each of which loads what the one before
+// saved: coming back is the same as reading the saved bytes again. The files hold a note of the
+// user's and a key twice; a horse comes back too, and a day change returns to the same files.
+TEST(ImportCommentsTest, ComingBackToAMeetingIsReadingItsSavedFilesAgain) {
+  Settings settings = PredictionOnly();
+  test::Enable(settings, 0, kR, 4, "R:", "");
+  MemoryCommentStore before;
+  for (const char* course : {"01", "02", "03", "04", "05", "06"}) {
+    const Bytes key = Bytes(course) + "9931";
+    before.files[PathOf(kP, key)] =
+        JoinLines({Line(key + "1201", '0', "old"), Line(key + "1299", '0', "note"),
+                   Line(key + "1201", '0', "twice")});
+  }
+  Lines records;
+  const auto add = [&](const char* course, const Bytes& rest) {  // each a value of its own
+    records.push_back(
+        test::Record(Bytes(course) + rest, 14, {{11, std::to_string(100 + records.size())}}));
+  };
+  // Days 1 and 2 of three meetings, then others, then back; then back and forth between two.
+  const std::pair<std::vector<const char*>, const char*> rounds[] = {
+      {{"01", "02", "03"}, "99311201"},
+      {{"01", "02", "03"}, "99321202"},
+      {{"04", "05", "06", "01"}, "99311201"},
+      {{"02", "01", "06", "03"}, "99321201"},
+  };
+  for (const auto& [courses, rest] : rounds) {
+    for (const char* course : courses) add(course, rest);
+  }
+  int horse = 10;  // a new horse at each visit, so that every visit leaves a line of its own
+  for (const char* course : {"04", "05", "04", "05", "04"})
+    add(course, "993312" + std::to_string(horse++));
+
+  MemoryCommentStore one = before;
+  ImportComments(records, settings, 0, 1, TestRule(settings), one);
+  MemoryCommentStore each = before;
+  for (const Bytes& record : records)
+    ImportComments({record}, settings, 0, 1, TestRule(settings), each);
+  EXPECT_EQ(one.files, each.files);
+  EXPECT_EQ(one.saves, each.saves);
 }
 
 TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {

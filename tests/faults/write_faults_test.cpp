@@ -377,14 +377,14 @@ enum class Fault { NoRoom, FolderInTheWay };
 class FolderInTheWay final : public test::ForwardingStore {
  public:
   FolderInTheWay(CommentStore& store, int failing) : ForwardingStore(store), failing_(failing) {}
-  void Save(const Bytes& path, Lines lines) override {
+  void SaveBytes(const Bytes& path, Bytes contents) override {
     if (saves_++ == failing_) {
       const fs::path target = PathFromBytes(path);
       fs::remove(target);
       fs::create_directory(target);
       WriteAll(target / "inside", "blocker");
     }
-    ForwardingStore::Save(path, std::move(lines));
+    ForwardingStore::SaveBytes(path, std::move(contents));
   }
 
  private:
