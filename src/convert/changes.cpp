@@ -1,8 +1,8 @@
 #include "convert/changes.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 
 #include "convert/comment_file.h"
 #include "text/integer.h"
@@ -12,14 +12,10 @@
 namespace orvane {
 namespace {
 
-// The lines of one horse, before and after, sorted so that they compare as multisets.
-struct HorseLines {
-  std::vector<std::string_view> before;
-  std::vector<std::string_view> after;
-};
+using LineViews = std::vector<std::string_view>;
+using Range = std::span<const std::string_view>;
 
-std::size_t CommonCount(const std::vector<std::string_view>& a,
-                        const std::vector<std::string_view>& b) {
+std::size_t CommonCount(Range a, Range b) {
   std::size_t common = 0;
   auto i = a.begin();
   auto j = b.begin();
@@ -35,28 +31,38 @@ std::size_t CommonCount(const std::vector<std::string_view>& a,
   return common;
 }
 
-}  // namespace
+std::string_view KeyOf(std::string_view line) { return line.substr(0, kHorseKeyBytes); }
 
-namespace {
+// The lines from first on with the key of *first.
+Range Group(Range lines, std::size_t first, std::string_view key) {
+  std::size_t end = first;
+  while (end < lines.size() && KeyOf(lines[end]) == key) ++end;
+  return lines.subspan(first, end - first);
+}
 
-using LineViews = std::vector<std::string_view>;
-
-FileChange CountViews(Bytes path, const LineViews* before, const LineViews& after) {
-  std::unordered_map<std::string_view, HorseLines> horses;
-  const auto key = [](std::string_view line) { return line.substr(0, kHorseKeyBytes); };
-  if (before) {
-    for (const std::string_view line : *before) horses[key(line)].before.push_back(line);
-  }
-  for (const std::string_view line : after) horses[key(line)].after.push_back(line);
-
+// Both sides are sorted whole: a key is a line's first bytes, so the lines of one horse lie
+// together and the horses come in the order of their keys on both sides, and each horse's lines
+// compare as multisets. Sorting views allocates nothing per horse, as a map of them would.
+// A file that did not exist has no lines before, as an empty one.
+FileChange CountViews(Bytes path, LineViews before, LineViews after) {
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
   FileChange change{std::move(path)};
-  for (auto& [horse, lines] : horses) {
-    std::sort(lines.before.begin(), lines.before.end());
-    std::sort(lines.after.begin(), lines.after.end());
-    change.kept += static_cast<int>(CommonCount(lines.before, lines.after));
-    if (lines.before.empty()) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < before.size() || j < after.size()) {
+    const std::string_view key =
+        j == after.size() || (i < before.size() && KeyOf(before[i]) < KeyOf(after[j]))
+            ? KeyOf(before[i])
+            : KeyOf(after[j]);
+    const Range was = Group(before, i, key);
+    const Range is = Group(after, j, key);
+    i += was.size();
+    j += is.size();
+    change.kept += static_cast<int>(CommonCount(was, is));
+    if (was.empty()) {
       change.added += 1;
-    } else if (lines.before != lines.after) {
+    } else if (!std::equal(was.begin(), was.end(), is.begin(), is.end())) {
       change.changed += 1;
     }
   }
@@ -68,8 +74,7 @@ LineViews ViewsOf(const Lines& lines) { return LineViews(lines.begin(), lines.en
 }  // namespace
 
 FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lines& after) {
-  const auto beforeViews = before ? std::optional<LineViews>(ViewsOf(*before)) : std::nullopt;
-  return CountViews(std::move(path), beforeViews ? &*beforeViews : nullptr, ViewsOf(after));
+  return CountViews(std::move(path), before ? ViewsOf(*before) : LineViews{}, ViewsOf(after));
 }
 
 Bytes ChangeLine(const FileChange& change) {
@@ -121,10 +126,10 @@ std::vector<FileChange> ChangeRecorder::Changes() {
   changes.reserve(written_.size());
   for (const Bytes& path : written_) {
     const Original& original = originals_.at(path);
-    const auto before = original.contents ? SplitLineViews(*original.contents) : LineViews{};
     const auto contents = inner_.LoadBytes(path);
-    const LineViews after = contents ? SplitLineViews(*contents) : LineViews{};
-    changes.push_back(CountViews(path, original.contents ? &before : nullptr, after));
+    changes.push_back(
+        CountViews(path, original.contents ? SplitLineViews(*original.contents) : LineViews{},
+                   contents ? SplitLineViews(*contents) : LineViews{}));
   }
   return changes;
 }
