@@ -70,8 +70,11 @@ Report OutcomeReport(const std::vector<FileOutcome>& outcomes) {
   QStringList lines;
   QStringList details;
   for (const FileOutcome& outcome : outcomes) {
-    lines << QFileInfo(outcome.path).fileName() + QStringLiteral(": ") + outcome.message;
-    details << outcome.details;
+    const QString name = QFileInfo(outcome.path).fileName() + QStringLiteral(": ");
+    lines << name + outcome.message;
+    // Several runs may write the same comment file: each line then names the run it is from.
+    for (const QString& detail : outcome.details)
+      details << (outcomes.size() == 1 ? detail : name + detail);
   }
   const QString text = outcomes.size() == 1 ? outcomes.front().message : lines.join('\n');
   return {text, details.join(QLatin1Char('\n'))};

@@ -45,7 +45,8 @@ std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Setti
 
 // The one box at the end. Its text: for one file its own message, so that a single file gets
 // exactly the box it always had; for several, one line per file in order, its name without
-// folder and its message. Its details: the details of every file, in order (empty: none).
+// folder and its message. Its details: the details of every file, in order (empty: none), for
+// several each after its file's name as in the text.
 struct Report {
   QString text;
   QString details;

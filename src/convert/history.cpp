@@ -163,6 +163,7 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& fo
     if (file.existed == file.copy.empty()) return std::nullopt;
     // A manifest names nothing outside its own folder and the data folder but by a full path.
     if (f[1] == "data" && !IsBelow(hostFolder, file.path)) return std::nullopt;
+    if (f[1] == "other" && !IsFullPath(file.path)) return std::nullopt;
     if (file.existed && !IsBelow(importFolder, file.copy)) return std::nullopt;
     entry.files.push_back(std::move(file));
   }
@@ -260,8 +261,16 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
   for (const ReplacedFile& replaced : files) {
     if (replaced.path.find_first_of("\r\n") != Bytes::npos)
       throw CannotCreateError(importFolder + Bytes(kManifestName));
+    // A file outside the data folder (reached through a link) is named by its full path, so that
+    // an undo started elsewhere, or with the data folder named another way, finds the same file.
+    Bytes path = replaced.path;
+    if (!IsBelow(hostFolder, path)) {
+      auto full = FullPath(path);
+      if (!full) throw CannotCreateError(path);
+      path = std::move(*full);
+    }
     HistoryFile file{
-        replaced.path, replaced.before.has_value(), {}, ContentChecksum(replaced.after), {}};
+        std::move(path), replaced.before.has_value(), {}, ContentChecksum(replaced.after), {}};
     if (file.existed) {
       file.beforeChecksum = ContentChecksum(*replaced.before);
       const bool below = IsBelow(hostFolder, file.path);

@@ -23,7 +23,7 @@ bool IsRandomPart(std::string_view part) {
 
 }  // namespace
 
-// The two folder calls are the same on every system through the standard library.
+// The folder and full-path calls are the same on every system through the standard library.
 bool MakeFolder(const Bytes& path) {
   std::error_code error;
   return std::filesystem::create_directory(PathFromBytes(path), error) && !error;
@@ -35,6 +35,15 @@ bool RemoveFolder(const Bytes& path) {
              std::filesystem::symlink_status(PathFromBytes(path), error)) &&
          std::filesystem::remove(PathFromBytes(path), error) && !error;
 }
+
+std::optional<Bytes> FullPath(const Bytes& path) {
+  std::error_code error;
+  const auto full = std::filesystem::absolute(PathFromBytes(path), error);
+  if (error) return std::nullopt;
+  return BytesFromPath(full.lexically_normal());
+}
+
+bool IsFullPath(const Bytes& path) { return PathFromBytes(path).is_absolute(); }
 
 std::optional<Bytes> TargetOfTempFile(std::string_view entryName) {
   std::string_view name = entryName;

@@ -67,6 +67,13 @@ bool MakeFolder(const Bytes& path);
 // Removes an empty folder. False when it could not be removed or was not there.
 bool RemoveFolder(const Bytes& path);
 
+// The path as a full one, read against the current folder when it is relative, with "." and ".."
+// parts resolved by name (links are not followed). Nothing when it has no CP932 form.
+std::optional<Bytes> FullPath(const Bytes& path);
+
+// Whether the path is a full one (on Windows with its drive or server).
+bool IsFullPath(const Bytes& path);
+
 // Makes the renames and removals done in a folder durable; an empty folder is the current one.
 // POSIX: fsync of the folder. Windows: nothing to do (ReplaceWithRename writes through), true.
 bool SyncFolder(const Bytes& folder);

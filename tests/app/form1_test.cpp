@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -505,6 +506,13 @@ class Form1Test : public QObject {
     QCOMPARE(comment, idm);
     const QString details = s.platform.details.join("\n");
     QCOMPARE(details.isEmpty() ? 0 : int(details.count("\n")) + 1, written);
+    // Two runs may write the same file: with several, each line names the file it comes from.
+    if (files.size() > 1) {
+      for (const QString& detail : details.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(std::ranges::any_of(files,
+                                     [&](const QString& f) { return detail.startsWith(f + ": "); }),
+                 qPrintable(detail));
+    }
     QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }

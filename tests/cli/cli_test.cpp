@@ -301,8 +301,16 @@ TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
           .status,
       0);
   EXPECT_NE(ReadAll(work_ / "elsewhere" / "md.dat"), note);
-  EXPECT_EQ(Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo"}).status, 0);
+  // The undo starts in another folder and names the data folder another way: the file outside
+  // is still the one the import replaced.
+  fs::create_directories(work_ / "other");
+  const auto undo = orvane::test::RunProgram(ORVANE_CLI,
+                                             {"--ini", (work_ / "samples" / "Orvane.ini").string(),
+                                              "--host", (work_ / "vortan").string(), "undo"},
+                                             work_ / "other", {});
+  EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(ReadAll(work_ / "elsewhere" / "md.dat"), note);
+  EXPECT_TRUE(fs::is_empty(work_ / "other"));
   EXPECT_TRUE(fs::is_symlink(work_ / "vortan" / "MDATA" / u8"MD065中.DAT"));
   EXPECT_EQ(Files(work_ / "vortan" / "MDATA").size(), 1u);  // the link; the files made are gone
   // Its copy was kept inside the import's own folder, though the link leads out by "..".
