@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <map>
 
 #include "text/checksum.h"
 #include "text/cp932.h"
@@ -258,6 +259,9 @@ void Lock(FolderLock& lock, const Bytes& hostFolder) {
 void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry entry,
                const std::vector<ReplacedFile>& files) {
   int others = 0;
+  // Each copy is flushed and renamed into place as it is written; the folders they went into are
+  // flushed once each, all before the manifest, whose presence alone says the backup is whole.
+  std::map<Bytes, Bytes> folders;  // folder -> the first copy made in it
   for (const ReplacedFile& replaced : files) {
     if (replaced.path.find_first_of("\r\n") != Bytes::npos)
       throw CannotCreateError(importFolder + Bytes(kManifestName));
@@ -277,9 +281,16 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);
       MakeFoldersBelow(importFolder, FolderPart(file.copy));
-      WriteFileBytes(file.copy, *replaced.before);
+      const WriteTarget target = TargetOfWrite(file.copy);
+      ReplacementFile copy;
+      StageReplacement(copy, target, *replaced.before, file.copy);
+      if (!copy.ReplaceWithRename()) throw CannotCreateError(file.copy);
+      folders.emplace(FolderPart(target.path), file.copy);
     }
     entry.files.push_back(std::move(file));
+  }
+  for (const auto& [folder, copy] : folders) {
+    if (!SyncFolder(folder)) throw CannotCreateError(copy);
   }
   WriteLines(importFolder + Bytes(kManifestName), ManifestLines(hostFolder, importFolder, entry));
 }
