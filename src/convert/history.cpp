@@ -259,8 +259,9 @@ void Lock(FolderLock& lock, const Bytes& hostFolder) {
 void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry entry,
                const std::vector<ReplacedFile>& files) {
   int others = 0;
-  // Each copy is flushed and renamed into place as it is written; the folders they went into are
-  // flushed once each, all before the manifest, whose presence alone says the backup is whole.
+  // Each backup is a link to the old file or a copy flushed and renamed into place; the folders
+  // they went into are flushed once each, all before the manifest, whose presence alone says the
+  // backup is whole.
   std::map<Bytes, Bytes> folders;  // folder -> the first copy made in it
   for (const ReplacedFile& replaced : files) {
     if (replaced.path.find_first_of("\r\n") != Bytes::npos)
@@ -281,11 +282,16 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);
       MakeFoldersBelow(importFolder, FolderPart(file.copy));
-      const WriteTarget target = TargetOfWrite(file.copy);
-      ReplacementFile copy;
-      StageReplacement(copy, target, *replaced.before, file.copy);
-      if (!copy.ReplaceWithRename()) throw CannotCreateError(file.copy);
-      folders.emplace(FolderPart(target.path), file.copy);
+      // The old file itself becomes the backup: the run puts the new one in its place by a rename,
+      // which leaves the old inode, already on disk, to the second name, and nothing writes into
+      // a file in place. Only where a link cannot be made (another volume, FAT) is it copied.
+      if (!LinkFile(replaced.path, file.copy)) {
+        const WriteTarget target = TargetOfWrite(file.copy);
+        ReplacementFile copy;
+        StageReplacement(copy, target, *replaced.before, file.copy);
+        if (!copy.ReplaceWithRename()) throw CannotCreateError(file.copy);
+      }
+      folders.emplace(FolderPart(file.copy), file.copy);
     }
     entry.files.push_back(std::move(file));
   }

@@ -60,6 +60,13 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
 // Removes a file (not a folder). False when it could not be removed or was not there.
 bool RemoveFile(const Bytes& path);
 
+// Gives the regular file at existing a second name, link, on the same file (a hard link): both
+// names then share one content, and replacing either by a rename leaves the other as it was.
+// False when it cannot be made: link already there, another volume, or a file system without
+// hard links (FAT) or that refuses them; the caller then copies instead. POSIX: link();
+// Windows: CreateHardLinkW.
+bool LinkFile(const Bytes& existing, const Bytes& link);
+
 // Makes a folder (not the folders on the way to it). False when it could not be made or something
 // is already there. The data folders are never made; the program's own history folder is.
 bool MakeFolder(const Bytes& path);

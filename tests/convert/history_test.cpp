@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
 
 #include "convert/command.h"
 #include "support/folder_snapshot.h"
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -89,6 +93,56 @@ TEST_F(StoppedRun, AHistoryThatCannotBeWrittenReplacesNothing) {
                                     settings_.hostFolder + "OrvaneBackup" + kPathSeparator));
   }
   EXPECT_EQ(DataFiles(folder_.path()), before_);
+}
+
+// The backup of a replaced file is the old file itself, by a second name, where the file system
+// gives one; a file on another volume (reached through a link) cannot be linked and is copied.
+// Either way the backup keeps the bytes through the replacement, and undo puts them back.
+TEST_F(StoppedRun, TheBackupIsALinkToTheOldFileWhereLinksWorkAndACopyElsewhere) {
+  const Bytes note = *BytesFromPath(folder_.path() / "MDATA" / u8"MD993東.DAT");
+  const FileStamp old = StatusOf(note).stamp;
+  // The other comment file, through a link, on another volume where the machine has one.
+  std::optional<fs::path> elsewhere;
+  std::error_code error;
+  if (fs::is_directory("/dev/shm", error)) {
+    elsewhere = fs::path("/dev/shm") / ("orvane-test-" + std::to_string(std::random_device()()));
+    fs::create_directories(*elsewhere, error);
+    WriteAll(*elsewhere / "ms.dat", "0599311299\r\n");
+    fs::create_symlink(*elsewhere / "ms.dat", folder_.path() / "MDATA" / u8"MS993東.DAT", error);
+    if (error || StatusOf(*BytesFromPath(*elsewhere)).stamp.volume == old.volume) {
+      fs::remove(folder_.path() / "MDATA" / u8"MS993東.DAT", error);
+      fs::remove_all(*elsewhere, error);
+      elsewhere.reset();
+    }
+  }
+  before_ = DataFiles(folder_.path());
+  const Bytes away = elsewhere ? *BytesFromPath(*elsewhere / "ms.dat") : Bytes();
+  const std::string awayBefore = elsewhere ? ReadAll(*elsewhere / "ms.dat") : std::string();
+
+  RunAndStop();
+  const HistoryEntry entry = ReadHistory(settings_.hostFolder).at(0);
+  int kept = 0;
+  for (const HistoryFile& file : entry.files) {
+    if (file.path == note) {
+      const FileStamp copy = StatusOf(file.copy).stamp;
+      EXPECT_EQ(copy.identity, old.identity);
+      EXPECT_EQ(copy.volume, old.volume);
+      EXPECT_NE(StatusOf(note).stamp.identity, old.identity);  // the new file came by a rename
+      ++kept;
+    } else if (file.path == away) {
+      EXPECT_NE(StatusOf(file.copy).stamp.volume, StatusOf(away).stamp.volume);
+      EXPECT_EQ(ReadAll(PathFromBytes(file.copy)), awayBefore);
+      ++kept;
+    }
+  }
+  EXPECT_EQ(kept, elsewhere ? 2 : 1);
+
+  EXPECT_EQ(UndoLastImport(settings_.hostFolder, false).outcome, UndoReport::Outcome::Restored);
+  EXPECT_EQ(DataFiles(folder_.path()), before_);
+  if (elsewhere) {
+    EXPECT_EQ(ReadAll(*elsewhere / "ms.dat"), awayBefore);
+    fs::remove_all(*elsewhere, error);
+  }
 }
 
 TEST_F(StoppedRun, ADamagedCopyInTheHistoryTouchesNothing) {

@@ -121,6 +121,11 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 
 bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
 
+bool LinkFile(const Bytes& existing, const Bytes& link) {
+  return ::linkat(AT_FDCWD, PathFromBytes(existing).c_str(), AT_FDCWD, PathFromBytes(link).c_str(),
+                  AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool SyncFolder(const Bytes& folder) {
   const int fd = OpenFolder(folder.empty() ? Bytes(".") : folder);
   if (fd < 0) return false;

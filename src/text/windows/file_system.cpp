@@ -145,6 +145,10 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 
 bool RemoveFile(const Bytes& path) { return ::DeleteFileW(Wide(path).c_str()) != 0; }
 
+bool LinkFile(const Bytes& existing, const Bytes& link) {
+  return ::CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0;
+}
+
 bool SyncFolder(const Bytes&) { return true; }
 
 ReadOnlyFile::~ReadOnlyFile() {
