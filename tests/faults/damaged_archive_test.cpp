@@ -5,26 +5,15 @@
 // data is used up. The child process has a CPU budget a thousand times what a refusal takes;
 // running out of it is the hang, not a performance figure.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <string>
+#include <string_view>
 
-#include "input/archive.h"
+#include "support/cpu_budget.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 
 namespace orvane {
 namespace {
-
-std::string FromHex(std::string_view hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  return bytes;
-}
 
 // Level-0 header, -pm1-, 8 MB compressed (the file has 22 bytes), 256 MB original.
 constexpr std::string_view kArchive =
@@ -34,17 +23,8 @@ constexpr std::string_view kArchive =
 TEST(DamagedArchive, AMemberClaimingMoreThanItsDataIsRefusedWithoutDecodingTheClaim) {
   test::TempDir dir;
   const auto path = dir.path() / "KYA061215.lzh";
-  test::WriteAll(path, FromHex(kArchive));
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const rlimit budget{5, 5};
-    ::setrlimit(RLIMIT_CPU, &budget);
-    ::_exit(ExtractArchive(*BytesFromPath(path), "KYA061215.txt") ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  test::WriteAll(path, test::FromHex(kArchive));
+  test::ExpectRefusedWithinCpuBudget(*BytesFromPath(path), "KYA061215.txt");
 }
 
 }  // namespace
