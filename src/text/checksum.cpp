@@ -1,6 +1,8 @@
 #include "text/checksum.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 
 namespace orvane {
@@ -14,8 +16,15 @@ constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5;
 
 std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
-// Little-endian whatever the machine, so that a history moves between systems.
+// Little-endian whatever the machine, so that a history moves between systems. On a
+// little-endian machine a word is one load (memcpy): the loop over its bytes would cost more than
+// the hash itself.
 std::uint64_t Read(const char* p, int bytes) {
+  if (std::endian::native == std::endian::little && bytes == 8) {
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(p[i]);
   return value;
