@@ -89,7 +89,8 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
 }
 
 // The new files, in the order of the last saves, up to the first that cannot be written; in a
-// dry run only the checks.
+// dry run only the checks. All are written before the first is waited for, so that their
+// flushes overlap (ReplacementBatch).
 std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
     std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
@@ -99,6 +100,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
   std::vector<std::unique_ptr<Staged>> staged;
+  ReplacementBatch batch;
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Staged>();
@@ -107,7 +109,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        StageReplacement(file->file, file->target, entry->contents, file->shown);
+        batch.Add(file->file, file->target, entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -119,6 +121,15 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       break;
     }
   }
+  if (options_.dryRun) return staged;
+  // A wait that fails names a file before any that could not be written: the first failure in
+  // the order of the saves. The files after it are dropped, which removes their temporary files.
+  try {
+    batch.Finish();
+  } catch (const Error& e) {
+    failure = e;
+  }
+  staged.erase(staged.begin() + static_cast<std::ptrdiff_t>(batch.Done()), staged.end());
   return staged;
 }
 

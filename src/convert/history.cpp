@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <deque>
 #include <map>
 
 #include "text/checksum.h"
@@ -259,10 +260,13 @@ void Lock(FolderLock& lock, const Bytes& hostFolder) {
 void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry entry,
                const std::vector<ReplacedFile>& files) {
   int others = 0;
-  // Each backup is a link to the old file or a copy flushed and renamed into place; the folders
-  // they went into are flushed once each, all before the manifest, whose presence alone says the
-  // backup is whole.
+  // Each backup is a link to the old file or a copy renamed into place; the copies and the
+  // manifest are written first and flushed together, then the copies renamed and the folders
+  // they went into flushed once each, all before the manifest's rename: its presence alone says
+  // the backup is whole.
   std::map<Bytes, Bytes> folders;  // folder -> the first copy made in it
+  std::deque<ReplacementFile> copies;
+  ReplacementBatch batch;
   for (const ReplacedFile& replaced : files) {
     if (replaced.path.find_first_of("\r\n") != Bytes::npos)
       throw CannotCreateError(importFolder + Bytes(kManifestName));
@@ -285,20 +289,25 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       // The old file itself becomes the backup: the run puts the new one in its place by a rename,
       // which leaves the old inode, already on disk, to the second name, and nothing writes into
       // a file in place. Only where a link cannot be made (another volume, FAT) is it copied.
-      if (!LinkFile(replaced.path, file.copy)) {
-        const WriteTarget target = TargetOfWrite(file.copy);
-        ReplacementFile copy;
-        StageReplacement(copy, target, *replaced.before, file.copy);
-        if (!copy.ReplaceWithRename()) throw CannotCreateError(file.copy);
-      }
+      if (!LinkFile(replaced.path, file.copy))
+        batch.Add(copies.emplace_back(), TargetOfWrite(file.copy), *replaced.before, file.copy);
       folders.emplace(FolderPart(file.copy), file.copy);
     }
     entry.files.push_back(std::move(file));
   }
+  const Bytes manifestPath = importFolder + Bytes(kManifestName);
+  ReplacementFile manifest;
+  batch.Add(manifest, TargetOfWrite(manifestPath),
+            JoinLines(ManifestLines(hostFolder, importFolder, entry)), manifestPath);
+  batch.Finish();
+  for (ReplacementFile& copy : copies) {
+    if (!copy.ReplaceWithRename()) throw CannotCreateError(copy.Target());
+  }
   for (const auto& [folder, copy] : folders) {
     if (!SyncFolder(folder)) throw CannotCreateError(copy);
   }
-  WriteLines(importFolder + Bytes(kManifestName), ManifestLines(hostFolder, importFolder, entry));
+  if (!manifest.ReplaceWithRename() || !SyncFolder(importFolder))
+    throw CannotCreateError(manifestPath);
 }
 
 }  // namespace

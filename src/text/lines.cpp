@@ -178,11 +178,28 @@ WriteTarget TargetOfWrite(const Bytes& path) {
 
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath) {
-  const bool ok =
-      file.Create(target.path, target.existing) && file.Write(data) && file.Flush() && file.Close();
-  if (!ok) {
+  ReplacementBatch batch;
+  batch.Add(file, target, data, shownPath);
+  batch.Finish();
+}
+
+void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                           const Bytes& shownPath) {
+  if (!file.Create(target.path, target.existing) || !file.Write(data)) {
     file.Discard();
     throw CannotCreateError(shownPath);
+  }
+  file.StartFlush();
+  waiting_.push_back({&file, shownPath});
+}
+
+void ReplacementBatch::Finish() {
+  for (; done_ < waiting_.size(); ++done_) {
+    const Waiting& next = waiting_[done_];
+    if (!next.file->Flush() || !next.file->Close()) {
+      next.file->Discard();
+      throw CannotCreateError(next.shownPath);
+    }
   }
 }
 

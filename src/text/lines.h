@@ -72,6 +72,34 @@ WriteTarget TargetOfWrite(const Bytes& path);
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath);
 
+// StageReplacement for the many files of one commit, flushed together: each file is written and
+// its write-back started as it is added, and waited for only when all are written, in the order
+// added, so that the disk takes them all at once rather than one after another. No file is held
+// open meanwhile (ReplacementFile::StartFlush), so a commit of thousands of files stays within
+// the process's limit of open files.
+class ReplacementBatch {
+ public:
+  // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
+  // on its way to the disk when this returns; file must stay in place until Finish. Throws
+  // CannotCreateError(shownPath) when it cannot be written; its temporary file is then gone.
+  void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+           const Bytes& shownPath);
+  // Waits for every file added, in order, and closes it. Throws CannotCreateError naming the
+  // first that fails (its temporary file is then gone); the files after it are not waited for.
+  void Finish();
+  // How many of the files, the first in the order added, are on the disk and closed, ready for
+  // their renames: all after a Finish that returned, else those before the one that failed.
+  std::size_t Done() const { return done_; }
+
+ private:
+  struct Waiting {
+    ReplacementFile* file;
+    Bytes shownPath;
+  };
+  std::vector<Waiting> waiting_;
+  std::size_t done_ = 0;
+};
+
 // Replaces the file at path with the given bytes, as above. On any failure the temporary file is
 // removed, the target is left as it was, and CannotCreateError(path) is thrown.
 void WriteFileBytes(const Bytes& path, std::string_view data);

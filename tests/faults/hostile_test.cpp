@@ -373,8 +373,9 @@ TEST_F(Hostile, AnotherUsersFileThatTheRunCannotWriteIsRefused) {
   EXPECT_EQ(ReadAll(Md()), note);
 }
 
-// After the renames of a run, each folder they were made in is flushed (fsync of the folder).
-TEST_F(Hostile, TheRenamesAreFollowedByAFlushOfTheirFolder) {
+// Every new file of a run is flushed (fsync of a descriptor of it) before the first of them is
+// renamed into place; after the renames, each folder they were made in is flushed.
+TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const fs::path log = work() / "trace.txt";
   std::vector<std::string> args = {
@@ -385,6 +386,27 @@ TEST_F(Hostile, TheRenamesAreFollowedByAFlushOfTheirFolder) {
   ASSERT_EQ(Wait(run), 0) << ReadAll(work() / "err.txt");
   const Lines trace = SplitLines(ReadAll(log));
   if (trace.empty()) GTEST_SKIP() << "strace could not trace here: " << ReadAll(work() / "err.txt");
+  // The temporary files of the data folder, each flushed or not yet, up to the first rename of one.
+  const Bytes temporary = "vortan/MDATA/~orvane-";  // as Args names the data folder
+  const auto quoted = [](const Bytes& line) {
+    const std::size_t open = line.find('"');
+    return line.substr(open + 1, line.find('"', open + 1) - open - 1);
+  };
+  std::map<Bytes, bool> written;  // temporary file -> whether an fsync of it was seen
+  std::map<Bytes, Bytes> opened;  // descriptor -> the file it was last opened on
+  for (const Bytes& line : trace) {
+    if (line.find("rename") != std::string::npos && quoted(line).starts_with(temporary)) break;
+    if (line.find("openat(") != std::string::npos && line.find(" = ") != std::string::npos) {
+      const Bytes file = quoted(line);
+      opened[line.substr(line.rfind(" = ") + 3)] = file;
+      if (file.starts_with(temporary)) written.try_emplace(file, false);
+    } else if (const std::size_t at = line.find("fsync("); at != std::string::npos) {
+      const auto fd = opened.find(line.substr(at + 6, line.find(')', at) - at - 6));
+      if (fd != opened.end() && fd->second.starts_with(temporary)) written[fd->second] = true;
+    }
+  }
+  EXPECT_GE(written.size(), 2u);
+  for (const auto& [file, done] : written) EXPECT_TRUE(done) << file;
   // The descriptor of the MDATA folder opened after the last rename, and its fsync.
   std::size_t lastRename = 0;
   for (std::size_t i = 0; i < trace.size(); ++i) {

@@ -1,7 +1,11 @@
 // POSIX permission bits of the files the program writes (Windows has none; its read-only
-// attribute is tested with the other line-file tests).
+// attribute is tested with the other line-file tests), and the limit of open files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <deque>
+#include <string>
 
 #include "support/temp_dir.h"
 #include "text/lines.h"
@@ -22,6 +26,38 @@ TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0664u);
   ::umask(mask);
+}
+
+// A commit writes far more files than a process may have open (a year of races: over a thousand
+// comment files); the batch holds none of them open while it waits to flush them all.
+TEST(LineFiles, ABatchOfMoreFilesThanMayBeOpenIsWrittenWhole) {
+  test::TempDir dir;
+  struct Limit {
+    Limit() {
+      ::getrlimit(RLIMIT_NOFILE, &saved);
+      rlimit lowered = saved;
+      lowered.rlim_cur = 64;
+      ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~Limit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    rlimit saved{};
+  };
+  std::deque<ReplacementFile> files;
+  ReplacementBatch batch;
+  {
+    const Limit limit;
+    for (int i = 0; i < 200; ++i) {
+      const Bytes path = dir.folder() + std::to_string(i) + ".DAT";
+      batch.Add(files.emplace_back(), TargetOfWrite(path), "file " + std::to_string(i), path);
+    }
+    batch.Finish();
+  }
+  EXPECT_EQ(batch.Done(), files.size());
+  for (ReplacementFile& file : files) ASSERT_TRUE(file.ReplaceWithRename());
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(test::ReadAll(dir.path() / (std::to_string(i) + ".DAT")),
+              "file " + std::to_string(i));
+  }
 }
 
 }  // namespace

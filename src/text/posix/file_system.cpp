@@ -177,10 +177,9 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
   Discard();
   target_ = target;
+  existing_ = existing;
   renamed_ = false;
-  struct stat old {};
-  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target).c_str(), &old) != 0)
-    return false;
+  lateError_ = false;
   const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
   std::string native = PathFromBytes(prefix).native() + "XXXXXX" + std::string(kTempSuffix);
   const int fd = ::mkstemps(native.data(), static_cast<int>(kTempSuffix.size()));
@@ -190,17 +189,50 @@ bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
       prefix +
       native.substr(native.size() - kTempSuffix.size() - kTempRandomBytes, kTempRandomBytes) +
       Bytes(kTempSuffix);
-  return TakeOver(fd, existing, old);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  created_ = StatusFrom(st).stamp;
+  return true;
 }
 
 bool ReplacementFile::Write(std::string_view data) { return WriteAll(Fd(handle_), data); }
 
-bool ReplacementFile::Flush() { return ::fsync(Fd(handle_)) == 0; }
+void ReplacementFile::StartFlush() {
+  if (handle_ == -1) return;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Its errors are those the fsync in Flush reports.
+  ::sync_file_range(Fd(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  if (::close(Fd(handle_)) != 0) lateError_ = true;
+  handle_ = -1;
+}
+
+// fsync rather than fdatasync: for a new file both must write its inode (its size and blocks are
+// new), so fdatasync would save nothing, and fsync also makes the owner and mode just given to
+// it durable with the bytes. Opened again after StartFlush: a descriptor of any kind flushes the
+// file, and the file is still the process's own (0600), so it always opens; the mode and owner
+// are given only now for that reason.
+bool ReplacementFile::Flush() {
+  if (handle_ == -1) {
+    const int fd = ::open(PathFromBytes(tempPath_).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    handle_ = fd;
+    struct stat st {};
+    // Another program may have put a file of its own under the name meanwhile.
+    const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
+    if (found.volume != created_.volume || found.identity != created_.identity) return false;
+  }
+  struct stat old {};
+  if (existing_.type == FileType::Regular && ::stat(PathFromBytes(target_).c_str(), &old) != 0)
+    return false;
+  return !lateError_ && TakeOver(Fd(handle_), existing_, old) && ::fsync(Fd(handle_)) == 0;
+}
 
 bool ReplacementFile::Close() {
   const int fd = Fd(handle_);
   handle_ = -1;
-  return ::close(fd) == 0;
+  return ::close(fd) == 0 && !lateError_;
 }
 
 bool ReplacementFile::ReplaceWithRename() {

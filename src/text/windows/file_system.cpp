@@ -229,6 +229,10 @@ bool ReplacementFile::Write(std::string_view data) {
   return true;
 }
 
+// The system's cache writes the file out in time on its own; there is no call that starts the
+// write-back of one file without waiting for it.
+void ReplacementFile::StartFlush() {}
+
 bool ReplacementFile::Flush() { return ::FlushFileBuffers(Handle(handle_)) != 0; }
 
 bool ReplacementFile::Close() {
