@@ -28,21 +28,22 @@ class ChangeRecorder final : public CommentStore {
 
   std::optional<Lines> Load(const Bytes& path) override;
   std::optional<Bytes> LoadBytes(const Bytes& path) override;
+  SharedBytes LoadShared(const Bytes& path) override;
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // One per file written, in the order of their first writes, counted on the files as the inner
-  // store holds them now. May throw Error as the inner store's LoadBytes.
+  // store holds them now. May throw Error as the inner store's LoadShared.
   std::vector<FileChange> Changes();
 
  private:
   struct Original {
-    std::optional<Bytes> contents;  // nothing when there was no file
+    SharedBytes contents;  // null when there was no file; shared with the inner store
     bool written = false;
   };
 
   // Keeps what path holds before the run, once: contents when the caller has just read them.
-  void NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents);
+  void NoteOriginal(const Bytes& path, const SharedBytes* contents);
   // Notes the write of path, after keeping what it held before.
   void NoteWrite(const Bytes& path);
 

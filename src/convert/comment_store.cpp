@@ -10,6 +10,12 @@ std::optional<Bytes> CommentStore::LoadBytes(const Bytes& path) {
   return JoinLines(*lines);
 }
 
+SharedBytes CommentStore::LoadShared(const Bytes& path) {
+  auto contents = LoadBytes(path);
+  if (!contents) return nullptr;
+  return std::make_shared<const Bytes>(std::move(*contents));
+}
+
 std::optional<Lines> MemoryCommentStore::Load(const Bytes& path) {
   const auto found = files.find(path);
   if (found == files.end()) return std::nullopt;

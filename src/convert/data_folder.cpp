@@ -1,8 +1,10 @@
 #include "convert/data_folder.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "input/archive.h"
 #include "text/cp932.h"
@@ -31,31 +33,38 @@ DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions option
 }
 
 std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
-  const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) {
-    return SplitLines(found->second.contents);
-  }
-  auto contents = LoadBytes(path);
+  const SharedBytes contents = LoadShared(path);
   if (!contents) return std::nullopt;
   return SplitLines(*contents);
 }
 
 std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
+  const SharedBytes contents = LoadShared(path);
+  if (!contents) return std::nullopt;
+  return *contents;
+}
+
+SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
-  // The lines are handed over, not kept: a run saves a file before it loads it again.
+  return Read(path).original;
+}
+
+// The entry of path, with the file read from disk the first time: what was read stays as it was
+// for the rest of the run, as the stamp that Commit checks it by.
+const DataFolderTransaction::Entry& DataFolderTransaction::Read(const Bytes& path) {
+  if (const auto found = entries_.find(path); found != entries_.end() && found->second.read)
+    return found->second;
   auto contents = ReadFileIfExists(Locate(path));
   Entry& entry = entries_[path];
-  if (!entry.read) {
-    entry.read = true;
-    entry.stamp = FileStatus{};
-    if (contents) {
-      entry.stamp.type = FileType::Regular;
-      entry.stamp.stamp = contents->stamp;
-    }
+  entry.read = true;
+  entry.stamp = FileStatus{};
+  if (contents) {
+    entry.stamp.type = FileType::Regular;
+    entry.stamp.stamp = contents->stamp;
+    entry.original = std::make_shared<const Bytes>(std::move(contents->data));
   }
-  if (!contents) return std::nullopt;
-  return std::move(contents->data);
+  return entry;
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
@@ -64,7 +73,7 @@ void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
 
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
-  entry.contents = std::move(contents);
+  entry.contents = std::make_shared<const Bytes>(std::move(contents));
   entry.saved = saves_++;
 }
 
@@ -107,7 +116,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        StageReplacement(file->file, file->target, entry->contents, file->shown);
+        StageReplacement(file->file, file->target, *entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -122,13 +131,20 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
   return staged;
 }
 
+// A file that the run read is handed over as it was read: Changed() has just shown it to be still
+// so on disk. Only a file saved without being read is read here.
 void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
+  std::deque<Bytes> unread;  // the contents of those, where the views below point
   std::vector<ReplacedFile> changes;
   for (const auto& file : staged) {
-    auto before = ReadFileIfExists(file->target.path);
-    changes.push_back({file->target.path,
-                       before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
-                       file->entry->contents});
+    const Entry& entry = *file->entry;
+    std::optional<std::string_view> before;
+    if (entry.read) {
+      if (entry.original) before = *entry.original;
+    } else if (auto contents = ReadFileIfExists(file->target.path)) {
+      before = unread.emplace_back(std::move(contents->data));
+    }
+    changes.push_back({file->target.path, before, *entry.contents});
   }
   options_.beforeReplacing(changes);
 }
