@@ -158,6 +158,38 @@ TEST_F(DataFolder, ALoadAfterASaveComesFromMemoryAndAChangeOnDiskIsReported) {
   EXPECT_FALSE(fs::exists(PathFromBytes(path)));
 }
 
+// The hook's old contents are those on disk, not anything the run saved in between: for a file
+// read and then saved twice, for one saved without being read (and loaded back from memory), and
+// for one read when there was none.
+TEST_F(DataFolder, TheHookGetsWhatWasOnDiskForFilesReadAndFilesOnlySaved) {
+  const Bytes read = CommentFilePath(host_, kP, "059931");
+  const Bytes onlySaved = CommentFilePath(host_, kR, "059931");
+  const Bytes absent = CommentFilePath(host_, kP, "079931");
+  const auto before = Files();
+  std::map<Bytes, std::optional<std::string>> old;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
+    for (const ReplacedFile& change : changes) old[change.path] = change.before;
+  };
+  DataFolderTransaction transaction(host_, options);
+  ASSERT_TRUE(transaction.LoadShared(read));
+  transaction.SaveBytes(read, "first\r\n");
+  transaction.SaveBytes(read, "second\r\n");
+  transaction.SaveBytes(onlySaved, "saved\r\n");
+  EXPECT_EQ(transaction.Load(onlySaved), Lines{"saved"});
+  EXPECT_EQ(transaction.LoadShared(absent), nullptr);
+  transaction.SaveBytes(absent, "new\r\n");
+  EXPECT_EQ(transaction.Commit(), std::vector<Bytes>{});
+  const auto onDisk = [&](const Bytes& path) {
+    return std::optional<std::string>(
+        before.at(test::SnapshotName(PathFromBytes(path.substr(host_.size())))));
+  };
+  EXPECT_EQ(old,
+            (std::map<Bytes, std::optional<std::string>>{
+                {read, onDisk(read)}, {onlySaved, onDisk(onlySaved)}, {absent, std::nullopt}}));
+  EXPECT_EQ(ReadAll(PathFromBytes(read)), "second\r\n");
+}
+
 // Another program that saves a comment file while the import runs: it appends a note to the
 // file as the import saves it, at most `times` times in all.
 class NoteWriter final : public test::ForwardingStore {
