@@ -116,7 +116,11 @@ void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
 
 void ChangeRecorder::NoteOriginal(const Bytes& path, const SharedBytes* contents) {
   if (originals_.contains(path)) return;
-  originals_.emplace(path, Original{contents ? *contents : inner_.LoadShared(path)});
+  SharedBytes original = contents ? *contents : inner_.LoadShared(path);
+  // A store that gives the files as first read again is asked for them when they are counted:
+  // holding every file's old contents all through the run would double what the run holds.
+  if (inner_.GivesOriginals()) original.reset();
+  originals_.emplace(path, Original{std::move(original)});
 }
 
 void ChangeRecorder::NoteWrite(const Bytes& path) {
@@ -131,11 +135,11 @@ std::vector<FileChange> ChangeRecorder::Changes() {
   std::vector<FileChange> changes;
   changes.reserve(written_.size());
   for (const Bytes& path : written_) {
-    const Original& original = originals_.at(path);
+    const SharedBytes before =
+        inner_.GivesOriginals() ? inner_.Original(path) : originals_.at(path).contents;
     const SharedBytes contents = inner_.LoadShared(path);
-    changes.push_back(
-        CountViews(path, original.contents ? SplitLineViews(*original.contents) : LineViews{},
-                   contents ? SplitLineViews(*contents) : LineViews{}));
+    changes.push_back(CountViews(path, before ? SplitLineViews(*before) : LineViews{},
+                                 contents ? SplitLineViews(*contents) : LineViews{}));
   }
   return changes;
 }

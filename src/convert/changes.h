@@ -18,7 +18,8 @@ FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lin
 Bytes ChangeLine(const FileChange& change);
 
 // A store in front of another that keeps, for every file the run writes, what it held when the
-// run first read it (or when it was first written, for a file the run did not read). Changes
+// run first read it (or when it was first written, for a file the run did not read); from an
+// inner store that gives those again (GivesOriginals), it takes them only when counting. Changes
 // counts each file once, its last contents in the inner store against that: a meeting saved at
 // every visit costs one count, not one per save. A file written twice in a run keeps one entry,
 // at its first write.
@@ -38,7 +39,9 @@ class ChangeRecorder final : public CommentStore {
 
  private:
   struct Original {
-    SharedBytes contents;  // null when there was no file; shared with the inner store
+    // Null when there was no file, or when the inner store gives it again; shared with the inner
+    // store.
+    SharedBytes contents;
     bool written = false;
   };
 

@@ -1,5 +1,7 @@
 #include "convert/comment_store.h"
 
+#include <stdexcept>
+
 #include "text/lines.h"
 
 namespace orvane {
@@ -14,6 +16,10 @@ SharedBytes CommentStore::LoadShared(const Bytes& path) {
   auto contents = LoadBytes(path);
   if (!contents) return nullptr;
   return std::make_shared<const Bytes>(std::move(*contents));
+}
+
+SharedBytes CommentStore::Original(const Bytes&) {
+  throw std::logic_error("this store does not give the files as first read");
 }
 
 std::optional<Lines> MemoryCommentStore::Load(const Bytes& path) {

@@ -28,6 +28,13 @@ class CommentStore {
   // them as long as it needs without copying them. Null when there is no file. The bytes stay as
   // they are when the file is saved later (a save replaces them, it does not write into them).
   virtual SharedBytes LoadShared(const Bytes& path);
+  // Whether Original gives, at the end of a run, what a file held when the run first read it, so
+  // that a caller who needs that only then need not hold every file all along. The disk does (it
+  // reads the file again, and the stamps show whether it is still so); a store in memory does not.
+  virtual bool GivesOriginals() const { return false; }
+  // What path held when the run first read it: null when there was no file. Only for a store whose
+  // GivesOriginals() is true; may throw Error as LoadShared.
+  virtual SharedBytes Original(const Bytes& path);
   // Replaces the file at path with the lines, each followed by CR LF (JoinLines). May throw
   // Error; the file is then as it was.
   virtual void Save(const Bytes& path, Lines lines) = 0;

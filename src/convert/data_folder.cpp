@@ -1,12 +1,12 @@
 #include "convert/data_folder.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string_view>
 
 #include "input/archive.h"
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -47,24 +47,41 @@ std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
 SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
-  return Read(path).original;
+  return Read(path);
 }
 
-// The entry of path, with the file read from disk the first time: what was read stays as it was
-// for the rest of the run, as the stamp that Commit checks it by.
-const DataFolderTransaction::Entry& DataFolderTransaction::Read(const Bytes& path) {
-  if (const auto found = entries_.find(path); found != entries_.end() && found->second.read)
-    return found->second;
+// The file read from disk. The first read of a file in the run notes its stamp, which Commit
+// checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
+// again, so the bytes go to the caller and are not kept.
+SharedBytes DataFolderTransaction::Read(const Bytes& path) {
   auto contents = ReadFileIfExists(Locate(path));
+  SharedBytes bytes = contents ? std::make_shared<const Bytes>(std::move(contents->data)) : nullptr;
   Entry& entry = entries_[path];
-  entry.read = true;
-  entry.stamp = FileStatus{};
-  if (contents) {
-    entry.stamp.type = FileType::Regular;
-    entry.stamp.stamp = contents->stamp;
-    entry.original = std::make_shared<const Bytes>(std::move(contents->data));
+  if (!entry.read) {
+    entry.read = true;
+    entry.stamp = FileStatus{};
+    if (contents) {
+      entry.stamp.type = FileType::Regular;
+      entry.stamp.stamp = contents->stamp;
+      entry.checksum = ContentChecksum(*bytes);
+    }
   }
-  return entry;
+  return bytes;
+}
+
+SharedBytes DataFolderTransaction::Original(const Bytes& path) {
+  const auto found = entries_.find(path);
+  if (found == entries_.end() || !found->second.read) return Read(path);
+  Entry& entry = found->second;
+  if (entry.stamp.type != FileType::Regular) return nullptr;  // a file made since is a change
+  try {
+    auto contents = ReadFileIfExists(Locate(path));
+    if (contents && contents->stamp == entry.stamp.stamp)
+      return std::make_shared<const Bytes>(std::move(contents->data));
+  } catch (const Error&) {
+  }
+  entry.changedSince = true;
+  return nullptr;
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
@@ -132,19 +149,20 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
 }
 
 // A file that the run read is handed over as it was read: Changed() has just shown it to be still
-// so on disk. Only a file saved without being read is read here.
+// so on disk. Only a file saved without being read is read here, one at a time.
 void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
-  std::deque<Bytes> unread;  // the contents of those, where the views below point
   std::vector<ReplacedFile> changes;
   for (const auto& file : staged) {
     const Entry& entry = *file->entry;
-    std::optional<std::string_view> before;
+    ReplacedFile change{file->target.path, false, {}, *entry.contents};
     if (entry.read) {
-      if (entry.original) before = *entry.original;
-    } else if (auto contents = ReadFileIfExists(file->target.path)) {
-      before = unread.emplace_back(std::move(contents->data));
+      change.existed = entry.stamp.type == FileType::Regular;
+      change.beforeChecksum = entry.checksum;
+    } else if (const auto contents = ReadFileIfExists(file->target.path)) {
+      change.existed = true;
+      change.beforeChecksum = ContentChecksum(contents->data);
     }
-    changes.push_back({file->target.path, before, *entry.contents});
+    changes.push_back(std::move(change));
   }
   options_.beforeReplacing(changes);
 }
@@ -171,6 +189,10 @@ std::vector<Bytes> DataFolderTransaction::Changed(
   std::vector<Bytes> changed;
   for (const auto& file : staged) {
     if (!file->entry->read) continue;
+    if (file->entry->changedSince) {
+      changed.push_back(file->shown);
+      continue;
+    }
     const FileStatus now = StatusOf(file->target.path);
     const FileStatus& then = file->entry->stamp;
     const bool same =

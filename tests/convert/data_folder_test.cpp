@@ -16,6 +16,7 @@
 #include "support/folder_snapshot.h"
 #include "support/forwarding_store.h"
 #include "support/temp_dir.h"
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -44,6 +45,12 @@ Settings BothComments(const Bytes& host) {
   settings.Layout(0, kP) = {true, 0, "P:", ""};
   settings.Layout(0, kR) = {true, 10, "R:", ""};
   return settings;
+}
+
+// What the hook is told of a file's old contents: their checksum, nothing when there was no file.
+std::optional<std::string> OldChecksum(const ReplacedFile& change) {
+  if (!change.existed) return std::nullopt;
+  return change.beforeChecksum;
 }
 
 Bytes Rec(std::string_view horse, std::string_view value) {
@@ -169,7 +176,7 @@ TEST_F(DataFolder, TheHookGetsWhatWasOnDiskForFilesReadAndFilesOnlySaved) {
   std::map<Bytes, std::optional<std::string>> old;
   RunOptions options;
   options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
-    for (const ReplacedFile& change : changes) old[change.path] = change.before;
+    for (const ReplacedFile& change : changes) old[change.path] = OldChecksum(change);
   };
   DataFolderTransaction transaction(host_, options);
   ASSERT_TRUE(transaction.LoadShared(read));
@@ -182,7 +189,7 @@ TEST_F(DataFolder, TheHookGetsWhatWasOnDiskForFilesReadAndFilesOnlySaved) {
   EXPECT_EQ(transaction.Commit(), std::vector<Bytes>{});
   const auto onDisk = [&](const Bytes& path) {
     return std::optional<std::string>(
-        before.at(test::SnapshotName(PathFromBytes(path.substr(host_.size())))));
+        ContentChecksum(before.at(test::SnapshotName(PathFromBytes(path.substr(host_.size()))))));
   };
   EXPECT_EQ(old,
             (std::map<Bytes, std::optional<std::string>>{
@@ -300,7 +307,7 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
     EXPECT_EQ(now, before);
     for (const ReplacedFile& change : changes) {
       const std::string name = test::SnapshotName(PathFromBytes(change.path.substr(host_.size())));
-      old[name] = change.before;
+      old[name] = OldChecksum(change);
       changed[name] = std::string(change.after);
     }
   };
@@ -310,8 +317,9 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   for (const auto& [name, data] : changed) {
     EXPECT_EQ(data, expected.at(name)) << name;
     const auto found = before.find(name);
-    EXPECT_EQ(old.at(name),
-              found == before.end() ? std::nullopt : std::optional<std::string>(found->second))
+    EXPECT_EQ(old.at(name), found == before.end()
+                                ? std::nullopt
+                                : std::optional<std::string>(ContentChecksum(found->second)))
         << name;
   }
 
