@@ -278,10 +278,9 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       if (!full) throw CannotCreateError(path);
       path = std::move(*full);
     }
-    HistoryFile file{
-        std::move(path), replaced.before.has_value(), {}, ContentChecksum(replaced.after), {}};
+    HistoryFile file{std::move(path), replaced.existed, {}, ContentChecksum(replaced.after), {}};
     if (file.existed) {
-      file.beforeChecksum = ContentChecksum(*replaced.before);
+      file.beforeChecksum = replaced.beforeChecksum;
       const bool below = IsBelow(hostFolder, file.path);
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);
@@ -289,8 +288,13 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       // The old file itself becomes the backup: the run puts the new one in its place by a rename,
       // which leaves the old inode, already on disk, to the second name, and nothing writes into
       // a file in place. Only where a link cannot be made (another volume, FAT) is it copied.
-      if (!LinkFile(replaced.path, file.copy))
-        batch.Add(copies.emplace_back(), TargetOfWrite(file.copy), *replaced.before, file.copy);
+      if (!LinkFile(replaced.path, file.copy)) {
+        // The file as it is now, which the stamps have shown to be what the checksum was made of;
+        // a copy that is not is no backup.
+        const Bytes before = ReadFileBytes(replaced.path);
+        if (ContentChecksum(before) != file.beforeChecksum) throw CannotCreateError(file.copy);
+        batch.Add(copies.emplace_back(), TargetOfWrite(file.copy), before, file.copy);
+      }
       folders.emplace(FolderPart(file.copy), file.copy);
     }
     entry.files.push_back(std::move(file));
