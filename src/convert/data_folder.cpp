@@ -115,8 +115,9 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
 }
 
 // The new files, in the order of the last saves, up to the first that cannot be written; in a
-// dry run only the checks. All are written before the first is waited for, so that their
-// flushes overlap (ReplacementBatch).
+// dry run only the checks. They are written and their flushes started, all at once, but waited
+// for only in Replace: the disk writes them while the stamps are checked and the hook keeps its
+// backup.
 std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
     std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
@@ -126,7 +127,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
   std::vector<std::unique_ptr<Staged>> staged;
-  ReplacementBatch batch;
+  flushing_ = ReplacementBatch();
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Staged>();
@@ -135,7 +136,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        batch.Add(file->file, file->target, *entry->contents, file->shown);
+        flushing_.Add(file->file, file->target, *entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -147,15 +148,6 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       break;
     }
   }
-  if (options_.dryRun) return staged;
-  // A wait that fails names a file before any that could not be written: the first failure in
-  // the order of the saves. The files after it are dropped, which removes their temporary files.
-  try {
-    batch.Finish();
-  } catch (const Error& e) {
-    failure = e;
-  }
-  staged.erase(staged.begin() + static_cast<std::ptrdiff_t>(batch.Done()), staged.end());
   return staged;
 }
 
@@ -178,11 +170,20 @@ void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>&
   options_.beforeReplacing(changes);
 }
 
-// The renames in order, up to the first that fails, then a flush of every folder renamed in.
+// The wait for every new file, then the renames in order, up to the first file that failed either,
+// then a flush of every folder renamed in. A wait that fails names a file before any that could
+// not be written: the first failure in the order of the saves. The files after it stay under
+// their temporary names, which go with the staged files.
 void DataFolderTransaction::Replace(const std::vector<std::unique_ptr<Staged>>& staged,
-                                    std::optional<Error>& failure) const {
+                                    std::optional<Error>& failure) {
+  try {
+    flushing_.Finish();
+  } catch (const Error& e) {
+    failure = e;
+  }
   std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
-  for (const auto& file : staged) {
+  for (std::size_t i = 0; i < flushing_.Done(); ++i) {
+    const auto& file = staged[i];
     if (!file->file.ReplaceWithRename()) {
       failure = CannotCreateError(file->shown);
       break;

@@ -15,6 +15,7 @@
 #include "text/bytes.h"
 #include "text/error.h"
 #include "text/file_system.h"
+#include "text/lines.h"
 
 namespace orvane {
 
@@ -39,8 +40,9 @@ struct RunOptions {
   bool dryRun = false;
   std::chrono::milliseconds lockWait = kLockWait;
   // Called once per commit with every file about to be replaced, after the new files have been
-  // written and flushed and just before the renames; a backup can keep the old contents here.
-  // Throwing stops the commit with nothing replaced. Not called in a dry run.
+  // written (their flush to the disk under way, so that a backup's own flushes go with it) and
+  // before the renames; a backup can keep the old contents here. Throwing stops the commit with
+  // nothing replaced. Not called in a dry run.
   std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
   // How far the import is, in records of the input: called as it goes, on the run's thread
   // (RunControl, run_control.h).
@@ -81,8 +83,9 @@ class DataFolderTransaction final : public CommentStore {
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // Writes every file saved, each once, with its last contents, in the order of the files' last
-  // saves: first all new files, each flushed; then the stamps of the files that were read are
-  // checked again; then the hook; then the renames; then each folder is flushed.
+  // saves: first all new files written; then the stamps of the files that were read are checked
+  // again; then the hook; then the new files are waited for until all are on the disk; then the
+  // renames; then each folder is flushed.
   //
   // When a file read in this run has changed on disk since (size, time or identity), nothing at
   // all is replaced and the changed files are returned (the caller redoes the run on their new
@@ -123,8 +126,7 @@ class DataFolderTransaction final : public CommentStore {
   std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
   std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
   void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
-  void Replace(const std::vector<std::unique_ptr<Staged>>& staged,
-               std::optional<Error>& failure) const;
+  void Replace(const std::vector<std::unique_ptr<Staged>>& staged, std::optional<Error>& failure);
 
   Bytes host_;
   RunOptions options_;
@@ -135,6 +137,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
   std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
+  ReplacementBatch flushing_;  // the new files of the commit under way, written by Stage
 };
 
 // How often a run is done again on the new contents of comment files that another program

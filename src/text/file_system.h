@@ -125,8 +125,8 @@ class ReplacementFile {
   // Creates the temporary file for target, empty, open only to this process. When existing is a
   // regular file, the new one gets its permission bits and, where the process may give files away
   // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
-  // failure of either fails Flush, which gives them (POSIX; until then the file is the process's
-  // own, 0600). (POSIX, not root: the group where the process belongs to it, else its own.)
+  // failure of either fails Flush, which gives them (POSIX, where until then the file is the
+  // process's own, 0600; not root: the group where the process belongs to it, else its own).
   // Otherwise it gets the system's default for a new file (POSIX: 0666 less the umask).
   // Windows: the new file takes the folder's inherited security, and the read-only attribute is
   // never set (a read-only target is refused before this).
@@ -160,7 +160,15 @@ class ReplacementFile {
   Bytes tempPath_;
   std::intptr_t handle_ = -1;
   bool renamed_ = false;
-  FileStatus existing_;     // what Create was given, for the owner and mode
+  // POSIX: what Flush gives the file, found by Create: its mode, and the owner and group to give
+  // it (-1: none), which must be given when required. Windows: unused.
+  struct Ownership {
+    std::uint32_t mode = 0;
+    std::int64_t owner = -1;
+    std::int64_t group = -1;
+    bool required = false;
+  };
+  Ownership ownership_;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
 };

@@ -79,13 +79,16 @@ void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::str
 // the process's limit of open files.
 class ReplacementBatch {
  public:
+  // How many files are waited for at once, each from a thread of its own.
+  static constexpr std::size_t kFlushThreads = 8;
+
   // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
   // on its way to the disk when this returns; file must stay in place until Finish. Throws
   // CannotCreateError(shownPath) when it cannot be written; its temporary file is then gone.
   void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
            const Bytes& shownPath);
-  // Waits for every file added, in order, and closes it. Throws CannotCreateError naming the
-  // first that fails (its temporary file is then gone); the files after it are not waited for.
+  // Waits for every file added and closes it, several at once. Throws CannotCreateError naming
+  // the first in order that failed (its temporary file is then gone); Done counts those before it.
   void Finish();
   // How many of the files, the first in the order added, are on the disk and closed, ready for
   // their renames: all after a Finish that returned, else those before the one that failed.
