@@ -125,23 +125,24 @@ class ReplacementFile {
   // Creates the temporary file for target, empty, open only to this process. When existing is a
   // regular file, the new one gets its permission bits and, where the process may give files away
   // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
-  // failure of either fails Flush, which gives them (POSIX, where until then the file is the
-  // process's own, 0600; not root: the group where the process belongs to it, else its own).
-  // Otherwise it gets the system's default for a new file (POSIX: 0666 less the umask).
-  // Windows: the new file takes the folder's inherited security, and the read-only attribute is
-  // never set (a read-only target is refused before this).
+  // failure of either then fails Create. (POSIX, not root: the group where the process belongs
+  // to it, else its own.) Otherwise it gets the system's default for a new file
+  // (POSIX: 0666 less the umask). Windows: the new file takes the folder's inherited security, and
+  // the read-only attribute is never set (a read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
   bool Write(std::string_view data);
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is
   // written after it. POSIX: sync_file_range with SYNC_FILE_RANGE_WRITE where the system has it,
   // then the descriptor is closed until Flush, so that a commit of thousands of files holds none
-  // per file. Windows: nothing (FlushFileBuffers has no such half; the handle stays open). Only a
-  // head start: Flush, which must follow, waits and reports every error, this one's included.
-  // Started for many files before the first Flush, it lets the disk take them together.
+  // per file (kept only where the file's mode would not let it be opened again). Windows:
+  // nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start: Flush,
+  // which must follow, waits and reports every error, this one's included. Started for many
+  // files before the first Flush, it lets the disk take them together. Flush may then be called
+  // for several files at once from several threads.
   void StartFlush();
   // Forces the written bytes to the disk, with the file's size, owner and mode (POSIX: fsync, on
-  // the file opened again by its name after StartFlush, refused when another file is found there
-  // then; Windows: FlushFileBuffers).
+  // the file opened again by its name after StartFlush, refused when a file of another identity
+  // is found there then; Windows: FlushFileBuffers).
   bool Flush();
   // Closes the file; a close that reports a late write error fails.
   bool Close();
@@ -160,15 +161,6 @@ class ReplacementFile {
   Bytes tempPath_;
   std::intptr_t handle_ = -1;
   bool renamed_ = false;
-  // POSIX: what Flush gives the file, found by Create: its mode, and the owner and group to give
-  // it (-1: none), which must be given when required. Windows: unused.
-  struct Ownership {
-    std::uint32_t mode = 0;
-    std::int64_t owner = -1;
-    std::int64_t group = -1;
-    bool required = false;
-  };
-  Ownership ownership_;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
 };

@@ -1,13 +1,17 @@
 // POSIX permission bits of the files the program writes (Windows has none; its read-only
-// attribute is tested with the other line-file tests), and the limit of open files.
+// attribute is tested with the other line-file tests), the limit of open files, and a new file
+// that another program swaps before its flush (Windows holds it open, shared with nobody).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
+#include "text/error.h"
 #include "text/lines.h"
 
 namespace orvane {
@@ -58,6 +62,31 @@ TEST(LineFiles, ABatchOfMoreFilesThanMayBeOpenIsWrittenWhole) {
     EXPECT_EQ(test::ReadAll(dir.path() / (std::to_string(i) + ".DAT")),
               "file " + std::to_string(i));
   }
+}
+
+// Between its write and its flush a new file is known by its name only; when another file has
+// been put under that name meanwhile, that one is neither flushed nor renamed into place, and the
+// files before it in the batch are still ready.
+TEST(LineFiles, ANewFileSwappedBeforeItsFlushIsRefused) {
+  test::TempDir dir;
+  std::deque<ReplacementFile> files;
+  ReplacementBatch batch;
+  std::vector<Bytes> paths;
+  for (const char* name : {"a.DAT", "b.DAT", "c.DAT"}) {
+    paths.push_back(dir.folder() + name);
+    batch.Add(files.emplace_back(), TargetOfWrite(paths.back()), name, paths.back());
+  }
+  test::WriteAll(dir.path() / "other", "another program's");
+  ASSERT_EQ(::rename((dir.path() / "other").c_str(), files[1].TempPath().c_str()), 0);
+  try {
+    batch.Finish();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), CannotCreateError(paths[1]).Text());
+  }
+  EXPECT_EQ(batch.Done(), 1u);
+  EXPECT_TRUE(files[0].ReplaceWithRename());
+  EXPECT_EQ(test::ReadAll(dir.path() / "a.DAT"), "a.DAT");
 }
 
 }  // namespace

@@ -48,11 +48,23 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// The permission bits of a new file where nothing is replaced.
 mode_t DefaultMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Gives the new file the mode, and as root the owner and group, of the file it replaces; others
+// keep at least its group where they belong to it.
+bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
+  if (existing.type != FileType::Regular) return ::fchmod(fd, DefaultMode()) == 0;
+  const bool root = ::geteuid() == 0;
+  // Not root: the group is kept where the process belongs to it, else the new file has the
+  // process's own, as any new file would.
+  const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
+  if (root && !given) return false;
+  // After fchown, which clears the set-id bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 int OpenFolder(const Bytes& folder) {
@@ -167,15 +179,9 @@ bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
   target_ = target;
   renamed_ = false;
   lateError_ = false;
-  ownership_ = {DefaultMode(), -1, -1, false};
-  if (existing.type == FileType::Regular) {
-    struct stat old {};
-    if (::stat(PathFromBytes(target).c_str(), &old) != 0) return false;
-    // As root the owner too, which must then be given; others keep at least the group where they
-    // belong to it, else the new file has the process's own, as any new file would.
-    const bool root = ::geteuid() == 0;
-    ownership_ = {old.st_mode & 07777, root ? std::int64_t{old.st_uid} : -1, old.st_gid, root};
-  }
+  struct stat old {};
+  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target).c_str(), &old) != 0)
+    return false;
   const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
   std::string native = PathFromBytes(prefix).native() + "XXXXXX" + std::string(kTempSuffix);
   const int fd = ::mkstemps(native.data(), static_cast<int>(kTempSuffix.size()));
@@ -188,46 +194,44 @@ bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   created_ = StatusFrom(st).stamp;
-  return true;
+  return TakeOver(fd, existing, old);
 }
 
 bool ReplacementFile::Write(std::string_view data) { return WriteAll(Fd(handle_), data); }
 
 void ReplacementFile::StartFlush() {
   if (handle_ == -1) return;
+  const int fd = Fd(handle_);
 #ifdef SYNC_FILE_RANGE_WRITE
   // Its errors are those the fsync in Flush reports.
-  ::sync_file_range(Fd(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
-  if (::close(Fd(handle_)) != 0) lateError_ = true;
+  // Root opens any file again; others only one whose mode (that of the file it replaces) lets
+  // its owner read or write it, and keep the descriptor of any other.
+  struct stat st {};
+  if (::geteuid() != 0 && (::fstat(fd, &st) != 0 || (st.st_mode & 0600) == 0)) return;
+  if (::close(fd) != 0) lateError_ = true;
   handle_ = -1;
 }
 
 // fsync rather than fdatasync: for a new file both must write its inode (its size and blocks are
-// new), so fdatasync would save nothing, and fsync also makes the owner and mode just given to
-// it durable with the bytes. Opened again after StartFlush: a descriptor of any kind flushes the
-// file, and the file is still the process's own (0600), so it always opens; the mode and owner
-// are given only now for that reason. Nothing here touches the process's state (Create read the
-// umask), so that files may be flushed from several threads at once.
+// new), so fdatasync would save nothing, and fsync also makes its owner and mode durable with the
+// bytes. After StartFlush the file is opened again by its name: a descriptor of any kind flushes
+// it. Nothing here touches the process's state, so that several files may be flushed at once.
 bool ReplacementFile::Flush() {
   if (handle_ == -1) {
-    const int fd = ::open(PathFromBytes(tempPath_).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::filesystem::path native = PathFromBytes(tempPath_);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(native.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(native.c_str(), O_WRONLY | kFlags);
     if (fd < 0) return false;
     handle_ = fd;
-    struct stat st {};
     // Another program may have put a file of its own under the name meanwhile.
+    struct stat st {};
     const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
     if (found.volume != created_.volume || found.identity != created_.identity) return false;
   }
-  const int fd = Fd(handle_);
-  if (ownership_.group != -1) {
-    // After fchown, which clears the set-id bits, comes fchmod.
-    const bool given = ::fchown(fd, static_cast<uid_t>(ownership_.owner),
-                                static_cast<gid_t>(ownership_.group)) == 0;
-    if (ownership_.required && !given) return false;
-  }
-  return !lateError_ && ::fchmod(fd, static_cast<mode_t>(ownership_.mode)) == 0 && ::fsync(fd) == 0;
+  return !lateError_ && ::fsync(Fd(handle_)) == 0;
 }
 
 bool ReplacementFile::Close() {
