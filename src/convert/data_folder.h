@@ -137,7 +137,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
   std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
-  ReplacementBatch flushing_;  // the new files of the commit under way, written by Stage
+  ReplacementBatch flushing_;  // the new files of a commit: written by Stage, waited for by Replace
 };
 
 // How often a run is done again on the new contents of comment files that another program

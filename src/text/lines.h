@@ -73,13 +73,13 @@ void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::str
                       const Bytes& shownPath);
 
 // StageReplacement for the many files of one commit, flushed together: each file is written and
-// its write-back started as it is added, and waited for only when all are written, in the order
-// added, so that the disk takes them all at once rather than one after another. No file is held
-// open meanwhile (ReplacementFile::StartFlush), so a commit of thousands of files stays within
-// the process's limit of open files.
+// its write-back started as it is added, and waited for only when all are written, so that the
+// disk takes them all at once rather than one after another. On POSIX no file is held open
+// meanwhile (ReplacementFile::StartFlush), so a commit of thousands of files stays within the
+// process's limit of open files.
 class ReplacementBatch {
  public:
-  // How many files are waited for at once, each from a thread of its own.
+  // How many files Finish waits for at once, from as many threads.
   static constexpr std::size_t kFlushThreads = 8;
 
   // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
