@@ -111,21 +111,20 @@ void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
 void ChangeRecorder::NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents) {
   if (originals_.contains(path)) return;
   originals_.emplace(path, Original{contents ? *contents : inner_.LoadBytes(path)});
+  touched_.push_back(path);
 }
 
 void ChangeRecorder::NoteWrite(const Bytes& path) {
   NoteOriginal(path, nullptr);
-  Original& original = originals_.at(path);
-  if (original.written) return;
-  original.written = true;
-  written_.push_back(path);
+  originals_.at(path).written = true;
 }
 
 std::vector<FileChange> ChangeRecorder::Changes() {
   std::vector<FileChange> changes;
-  changes.reserve(written_.size());
-  for (const Bytes& path : written_) {
+  changes.reserve(touched_.size());
+  for (const Bytes& path : touched_) {
     const Original& original = originals_.at(path);
+    if (!original.written) continue;
     const auto contents = inner_.LoadBytes(path);
     changes.push_back(
         CountViews(path, original.contents ? SplitLineViews(*original.contents) : LineViews{},

@@ -146,6 +146,10 @@ Bytes CommentFile::TakeComment(std::string_view horseKey) {
   const std::size_t position = chain.head;
   chain.head = next_[position];
   present_[position] = false;
+  if (position < checkpointLines_) {
+    taken_.emplace_back(position, lines_[position].size());
+    takenBytes_ += lines_[position];
+  }
   // Columns 12 to 71 of the line, kept in the line's own buffer: the comment goes back into a
   // line of the same size (PutComment), so a horse's import allocates nothing for it.
   Bytes comment = std::move(lines_[position]);
@@ -187,6 +191,26 @@ Bytes CommentFile::ToBytes() const {
     out += "\r\n";
   }
   return out;
+}
+
+void CommentFile::Checkpoint() {
+  checkpointLines_ = lines_.size();
+  taken_.clear();
+  takenBytes_.clear();
+}
+
+void CommentFile::RollBack() {
+  std::size_t offset = 0;
+  for (const auto& [position, size] : taken_) {
+    lines_[position] = takenBytes_.substr(offset, size);
+    present_[position] = true;
+    offset += size;
+  }
+  Lines lines;
+  for (std::size_t i = 0; i < checkpointLines_; ++i) {
+    if (present_[i]) lines.push_back(std::move(lines_[i]));
+  }
+  *this = CommentFile(std::move(lines));
 }
 
 Lines CommentFile::ToLines() && {

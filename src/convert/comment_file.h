@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "settings/catalogue.h"
@@ -59,6 +60,15 @@ class CommentFile {
   // The lines joined as JoinLines does, without copying them one by one.
   Bytes ToBytes() const;
 
+  // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
+  // earlier checkpoint. Cheap: a line that was here and is taken out later is copied once into
+  // one buffer, nothing else is kept.
+  void Checkpoint();
+  // After a Checkpoint, the file as it was then: lines taken out since come back in their places
+  // with their bytes, lines appended since are dropped. Slow: the file is indexed again. The
+  // checkpoint ends.
+  void RollBack();
+
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -94,6 +104,12 @@ class CommentFile {
   // size and never more than half full. Unlike a node-based map, it allocates nothing per line,
   // and a meeting's files are indexed again every time the import enters the meeting.
   std::vector<std::uint32_t> table_;
+
+  // The checkpoint: the lines before checkpointLines_ were there (0 when there is none); of those,
+  // the ones taken out since, by position and size, their bytes one after another in takenBytes_.
+  std::size_t checkpointLines_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> taken_;
+  Bytes takenBytes_;
 };
 
 }  // namespace orvane

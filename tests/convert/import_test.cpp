@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -121,7 +122,8 @@ TEST(ImportCommentsTest, HorseSeenTwiceStartsFromItsFirstResult) {
   EXPECT_EQ(store.files[PathOf(kR, "059931")], JoinLines({Line("0599311201", '1', "    R:two")}));
 }
 
-TEST(ImportCommentsTest, DayChangeSavesAndReloadsTheSameFiles) {
+// The next day goes on in the same files, which are saved once, when the run ends.
+TEST(ImportCommentsTest, DayChangeGoesOnInTheSameFiles) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
   ImportComments(
@@ -130,7 +132,7 @@ TEST(ImportCommentsTest, DayChangeSavesAndReloadsTheSameFiles) {
       settings, 0, 1, TestRule(settings), store);
   const Bytes md = PathOf(kP, "059931");
   const Bytes ms = PathOf(kR, "059931");
-  EXPECT_EQ(store.saves, (Lines{md, ms, md, ms}));
+  EXPECT_EQ(store.saves, (Lines{md, ms}));
   EXPECT_EQ(store.files[md],
             JoinLines({Line("0599311201", '0', "P:d1a"), Line("0599321201", '0', "P:d2a"),
                        Line("0599321202", '0', "P:d2b")}));
@@ -146,17 +148,27 @@ TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
       settings, 0, 1, TestRule(settings), store);
   const Bytes a = PathOf(kP, "059931");
   const Bytes b = PathOf(kP, "069931");
-  EXPECT_EQ(store.saves,
-            (Lines{a, PathOf(kR, "059931"), b, PathOf(kR, "069931"), a, PathOf(kR, "059931")}));
+  // Each meeting once, in the order they were last left.
+  EXPECT_EQ(store.saves, (Lines{b, PathOf(kR, "069931"), a, PathOf(kR, "059931")}));
   EXPECT_EQ(store.files[a],
             JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
   EXPECT_EQ(store.files[b], JoinLines({Line("0699311201", '0', "P:b1 ")}));
 }
 
+// The paths saved, in the order of their last saves: the order in which a store writes them.
+Lines LastSaves(const Lines& saves) {
+  Lines last;
+  for (auto save = saves.rbegin(); save != saves.rend(); ++save) {
+    if (std::find(last.begin(), last.end(), *save) == last.end()) last.insert(last.begin(), *save);
+  }
+  return last;
+}
+
 // A run that comes back to a meeting, soon (the files it left are at hand) or after many others,
-// gives the files and the saves of one run per record, each of which loads what the one before
-// saved: coming back is the same as reading the saved bytes again. The files hold a note of the
-// user's and a key twice; a horse comes back too, and a day change returns to the same files.
+// gives the files and the order of last saves of one run per record, each of which loads what the
+// one before saved: coming back is the same as reading the saved bytes again. The files hold a note
+// of the user's and a key twice; a horse comes back too, and a day change returns to the same
+// files.
 TEST(ImportCommentsTest, ComingBackToAMeetingIsReadingItsSavedFilesAgain) {
   Settings settings = PredictionOnly();
   test::Enable(settings, 0, kR, 4, "R:", "");
@@ -192,7 +204,7 @@ TEST(ImportCommentsTest, ComingBackToAMeetingIsReadingItsSavedFilesAgain) {
   for (const Bytes& record : records)
     ImportComments({record}, settings, 0, 1, TestRule(settings), each);
   EXPECT_EQ(one.files, each.files);
-  EXPECT_EQ(one.saves, each.saves);
+  EXPECT_EQ(LastSaves(one.saves), LastSaves(each.saves));
 }
 
 TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
