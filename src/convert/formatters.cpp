@@ -87,7 +87,7 @@ const std::array<CodeRule, kRuleCount>& Rules() {
   return rules;
 }
 
-Bytes FormatCode(RuleId id, const Settings& settings, std::string_view code) {
+std::string_view FormatCode(RuleId id, const Settings& settings, std::string_view code) {
   const CodeRule& rule = Rules()[id];
   for (const auto& blank : rule.blankCodes) {
     if (code == blank) return rule.marker;
@@ -100,54 +100,55 @@ Bytes FormatCode(RuleId id, const Settings& settings, std::string_view code) {
     if (n >= r.firstCode) range = &r;
   }
   const int entry = range->firstEntry + (n > range->firstCode ? n - range->firstCode : 0);
-  return Columns(settings.Table(range->table), (entry - 1) * rule.width + 1, entry * rule.width);
+  return ColumnsView(settings.Table(range->table), (entry - 1) * rule.width + 1,
+                     entry * rule.width);
 }
 
 }  // namespace
 
-Bytes FormatRunningStyle(const Settings& settings, std::string_view code) {
+std::string_view FormatRunningStyle(const Settings& settings, std::string_view code) {
   return FormatCode(kRunningStyle, settings, code);
 }
-Bytes FormatDistanceAptitude(const Settings& settings, std::string_view code) {
+std::string_view FormatDistanceAptitude(const Settings& settings, std::string_view code) {
   return FormatCode(kDistanceAptitude, settings, code);
 }
-Bytes FormatImprovement(const Settings& settings, std::string_view code) {
+std::string_view FormatImprovement(const Settings& settings, std::string_view code) {
   return FormatCode(kImprovement, settings, code);
 }
-Bytes FormatTrainingArrow(const Settings& settings, std::string_view code) {
+std::string_view FormatTrainingArrow(const Settings& settings, std::string_view code) {
   return FormatCode(kTrainingArrow, settings, code);
 }
-Bytes FormatStableRating(const Settings& settings, std::string_view code) {
+std::string_view FormatStableRating(const Settings& settings, std::string_view code) {
   return FormatCode(kStableRating, settings, code);
 }
-Bytes FormatHoof(const Settings& settings, std::string_view code) {
+std::string_view FormatHoof(const Settings& settings, std::string_view code) {
   return FormatCode(kHoof, settings, code);
 }
-Bytes FormatHeavyTrackAptitude(const Settings& settings, std::string_view code) {
+std::string_view FormatHeavyTrackAptitude(const Settings& settings, std::string_view code) {
   return FormatCode(kHeavyTrackAptitude, settings, code);
 }
-Bytes FormatRaceClass(const Settings& settings, std::string_view code) {
+std::string_view FormatRaceClass(const Settings& settings, std::string_view code) {
   return FormatCode(kRaceClass, settings, code);
 }
-Bytes FormatTrackCondition(const Settings& settings, std::string_view code) {
+std::string_view FormatTrackCondition(const Settings& settings, std::string_view code) {
   return FormatCode(kTrackCondition, settings, code);
 }
-Bytes FormatCoursePath(const Settings& settings, std::string_view code) {
+std::string_view FormatCoursePath(const Settings& settings, std::string_view code) {
   return FormatCode(kCoursePath, settings, code);
 }
-Bytes FormatBodyCondition(const Settings& settings, std::string_view code) {
+std::string_view FormatBodyCondition(const Settings& settings, std::string_view code) {
   return FormatCode(kBodyCondition, settings, code);
 }
-Bytes FormatDemeanour(const Settings& settings, std::string_view code) {
+std::string_view FormatDemeanour(const Settings& settings, std::string_view code) {
   return FormatCode(kDemeanour, settings, code);
 }
-Bytes FormatGearChange(const Settings& settings, std::string_view code) {
+std::string_view FormatGearChange(const Settings& settings, std::string_view code) {
   return FormatCode(kGearChange, settings, code);
 }
 
-Bytes FormatLsRating(std::string_view code) {
+std::string_view FormatLsRating(std::string_view code) {
   if (code == "0" || code == " ") return "?";
-  return Bytes(code);
+  return code;
 }
 
 }  // namespace orvane

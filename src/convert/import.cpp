@@ -136,14 +136,15 @@ void Meetings::Save(Meeting& meeting) {
 
 }  // namespace
 
-RunEnd ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
-                      const ValueRule& value, CommentStore& store, const RunControl& control) {
+RunEnd ImportComments(const Lines& records, const Settings& settings,
+                      std::span<const FieldRow> fields, CommentStore& store,
+                      const RunControl& control) {
   Meetings meetings(settings, store);
   control.Report(0, records.size());
   try {
     for (std::size_t done = 0; done < records.size(); ++done) {
       const Bytes& record = records[done];
-      Bytes key = Columns(record, 1, kMeetingKeyBytes);
+      const std::string_view key = ColumnsView(record, 1, kMeetingKeyBytes);
       if (key != meetings.Current().key) {
         if (!meetings.Current().key.empty()) {
           meetings.Leave();
@@ -152,16 +153,17 @@ RunEnd ImportComments(const Lines& records, const Settings& settings, int firstI
             return RunEnd::Cancelled;
           }
         }
-        meetings.Enter(std::move(key));
+        meetings.Enter(Bytes(key));
       }
       Meeting& meeting = meetings.Current();
-      const Bytes horse = Columns(record, 1, kHorseKeyBytes);
+      const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
       Bytes comments[2];
       for (int k = 0; k < 2; ++k) comments[k] = meeting.files[k].TakeComment(horse);
-      for (int item = firstItem; item <= lastItem; ++item) {
-        const Bytes itemValue = value(item, record);
+      for (const FieldRow& row : fields) {
+        const std::string_view field = Field(record, row.firstColumn, row.width);
+        const std::string_view itemValue = row.format ? row.format(settings, field) : field;
         for (int k = 0; k < 2; ++k)
-          PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
+          PlaceItem(comments[k], settings.Layout(row.item, kKinds[k]), itemValue);
       }
       for (int k = 0; k < 2; ++k)
         meeting.files[k].PutComment(horse, kKindDigits[k], std::move(comments[k]));

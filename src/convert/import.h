@@ -1,23 +1,30 @@
 #pragma once
 // The comment import that all four comment importers share: the meeting loop over the records
 // of a ZARN file, writing item values into the horses' prediction (MD) and result (MS) comments.
-#include <functional>
-#include <string_view>
+#include <span>
 
 #include "convert/comment_store.h"
+#include "convert/formatters.h"
 #include "convert/run_control.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
 namespace orvane {
 
-// The value text of a display item for a record. May throw Error (a code that is not a number).
-using ValueRule = std::function<Bytes(int item, std::string_view record)>;
+// One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
+// record (what the record holds of them), through format when it is set.
+struct FieldRow {
+  int item;
+  int firstColumn;
+  int width;
+  Formatter format;  // nullptr: the field's bytes unchanged
+};
 
 // Runs the records in file order. Whenever columns 1-6 (the meeting key) change, the meeting left
 // is left and the one entered is entered: its two files are loaded (MD, then MS; a missing file is
 // empty). Each record's horse (columns 1-10) has its comments taken out of both files (60 blanks
-// when it has none); the items firstItem..lastItem are computed in ascending order, each placed
+// when it has none); the items of the field table (rows in ascending and contiguous item order)
+// are computed in that order, each placed
 // into the prediction comment and then into the result comment by its layouts; the comments go
 // back at the end of their files unless they are 60 blanks. No record is skipped and no length is
 // required.
@@ -40,7 +47,8 @@ using ValueRule = std::function<Bytes(int item, std::string_view record)>;
 // throws at the same point, before any file of that meeting is named, loaded or saved, so that no
 // record can make the import write elsewhere; its text (msg::UnsafeMeetingKey) shows columns 3-5,
 // control bytes as \xHH.
-RunEnd ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
-                      const ValueRule& value, CommentStore& store, const RunControl& control = {});
+RunEnd ImportComments(const Lines& records, const Settings& settings,
+                      std::span<const FieldRow> fields, CommentStore& store,
+                      const RunControl& control = {});
 
 }  // namespace orvane

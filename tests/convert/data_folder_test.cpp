@@ -33,11 +33,11 @@ constexpr auto kP = CommentKind::Prediction;
 constexpr auto kR = CommentKind::Result;
 
 // Item 0 is columns 11-13 of the record; "!!!" there stops the run inside its meeting.
-Bytes Value(int, std::string_view record) {
-  const Bytes value = Columns(record, 11, 13);
+std::string_view StopAtBangs(const Settings&, std::string_view value) {
   if (value == "!!!") throw NotANumberError(value);
   return value;
 }
+constexpr FieldRow kItemZero[] = {{0, 11, 3, StopAtBangs}};
 
 Settings BothComments(const Bytes& host) {
   Settings settings;
@@ -96,7 +96,7 @@ class DataFolder : public testing::Test {
       try {
         ImportComments(Lines(records.begin() + static_cast<std::ptrdiff_t>(first),
                              records.begin() + static_cast<std::ptrdiff_t>(end)),
-                       settings_, 0, 0, Value, recorder);
+                       settings_, kItemZero, recorder);
       } catch (const Error&) {
         break;
       }
@@ -130,7 +130,7 @@ class DataFolder : public testing::Test {
                               const std::function<CommentStore&(CommentStore&)>& wrap = {}) {
     try {
       RunInDataFolder(host_, options, [&](CommentStore& store) {
-        ImportComments(records, settings_, 0, 0, Value, wrap ? wrap(store) : store);
+        ImportComments(records, settings_, kItemZero, wrap ? wrap(store) : store);
       });
     } catch (const Error& e) {
       return e.Text();
@@ -207,7 +207,7 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
     try {
       RunInDataFolder(host_, options, [&](CommentStore& store) {
         ChangeRecorder recorder(store);
-        ImportComments(c.records, settings_, 0, 0, Value, recorder, control);
+        ImportComments(c.records, settings_, kItemZero, recorder, control);
         for (const FileChange& change : recorder.Changes()) summary.push_back(ChangeLine(change));
       });
     } catch (const Error&) {
