@@ -93,8 +93,8 @@ void Meetings::Enter(Bytes key) {
     for (CommentFile& file : current_.files) file.Checkpoint();
   } else {
     for (int k = 0; k < 2; ++k) {
-      auto lines = store_.Load(paths[k]);
-      current_.files[k] = lines ? CommentFile(std::move(*lines)) : CommentFile();
+      auto contents = store_.LoadBytes(paths[k]);
+      current_.files[k] = contents ? CommentFile::FromBytes(std::move(*contents)) : CommentFile();
       current_.paths[k] = std::move(paths[k]);
     }
   }
@@ -140,6 +140,7 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
                       std::span<const FieldRow> fields, CommentStore& store,
                       const RunControl& control) {
   Meetings meetings(settings, store);
+  Bytes comments[2];  // the horse's comments, their buffers used again for every record
   control.Report(0, records.size());
   try {
     for (std::size_t done = 0; done < records.size(); ++done) {
@@ -157,16 +158,14 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
       }
       Meeting& meeting = meetings.Current();
       const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
-      Bytes comments[2];
-      for (int k = 0; k < 2; ++k) comments[k] = meeting.files[k].TakeComment(horse);
+      for (int k = 0; k < 2; ++k) meeting.files[k].TakeComment(horse, comments[k]);
       for (const FieldRow& row : fields) {
         const std::string_view field = Field(record, row.firstColumn, row.width);
         const std::string_view itemValue = row.format ? row.format(settings, field) : field;
         for (int k = 0; k < 2; ++k)
           PlaceItem(comments[k], settings.Layout(row.item, kKinds[k]), itemValue);
       }
-      for (int k = 0; k < 2; ++k)
-        meeting.files[k].PutComment(horse, kKindDigits[k], std::move(comments[k]));
+      for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
       control.Report(done + 1, records.size());
     }
     if (!meetings.Current().key.empty()) meetings.Leave();
