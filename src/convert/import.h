@@ -24,10 +24,9 @@ struct FieldRow {
 // is left and the one entered is entered: its two files are loaded (MD, then MS; a missing file is
 // empty). Each record's horse (columns 1-10) has its comments taken out of both files (60 blanks
 // when it has none); the items of the field table (rows in ascending and contiguous item order)
-// are computed in that order, each placed
-// into the prediction comment and then into the result comment by its layouts; the comments go
-// back at the end of their files unless they are 60 blanks. No record is skipped and no length is
-// required.
+// are computed in that order, each placed into the prediction comment and then into the result
+// comment by its layouts; the comments go back at the end of their files unless they are 60
+// blanks. No record is skipped and no length is required.
 //
 // Saves: the files of a meeting left are saved (MD, then MS) as they were when it was left, but a
 // meeting left lately is kept in memory a while: coming back to it goes on in the files as left,
