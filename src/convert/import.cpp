@@ -162,8 +162,11 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
       for (const FieldRow& row : fields) {
         const std::string_view field = Field(record, row.firstColumn, row.width);
         const std::string_view itemValue = row.format ? row.format(settings, field) : field;
-        for (int k = 0; k < 2; ++k)
-          PlaceItem(comments[k], settings.Layout(row.item, kKinds[k]), itemValue);
+        for (int k = 0; k < 2; ++k) {
+          // Most layouts are off: no call for them.
+          const ItemLayout& layout = settings.Layout(row.item, kKinds[k]);
+          if (layout.enabled) PlaceItem(comments[k], layout, itemValue);
+        }
       }
       for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
       control.Report(done + 1, records.size());
