@@ -75,10 +75,11 @@ FileChange CountByMap(const std::optional<Lines>& before, const Lines& after) {
   return change;
 }
 
-// Files made up of few keys, so that keys and whole lines repeat: full keys that differ only in
-// their last byte or by bytes a signed char would misorder, lines shorter than the key (prefixes of
-// the keys, "AB" beside "AB\0", empty lines) and tails that come and go. Each side is in the order
-// of its keys, as a comment file usually is, or shuffled; after is made from before.
+// Files made of few keys, so that keys and whole lines repeat: full keys that differ in their last
+// byte alone or in bytes above 0x7F, lines shorter than a key (prefixes of the keys, "AB" beside
+// "AB\0", empty lines), tails that come and go. After is made from before; each side is sorted,
+// shuffled, or (after) holds before's keys in their places, so that every way through the count
+// is taken: nothing to sort, one side or both to sort, one sort for both.
 TEST(CountChangeTest, AgreesWithAPlainCountOnGeneratedFiles) {
   const Bytes zero(1, '\0');
   const std::vector<Bytes> keys = {
