@@ -197,14 +197,20 @@ Bytes ChangeLine(const FileChange& change) {
 
 std::optional<Lines> ChangeRecorder::Load(const Bytes& path) {
   if (originals_.contains(path)) return inner_.Load(path);
-  auto contents = inner_.LoadBytes(path);
-  NoteOriginal(path, &contents);
+  const SharedBytes contents = LoadShared(path);
   if (!contents) return std::nullopt;
   return SplitLines(*contents);
 }
 
 std::optional<Bytes> ChangeRecorder::LoadBytes(const Bytes& path) {
-  auto contents = inner_.LoadBytes(path);
+  if (originals_.contains(path)) return inner_.LoadBytes(path);
+  const SharedBytes contents = LoadShared(path);
+  if (!contents) return std::nullopt;
+  return *contents;
+}
+
+SharedBytes ChangeRecorder::LoadShared(const Bytes& path) {
+  auto contents = inner_.LoadShared(path);
   NoteOriginal(path, &contents);
   return contents;
 }
@@ -219,9 +225,13 @@ void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
   inner_.SaveBytes(path, std::move(contents));
 }
 
-void ChangeRecorder::NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents) {
+void ChangeRecorder::NoteOriginal(const Bytes& path, const SharedBytes* contents) {
   if (originals_.contains(path)) return;
-  originals_.emplace(path, Original{contents ? *contents : inner_.LoadBytes(path)});
+  SharedBytes original = contents ? *contents : inner_.LoadShared(path);
+  // A store that gives the files as first read again is asked for them when they are counted:
+  // holding every file's old contents all through the run would double what the run holds.
+  if (inner_.GivesOriginals()) original.reset();
+  originals_.emplace(path, Original{std::move(original)});
 }
 
 void ChangeRecorder::NoteWrite(const Bytes& path) {
@@ -236,11 +246,11 @@ std::vector<FileChange> ChangeRecorder::Changes() {
   std::vector<FileChange> changes;
   changes.reserve(written_.size());
   for (const Bytes& path : written_) {
-    const Original& original = originals_.at(path);
-    const auto contents = inner_.LoadBytes(path);
-    changes.push_back(
-        CountViews(path, original.contents ? SplitLineViews(*original.contents) : LineViews{},
-                   contents ? SplitLineViews(*contents) : LineViews{}));
+    const SharedBytes before =
+        inner_.GivesOriginals() ? inner_.Original(path) : originals_.at(path).contents;
+    const SharedBytes contents = inner_.LoadShared(path);
+    changes.push_back(CountViews(path, before ? SplitLineViews(*before) : LineViews{},
+                                 contents ? SplitLineViews(*contents) : LineViews{}));
   }
   return changes;
 }

@@ -18,7 +18,8 @@ FileChange CountChange(Bytes path, const std::optional<Lines>& before, const Lin
 Bytes ChangeLine(const FileChange& change);
 
 // A store in front of another that keeps, for every file the run writes, what it held when the
-// run first read it (or when it was first written, for a file the run did not read). Changes
+// run first read it (or when it was first written, for a file the run did not read); from an
+// inner store that gives those again (GivesOriginals), it takes them only when counting. Changes
 // counts each file once, its last contents in the inner store against that: a meeting saved at
 // every visit costs one count, not one per save. A file written twice in a run keeps one entry,
 // at its first write.
@@ -28,21 +29,24 @@ class ChangeRecorder final : public CommentStore {
 
   std::optional<Lines> Load(const Bytes& path) override;
   std::optional<Bytes> LoadBytes(const Bytes& path) override;
+  SharedBytes LoadShared(const Bytes& path) override;
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // One per file written, in the order of their first writes, counted on the files as the inner
-  // store holds them now. May throw Error as the inner store's LoadBytes.
+  // store holds them now. May throw Error as the inner store's LoadShared.
   std::vector<FileChange> Changes();
 
  private:
   struct Original {
-    std::optional<Bytes> contents;  // nothing when there was no file
+    // Null when there was no file, or when the inner store gives it again; shared with the inner
+    // store.
+    SharedBytes contents;
     bool written = false;
   };
 
   // Keeps what path holds before the run, once: contents when the caller has just read them.
-  void NoteOriginal(const Bytes& path, const std::optional<Bytes>* contents);
+  void NoteOriginal(const Bytes& path, const SharedBytes* contents);
   // Notes the write of path, after keeping what it held before.
   void NoteWrite(const Bytes& path);
 

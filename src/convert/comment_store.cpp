@@ -1,5 +1,7 @@
 #include "convert/comment_store.h"
 
+#include <stdexcept>
+
 #include "text/lines.h"
 
 namespace orvane {
@@ -8,6 +10,16 @@ std::optional<Bytes> CommentStore::LoadBytes(const Bytes& path) {
   auto lines = Load(path);
   if (!lines) return std::nullopt;
   return JoinLines(*lines);
+}
+
+SharedBytes CommentStore::LoadShared(const Bytes& path) {
+  auto contents = LoadBytes(path);
+  if (!contents) return nullptr;
+  return std::make_shared<const Bytes>(std::move(*contents));
+}
+
+SharedBytes CommentStore::Original(const Bytes&) {
+  throw std::logic_error("this store does not give the files as first read");
 }
 
 std::optional<Lines> MemoryCommentStore::Load(const Bytes& path) {

@@ -4,12 +4,17 @@
 // (data_folder.h) that writes everything once at the end of a run; the memory store lets tests,
 // benchmarks and fuzzers run the very same import loop without a file system.
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "text/bytes.h"
 
 namespace orvane {
+
+// Contents that several holders read at once and none changes: a file as first read, kept by the
+// store and by whoever counts the run's changes against it, without a copy.
+using SharedBytes = std::shared_ptr<const Bytes>;
 
 class CommentStore {
  public:
@@ -19,6 +24,17 @@ class CommentStore {
   // What Load gives, as bytes whose SplitLines are those lines: for a caller that only reads
   // them, which a store that holds bytes hands over without splitting them.
   virtual std::optional<Bytes> LoadBytes(const Bytes& path);
+  // What LoadBytes gives, shared: a store that keeps the bytes hands out its own, a caller keeps
+  // them as long as it needs without copying them. Null when there is no file. The bytes stay as
+  // they are when the file is saved later (a save replaces them, it does not write into them).
+  virtual SharedBytes LoadShared(const Bytes& path);
+  // Whether Original gives, at the end of a run, what a file held when the run first read it, so
+  // that a caller who needs that only then need not hold every file all along. The disk does (it
+  // reads the file again, and the stamps show whether it is still so); a store in memory does not.
+  virtual bool GivesOriginals() const { return false; }
+  // What path held when the run first read it: null when there was no file. Only for a store whose
+  // GivesOriginals() is true; may throw Error as LoadShared.
+  virtual SharedBytes Original(const Bytes& path);
   // Replaces the file at path with the lines, each followed by CR LF (JoinLines). May throw
   // Error; the file is then as it was.
   virtual void Save(const Bytes& path, Lines lines) = 0;

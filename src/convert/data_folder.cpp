@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "input/archive.h"
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -31,20 +33,29 @@ DataFolderTransaction::DataFolderTransaction(Bytes hostFolder, RunOptions option
 }
 
 std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
-  const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) {
-    return SplitLines(found->second.contents);
-  }
-  auto contents = LoadBytes(path);
+  const SharedBytes contents = LoadShared(path);
   if (!contents) return std::nullopt;
   return SplitLines(*contents);
 }
 
 std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
+  const SharedBytes contents = LoadShared(path);
+  if (!contents) return std::nullopt;
+  return *contents;
+}
+
+SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
-  // The lines are handed over, not kept: a run saves a file before it loads it again.
+  return Read(path);
+}
+
+// The file read from disk. The first read of a file in the run notes its stamp, which Commit
+// checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
+// again, so the bytes go to the caller and are not kept.
+SharedBytes DataFolderTransaction::Read(const Bytes& path) {
   auto contents = ReadFileIfExists(Locate(path));
+  SharedBytes bytes = contents ? std::make_shared<const Bytes>(std::move(contents->data)) : nullptr;
   Entry& entry = entries_[path];
   if (!entry.read) {
     entry.read = true;
@@ -52,10 +63,25 @@ std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
     if (contents) {
       entry.stamp.type = FileType::Regular;
       entry.stamp.stamp = contents->stamp;
+      entry.checksum = ContentChecksum(*bytes);
     }
   }
-  if (!contents) return std::nullopt;
-  return std::move(contents->data);
+  return bytes;
+}
+
+SharedBytes DataFolderTransaction::Original(const Bytes& path) {
+  const auto found = entries_.find(path);
+  if (found == entries_.end() || !found->second.read) return Read(path);
+  Entry& entry = found->second;
+  if (entry.stamp.type != FileType::Regular) return nullptr;  // a file made since is a change
+  try {
+    auto contents = ReadFileIfExists(Locate(path));
+    if (contents && contents->stamp == entry.stamp.stamp)
+      return std::make_shared<const Bytes>(std::move(contents->data));
+  } catch (const Error&) {
+  }
+  entry.changedSince = true;
+  return nullptr;
 }
 
 void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
@@ -64,7 +90,7 @@ void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
 
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
-  entry.contents = std::move(contents);
+  entry.contents = std::make_shared<const Bytes>(std::move(contents));
   entry.saved = saves_++;
 }
 
@@ -107,7 +133,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
       file->target = TargetOfWrite(file->shown);
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
-        StageReplacement(file->file, file->target, entry->contents, file->shown);
+        StageReplacement(file->file, file->target, *entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -122,13 +148,21 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
   return staged;
 }
 
+// A file that the run read is handed over as it was read: Changed() has just shown it to be still
+// so on disk. Only a file saved without being read is read here, one at a time.
 void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const {
   std::vector<ReplacedFile> changes;
   for (const auto& file : staged) {
-    auto before = ReadFileIfExists(file->target.path);
-    changes.push_back({file->target.path,
-                       before ? std::optional<Bytes>(std::move(before->data)) : std::nullopt,
-                       file->entry->contents});
+    const Entry& entry = *file->entry;
+    ReplacedFile change{file->target.path, false, {}, *entry.contents};
+    if (entry.read) {
+      change.existed = entry.stamp.type == FileType::Regular;
+      change.beforeChecksum = entry.checksum;
+    } else if (const auto contents = ReadFileIfExists(file->target.path)) {
+      change.existed = true;
+      change.beforeChecksum = ContentChecksum(contents->data);
+    }
+    changes.push_back(std::move(change));
   }
   options_.beforeReplacing(changes);
 }
@@ -155,6 +189,10 @@ std::vector<Bytes> DataFolderTransaction::Changed(
   std::vector<Bytes> changed;
   for (const auto& file : staged) {
     if (!file->entry->read) continue;
+    if (file->entry->changedSince) {
+      changed.push_back(file->shown);
+      continue;
+    }
     const FileStatus now = StatusOf(file->target.path);
     const FileStatus& then = file->entry->stamp;
     const bool same =

@@ -25,9 +25,12 @@ inline constexpr std::chrono::milliseconds kLockWait{10'000};
 
 // One file that a commit is about to replace, handed to RunOptions::beforeReplacing.
 struct ReplacedFile {
-  Bytes path;                   // as found on disk (its case; the file a link names)
-  std::optional<Bytes> before;  // its contents now, nothing when there is no file yet
-  std::string_view after;       // the new contents, valid during the call
+  Bytes path;            // as found on disk (its case; the file a link names)
+  bool existed = false;  // there is a file now, which the commit replaces
+  // ContentChecksum of that file now (empty when there is none). For a file the run read, that of
+  // the bytes it read, which the stamps have just shown to be still on disk.
+  Bytes beforeChecksum;
+  std::string_view after;  // the new contents, valid during the call
 };
 
 struct RunOptions {
@@ -60,11 +63,19 @@ class DataFolderTransaction final : public CommentStore {
   // fail as they would), and the stamps still keep the changes of others.
   DataFolderTransaction(Bytes hostFolder, RunOptions options);
 
-  // The lines last saved to path in this run, or else the file read from disk (once: its stamp is
-  // kept for Commit). Throws Error as the readers of lines.h.
+  // The lines last saved to path in this run, or else the file read from disk (the stamp and
+  // checksum of its first read are kept for Commit, not its bytes). Throws Error as the readers
+  // of lines.h.
   std::optional<Lines> Load(const Bytes& path) override;
   // The same as bytes: the last saved contents, or the file as read.
   std::optional<Bytes> LoadBytes(const Bytes& path) override;
+  // The same, the very bytes the transaction keeps of a saved file.
+  SharedBytes LoadShared(const Bytes& path) override;
+  // The file read again: a run holds only what it saved, and each file it read is read once more
+  // when its changes are counted. A file that is no longer as first read (its stamp, or it cannot
+  // be read) gives null and counts as changed, so that Commit has the run done again.
+  bool GivesOriginals() const override { return true; }
+  SharedBytes Original(const Bytes& path) override;
   // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
@@ -90,15 +101,21 @@ class DataFolderTransaction final : public CommentStore {
 
  private:
   struct Entry {
-    bool read = false;  // read from disk in this run: stamp holds what was read
+    bool read = false;  // read from disk in this run: stamp and checksum hold what was read
     FileStatus stamp;   // Missing, or Regular with the stamp
+    // ContentChecksum of what was read: the hook gets it from here instead of reading the file
+    // again. The bytes are not kept: the run holds only what it saves.
+    Bytes checksum;
+    bool changedSince = false;  // a later read found the file no longer as first read
     // The last saved contents, joined at once: a run keeps every file it saved until the end,
     // and bytes take less room than lines (and the same time to split again when it comes back).
-    Bytes contents;
+    // Null when never saved.
+    SharedBytes contents;
     long saved = -1;  // order of the last save, -1 when never saved
   };
   struct Staged;
 
+  SharedBytes Read(const Bytes& path);
   Bytes Locate(const Bytes& path);
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);

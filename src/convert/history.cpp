@@ -274,10 +274,9 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       if (!full) throw CannotCreateError(path);
       path = std::move(*full);
     }
-    HistoryFile file{
-        std::move(path), replaced.before.has_value(), {}, ContentChecksum(replaced.after), {}};
+    HistoryFile file{std::move(path), replaced.existed, {}, ContentChecksum(replaced.after), {}};
     if (file.existed) {
-      file.beforeChecksum = ContentChecksum(*replaced.before);
+      file.beforeChecksum = replaced.beforeChecksum;
       const bool below = IsBelow(hostFolder, file.path);
       file.copy = below ? importFolder + file.path.substr(hostFolder.size())
                         : importFolder + "other" + kPathSeparator + IntToText(++others);
@@ -288,7 +287,11 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
       if (!LinkFile(replaced.path, file.copy)) {
         const WriteTarget target = TargetOfWrite(file.copy);
         ReplacementFile copy;
-        StageReplacement(copy, target, *replaced.before, file.copy);
+        // The file as it is now, which the stamps have shown to be what the checksum was made of;
+        // a copy that is not is no backup.
+        const Bytes before = ReadFileBytes(replaced.path);
+        if (ContentChecksum(before) != file.beforeChecksum) throw CannotCreateError(file.copy);
+        StageReplacement(copy, target, before, file.copy);
         if (!copy.ReplaceWithRename()) throw CannotCreateError(file.copy);
       }
       folders.emplace(FolderPart(file.copy), file.copy);

@@ -16,6 +16,7 @@
 #include "support/folder_snapshot.h"
 #include "support/forwarding_store.h"
 #include "support/temp_dir.h"
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/lines.h"
@@ -44,6 +45,12 @@ Settings BothComments(const Bytes& host) {
   settings.Layout(0, kP) = {true, 0, "P:", ""};
   settings.Layout(0, kR) = {true, 10, "R:", ""};
   return settings;
+}
+
+// What the hook is told of a file's old contents: their checksum, nothing when there was no file.
+std::optional<std::string> OldChecksum(const ReplacedFile& change) {
+  if (!change.existed) return std::nullopt;
+  return change.beforeChecksum;
 }
 
 Bytes Rec(std::string_view horse, std::string_view value) {
@@ -158,6 +165,38 @@ TEST_F(DataFolder, ALoadAfterASaveComesFromMemoryAndAChangeOnDiskIsReported) {
   EXPECT_FALSE(fs::exists(PathFromBytes(path)));
 }
 
+// The hook's old contents are those on disk, not anything the run saved in between: for a file
+// read and then saved twice, for one saved without being read (and loaded back from memory), and
+// for one read when there was none.
+TEST_F(DataFolder, TheHookGetsWhatWasOnDiskForFilesReadAndFilesOnlySaved) {
+  const Bytes read = CommentFilePath(host_, kP, "059931");
+  const Bytes onlySaved = CommentFilePath(host_, kR, "059931");
+  const Bytes absent = CommentFilePath(host_, kP, "079931");
+  const auto before = Files();
+  std::map<Bytes, std::optional<std::string>> old;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
+    for (const ReplacedFile& change : changes) old[change.path] = OldChecksum(change);
+  };
+  DataFolderTransaction transaction(host_, options);
+  ASSERT_TRUE(transaction.LoadShared(read));
+  transaction.SaveBytes(read, "first\r\n");
+  transaction.SaveBytes(read, "second\r\n");
+  transaction.SaveBytes(onlySaved, "saved\r\n");
+  EXPECT_EQ(transaction.Load(onlySaved), Lines{"saved"});
+  EXPECT_EQ(transaction.LoadShared(absent), nullptr);
+  transaction.SaveBytes(absent, "new\r\n");
+  EXPECT_EQ(transaction.Commit(), std::vector<Bytes>{});
+  const auto onDisk = [&](const Bytes& path) {
+    return std::optional<std::string>(
+        ContentChecksum(before.at(test::SnapshotName(PathFromBytes(path.substr(host_.size()))))));
+  };
+  EXPECT_EQ(old,
+            (std::map<Bytes, std::optional<std::string>>{
+                {read, onDisk(read)}, {onlySaved, onDisk(onlySaved)}, {absent, std::nullopt}}));
+  EXPECT_EQ(ReadAll(PathFromBytes(read)), "second\r\n");
+}
+
 // Another program that saves a comment file while the import runs: it appends a note to the
 // file as the import saves it, at most `times` times in all.
 class NoteWriter final : public test::ForwardingStore {
@@ -268,7 +307,7 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
     EXPECT_EQ(now, before);
     for (const ReplacedFile& change : changes) {
       const std::string name = test::SnapshotName(PathFromBytes(change.path.substr(host_.size())));
-      old[name] = change.before;
+      old[name] = OldChecksum(change);
       changed[name] = std::string(change.after);
     }
   };
@@ -278,8 +317,9 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
   for (const auto& [name, data] : changed) {
     EXPECT_EQ(data, expected.at(name)) << name;
     const auto found = before.find(name);
-    EXPECT_EQ(old.at(name),
-              found == before.end() ? std::nullopt : std::optional<std::string>(found->second))
+    EXPECT_EQ(old.at(name), found == before.end()
+                                ? std::nullopt
+                                : std::optional<std::string>(ContentChecksum(found->second)))
         << name;
   }
 
