@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t which = data[0] % (kTableFormatters.size() + 1);
   if (which == kTableFormatters.size()) {
-    const Bytes value = FormatLsRating(code);
+    const std::string_view value = FormatLsRating(code);
     FUZZ_CHECK(value == (code == "0" || code == " " ? Bytes("?") : Bytes(code)));
     return 0;
   }
   try {
-    const Bytes value = kTableFormatters[which](settings, code);
+    const std::string_view value = kTableFormatters[which](settings, code);
     FUZZ_CHECK(value.size() <= kWidestValue);
     FUZZ_CHECK(TryParseInt(code) || IsBlank(code));
   } catch (const Error&) {

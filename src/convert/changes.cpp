@@ -1,6 +1,9 @@
 #include "convert/changes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -13,9 +16,9 @@ namespace orvane {
 namespace {
 
 using LineViews = std::vector<std::string_view>;
-using Range = std::span<const std::string_view>;
 
-std::size_t CommonCount(Range a, Range b) {
+// The lines common to two sorted lists of lines, as multisets.
+std::size_t CommonCount(std::span<const std::string_view> a, std::span<const std::string_view> b) {
   std::size_t common = 0;
   auto i = a.begin();
   auto j = b.begin();
@@ -31,40 +34,148 @@ std::size_t CommonCount(Range a, Range b) {
   return common;
 }
 
-std::string_view KeyOf(std::string_view line) { return line.substr(0, kHorseKeyBytes); }
+// A line's key (its first kHorseKeyBytes bytes, or the whole of a shorter line) and its place in
+// its file, packed into two words that compare as integers in the order of the key's bytes: the
+// first eight bytes in high, the first one uppermost; in low the next two bytes, the key's length
+// (so that "AB" and "AB\0" differ) and the line's index. Sorting these moves 16 bytes and compares
+// two words where sorting the lines themselves calls memcmp on text in another place.
+struct KeyedLine {
+  static constexpr int kIndexBits = 44;  // far more lines than the largest file read can hold
 
-// The lines from first on with the key of *first.
-Range Group(Range lines, std::size_t first, std::string_view key) {
-  std::size_t end = first;
-  while (end < lines.size() && KeyOf(lines[end]) == key) ++end;
-  return lines.subspan(first, end - first);
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+
+  std::size_t Index() const {
+    return static_cast<std::size_t>(low & ((std::uint64_t{1} << kIndexBits) - 1));
+  }
+  bool operator<(const KeyedLine& other) const {
+#ifdef __SIZEOF_INT128__
+    __extension__ using Word = unsigned __int128;  // one compare with borrow, no branch
+    return (Word{high} << 64 | low) < (Word{other.high} << 64 | other.low);
+#else
+    return high != other.high ? high < other.high : low < other.low;
+#endif
+  }
+  bool operator==(const KeyedLine&) const = default;
+  // Whether the key is less than other's, the lines' places aside.
+  bool KeyBefore(const KeyedLine& other) const {
+    return high != other.high ? high < other.high : (low >> kIndexBits) < (other.low >> kIndexBits);
+  }
+  bool SameKey(const KeyedLine& other) const {
+    return high == other.high && (low >> kIndexBits) == (other.low >> kIndexBits);
+  }
+};
+
+std::uint64_t Byte(std::string_view line, std::size_t i) {
+  return static_cast<unsigned char>(line[i]);
 }
 
-// Both sides are sorted whole: a key is a line's first bytes, so the lines of one horse lie
-// together and the horses come in the order of their keys on both sides, and each horse's lines
-// compare as multisets. Sorting views allocates nothing per horse, as a map of them would.
+// The first eight bytes of a line as one word, the first byte uppermost: one load, and on a
+// little-endian machine a swap that compilers make one instruction.
+std::uint64_t FirstWord(std::string_view line) {
+  std::uint64_t word;
+  std::memcpy(&word, line.data(), sizeof word);
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big);
+  if constexpr (std::endian::native == std::endian::little) {
+    word = (word & 0x00000000FFFFFFFFULL) << 32 | (word & 0xFFFFFFFF00000000ULL) >> 32;
+    word = (word & 0x0000FFFF0000FFFFULL) << 16 | (word & 0xFFFF0000FFFF0000ULL) >> 16;
+    word = (word & 0x00FF00FF00FF00FFULL) << 8 | (word & 0xFF00FF00FF00FF00ULL) >> 8;
+  }
+  return word;
+}
+
+KeyedLine KeyOf(std::string_view line, std::size_t index) {
+  constexpr auto kKey = static_cast<std::size_t>(kHorseKeyBytes);
+  static_assert(kKey == 10);  // eight bytes in high and two in low
+  KeyedLine keyed;
+  keyed.low = index;
+  if (line.size() >= kKey) {  // nearly every line
+    keyed.high = FirstWord(line);
+    keyed.low |=
+        Byte(line, 8) << 56 | Byte(line, 9) << 48 | std::uint64_t{kKey} << KeyedLine::kIndexBits;
+    return keyed;
+  }
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i < 8) {
+      keyed.high |= Byte(line, i) << (56 - 8 * i);
+    } else {
+      keyed.low |= Byte(line, i) << (56 - 8 * (i - 8));
+    }
+  }
+  keyed.low |= std::uint64_t{line.size()} << KeyedLine::kIndexBits;
+  return keyed;
+}
+
+// Keys already in order (a comment file that a run rewrote whole, for one) are not sorted again.
+void Sort(std::vector<KeyedLine>& keys) {
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+}
+
+// The end of the group of lines with the key of key, from first on.
+std::size_t GroupEnd(const std::vector<KeyedLine>& keys, std::size_t first, const KeyedLine& key) {
+  while (first < keys.size() && keys[first].SameKey(key)) ++first;
+  return first;
+}
+
+// Both sides' keys are sorted, so the lines of one horse lie together and the horses come in the
+// same order on both sides; each horse's lines compare as multisets. Nearly every horse has one
+// line on each side, two lines to compare; only a horse with more lines has its lines sorted.
 // A file that did not exist has no lines before, as an empty one.
-FileChange CountViews(Bytes path, LineViews before, LineViews after) {
-  std::sort(before.begin(), before.end());
-  std::sort(after.begin(), after.end());
+FileChange CountViews(Bytes path, const LineViews& before, const LineViews& after) {
+  // Both sides are read once, front to back, for the keys and for whether each line is the one
+  // at the same place on the other side. An odds file written again keeps its lines in their
+  // places, in race order and not in the order of its keys: comparing them here saves the walk
+  // below, in the order of the keys, from jumping about in both files to compare them.
+  std::vector<KeyedLine> was;
+  std::vector<KeyedLine> afterKeys;
+  was.reserve(before.size());
+  afterKeys.reserve(after.size());
+  std::vector<bool> samePlace(std::min(before.size(), after.size()));
+  for (std::size_t k = 0; k < std::max(before.size(), after.size()); ++k) {
+    if (k < before.size()) was.push_back(KeyOf(before[k], k));
+    if (k < after.size()) afterKeys.push_back(KeyOf(after[k], k));
+    if (k < samePlace.size()) samePlace[k] = before[k] == after[k];
+  }
+  // A file written again with its keys in the same places needs one sort.
+  const bool sameKeys = was == afterKeys;
+  Sort(was);
+  if (!sameKeys) Sort(afterKeys);
+  const std::vector<KeyedLine>& is = sameKeys ? was : afterKeys;
   FileChange change{std::move(path)};
+  LineViews wasGroup;
+  LineViews isGroup;
   std::size_t i = 0;
   std::size_t j = 0;
-  while (i < before.size() || j < after.size()) {
-    const std::string_view key =
-        j == after.size() || (i < before.size() && KeyOf(before[i]) < KeyOf(after[j]))
-            ? KeyOf(before[i])
-            : KeyOf(after[j]);
-    const Range was = Group(before, i, key);
-    const Range is = Group(after, j, key);
-    i += was.size();
-    j += is.size();
-    change.kept += static_cast<int>(CommonCount(was, is));
-    if (was.empty()) {
+  while (i < was.size() || j < is.size()) {
+    const KeyedLine& key =
+        j == is.size() || (i < was.size() && was[i].KeyBefore(is[j])) ? was[i] : is[j];
+    const std::size_t wasEnd = GroupEnd(was, i, key);
+    const std::size_t isEnd = GroupEnd(is, j, key);
+    const std::size_t wasCount = wasEnd - i;
+    const std::size_t isCount = isEnd - j;
+    std::size_t common = 0;
+    if (wasCount == 1 && isCount == 1) {
+      const std::size_t b = was[i].Index();
+      const std::size_t a = is[j].Index();
+      common = (a == b ? samePlace[a] : before[b] == after[a]) ? 1 : 0;
+    } else if (wasCount > 0 && isCount > 0) {
+      wasGroup.clear();
+      isGroup.clear();
+      for (std::size_t k = i; k < wasEnd; ++k) wasGroup.push_back(before[was[k].Index()]);
+      for (std::size_t k = j; k < isEnd; ++k) isGroup.push_back(after[is[k].Index()]);
+      std::sort(wasGroup.begin(), wasGroup.end());
+      std::sort(isGroup.begin(), isGroup.end());
+      common = CommonCount(wasGroup, isGroup);
+    }
+    change.kept += static_cast<int>(common);
+    if (wasCount == 0) {
       change.added += 1;
-    } else if (!std::equal(was.begin(), was.end(), is.begin(), is.end())) {
+    } else if (common != wasCount || common != isCount) {  // the lines differ as multisets
       change.changed += 1;
     }
+    i = wasEnd;
+    j = isEnd;
   }
   return change;
 }
@@ -121,20 +232,19 @@ void ChangeRecorder::NoteOriginal(const Bytes& path, const SharedBytes* contents
   // holding every file's old contents all through the run would double what the run holds.
   if (inner_.GivesOriginals()) original.reset();
   originals_.emplace(path, Original{std::move(original)});
+  touched_.push_back(path);
 }
 
 void ChangeRecorder::NoteWrite(const Bytes& path) {
   NoteOriginal(path, nullptr);
-  Original& original = originals_.at(path);
-  if (original.written) return;
-  original.written = true;
-  written_.push_back(path);
+  originals_.at(path).written = true;
 }
 
 std::vector<FileChange> ChangeRecorder::Changes() {
   std::vector<FileChange> changes;
-  changes.reserve(written_.size());
-  for (const Bytes& path : written_) {
+  changes.reserve(touched_.size());
+  for (const Bytes& path : touched_) {
+    if (!originals_.at(path).written) continue;
     const SharedBytes before =
         inner_.GivesOriginals() ? inner_.Original(path) : originals_.at(path).contents;
     const SharedBytes contents = inner_.LoadShared(path);

@@ -21,8 +21,9 @@ Bytes ChangeLine(const FileChange& change);
 // run first read it (or when it was first written, for a file the run did not read); from an
 // inner store that gives those again (GivesOriginals), it takes them only when counting. Changes
 // counts each file once, its last contents in the inner store against that: a meeting saved at
-// every visit costs one count, not one per save. A file written twice in a run keeps one entry,
-// at its first write.
+// every visit costs one count, not one per save. The files come in the order in which the run
+// first read or wrote them: an import that saves a meeting some time after it left it has read
+// its files before any other meeting's, as when it saves at every leave.
 class ChangeRecorder final : public CommentStore {
  public:
   explicit ChangeRecorder(CommentStore& inner) : inner_(inner) {}
@@ -33,8 +34,8 @@ class ChangeRecorder final : public CommentStore {
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
-  // One per file written, in the order of their first writes, counted on the files as the inner
-  // store holds them now. May throw Error as the inner store's LoadShared.
+  // One per file written, in the order of their first reads or writes, counted on the files as
+  // the inner store holds them now. May throw Error as the inner store's LoadShared.
   std::vector<FileChange> Changes();
 
  private:
@@ -52,7 +53,7 @@ class ChangeRecorder final : public CommentStore {
 
   CommentStore& inner_;
   std::map<Bytes, Original> originals_;
-  std::vector<Bytes> written_;  // in the order of first writes
+  std::vector<Bytes> touched_;  // in the order of first reads or writes
 };
 
 }  // namespace orvane

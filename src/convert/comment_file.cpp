@@ -6,6 +6,7 @@
 
 #include "text/cp932.h"
 #include "text/integer.h"
+#include "text/lines.h"
 
 namespace orvane {
 namespace {
@@ -46,11 +47,56 @@ bool IsSafeMeetingKey(std::string_view meetingKey) {
   return true;
 }
 
-CommentFile::CommentFile(Lines lines) : lines_(std::move(lines)) {
+CommentFile::CommentFile(const Lines& lines) {
+  std::size_t size = 0;
+  for (const Bytes& line : lines) size += line.size();
+  text_.reserve(size);
+  lines_.reserve(lines.size());
+  for (const Bytes& line : lines) Append(line);
+  IndexAll();
+}
+
+CommentFile CommentFile::FromBytes(Bytes contents) {
+  CommentFile file;
+  file.text_ = std::move(contents);
+  const auto views = SplitLineViews(file.text_);
+  file.lines_.reserve(views.size());
+  for (const std::string_view line : views) {
+    const auto offset =
+        line.empty() ? 0 : static_cast<std::size_t>(line.data() - file.text_.data());
+    file.lines_.push_back({offset, line.size()});
+  }
+  file.IndexAll();
+  return file;
+}
+
+void CommentFile::Append(std::string_view line) {
+  lines_.push_back({text_.size(), line.size()});
+  text_ += line;
+}
+
+void CommentFile::IndexAll() {
   present_.assign(lines_.size(), true);
+  next_.clear();
   next_.reserve(lines_.size());
+  chains_.clear();
   chains_.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
+}
+
+void CommentFile::Compact() {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (present_[i]) size += lines_[i].size;
+  }
+  CommentFile compact;
+  compact.text_.reserve(size);
+  compact.lines_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (present_[i]) compact.Append(View(i));
+  }
+  compact.IndexAll();
+  *this = std::move(compact);
 }
 
 CommentFile::PackedKey CommentFile::Pack(std::string_view key) {
@@ -113,7 +159,7 @@ void CommentFile::GrowTable() {
 
 void CommentFile::Index(std::size_t position) {
   next_.push_back(kNone);
-  const PackedKey key = Pack(std::string_view(lines_[position]).substr(0, kHorseKeyBytes));
+  const PackedKey key = Pack(View(position).substr(0, kHorseKeyBytes));
   if (2 * (chains_.size() + 1) > table_.size()) GrowTable();
   std::size_t slot = 0;
   const std::size_t found = FindChain(key, &slot);
@@ -140,36 +186,43 @@ long CommentFile::FindHorseLine(std::string_view horseKey) const {
 }
 
 Bytes CommentFile::TakeComment(std::string_view horseKey) {
+  Bytes comment;
+  TakeComment(horseKey, comment);
+  return comment;
+}
+
+void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
   const std::size_t found = FindHorse(horseKey);
-  if (found == kNone || chains_[found].head == kNone) return BlankComment();
+  if (found == kNone || chains_[found].head == kNone) {
+    comment = BlankComment();
+    return;
+  }
   Chain& chain = chains_[found];
   const std::size_t position = chain.head;
   chain.head = next_[position];
   present_[position] = false;
-  // Columns 12 to 71 of the line, kept in the line's own buffer: the comment goes back into a
-  // line of the same size (PutComment), so a horse's import allocates nothing for it.
-  Bytes comment = std::move(lines_[position]);
-  lines_[position].clear();
-  comment.erase(0, std::min<std::size_t>(comment.size(), kHorseKeyBytes + 1));
-  if (comment.size() > kCommentWidth) comment.resize(kCommentWidth);
-  return comment;
+  if (position < checkpointLines_) taken_.push_back(position);
+  const std::string_view line = View(position);
+  takenBytes_ += line.size();
+  comment.assign(
+      line.substr(std::min<std::size_t>(line.size(), kHorseKeyBytes + 1), kCommentWidth));
 }
 
-void CommentFile::PutComment(std::string_view horseKey, char kindDigit, Bytes comment) {
+void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
   if (comment == BlankComment()) return;
-  Bytes prefix(horseKey);
-  prefix += kindDigit;
-  comment.insert(0, prefix);
-  lines_.push_back(std::move(comment));
+  lines_.push_back({text_.size(), horseKey.size() + 1 + comment.size()});
+  text_ += horseKey;
+  text_ += kindDigit;
+  text_ += comment;
   present_.push_back(true);
   Index(lines_.size() - 1);
 }
 
-Lines CommentFile::ToLines() const& {
+Lines CommentFile::ToLines() const {
   Lines lines;
   lines.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (present_[i]) lines.push_back(lines_[i]);
+    if (present_[i]) lines.emplace_back(View(i));
   }
   return lines;
 }
@@ -177,26 +230,31 @@ Lines CommentFile::ToLines() const& {
 Bytes CommentFile::ToBytes() const {
   std::size_t size = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (present_[i]) size += lines_[i].size() + 2;
+    if (present_[i]) size += lines_[i].size + 2;
   }
   Bytes out;
   out.reserve(size);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (!present_[i]) continue;
-    out += lines_[i];
+    out += View(i);
     out += "\r\n";
   }
   return out;
 }
 
-Lines CommentFile::ToLines() && {
-  Lines lines;
-  lines.reserve(lines_.size());
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (present_[i]) lines.push_back(std::move(lines_[i]));
-  }
-  *this = CommentFile();
-  return lines;
+void CommentFile::Checkpoint() {
+  if (takenBytes_ > text_.size() / 2) Compact();
+  checkpointLines_ = lines_.size();
+  checkpointText_ = text_.size();
+  taken_.clear();
+}
+
+void CommentFile::RollBack() {
+  for (const std::size_t position : taken_) present_[position] = true;
+  lines_.resize(checkpointLines_);
+  present_.resize(checkpointLines_);
+  text_.resize(checkpointText_);
+  Compact();
 }
 
 }  // namespace orvane

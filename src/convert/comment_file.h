@@ -35,10 +35,16 @@ bool IsSafeMeetingKey(std::string_view meetingKey);
 // One comment file held whole. Lines keep the order of the file; a line is found by its first 10
 // bytes alone, the first such line winning; lines that are taken out and put back go to the end.
 // Lookups go through an index, so a meeting's import stays linear in the size of its files.
+//
+// The lines are not strings of their own: they lie in one buffer, the file's bytes as read and then
+// the lines put in after, so that reading, taking out and putting back a line allocates nothing
+// per line. The bytes of a line taken out stay in the buffer until it is compacted (Checkpoint).
 class CommentFile {
  public:
   CommentFile() = default;
-  explicit CommentFile(Lines lines);
+  explicit CommentFile(const Lines& lines);
+  // The file's bytes, split into lines as SplitLines splits them.
+  static CommentFile FromBytes(Bytes contents);
 
   // The 0-based index of the first line whose first 10 bytes equal the key, or -1. Counting the
   // lines before it takes linear time; the import only needs TakeComment, which does not count.
@@ -47,23 +53,36 @@ class CommentFile {
   // The comment of the horse's first line (bytes 12 to 71, what the line holds of them), which
   // is removed; or 60 blanks, and the file is unchanged.
   Bytes TakeComment(std::string_view horseKey);
+  // The same into comment, whose buffer is reused.
+  void TakeComment(std::string_view horseKey, Bytes& comment);
 
-  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks. The line is made
-  // in the comment's own buffer.
-  void PutComment(std::string_view horseKey, char kindDigit, Bytes comment);
+  // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
+  void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
 
   // The lines, in order.
-  Lines ToLines() const&;
-  // The same, moved out: the file is left empty.
-  Lines ToLines() &&;
-  // The lines joined as JoinLines does, without copying them one by one.
+  Lines ToLines() const;
+  // The lines joined as JoinLines does.
   Bytes ToBytes() const;
+
+  // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
+  // earlier checkpoint: the number of lines, and which of them are taken out later. The bytes of
+  // lines taken out are dropped here, when they are most of the buffer.
+  void Checkpoint();
+  // After a Checkpoint, the file as it was then: lines taken out since come back in their places,
+  // lines appended since are dropped. The checkpoint ends.
+  void RollBack();
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // Where a line lies in text_: offsets, not views, stay right when the buffer grows or moves.
+  struct Line {
+    std::size_t offset;
+    std::size_t size;
+  };
+
   // A key (at most 10 bytes) packed into two words, its length in the top byte of the second:
-  // keys compare as two integers, and the chain keeps its key although its lines are freed.
+  // keys compare as two integers, and the chain keeps its key although its lines are taken out.
   struct PackedKey {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
@@ -79,21 +98,36 @@ class CommentFile {
     PackedKey key;
   };
 
+  std::string_view View(std::size_t position) const {
+    return std::string_view(text_).substr(lines_[position].offset, lines_[position].size);
+  }
+  void Append(std::string_view line);
+  void IndexAll();
   void Index(std::size_t position);
+  // The file without the bytes of the lines taken out, indexed again.
+  void Compact();
   // The chain of the horse key, or kNone (also for a key longer than 10 bytes).
   std::size_t FindHorse(std::string_view horseKey) const;
   // The chain of a key, or kNone; with slot, where in table_ it is, or would go.
   std::size_t FindChain(const PackedKey& key, std::size_t* slot = nullptr) const;
   void GrowTable();
 
-  std::vector<Bytes> lines_;  // in file order, taken-out ones included
+  Bytes text_;
+  std::vector<Line> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
+  std::size_t takenBytes_ = 0;     // in text_, of the lines taken out
   std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone
   std::vector<Chain> chains_;
   // Open addressing with linear probing: chain number + 1, or 0 for a free slot. A power of two in
   // size and never more than half full. Unlike a node-based map, it allocates nothing per line,
-  // and a meeting's files are indexed again every time the import enters the meeting.
+  // and a meeting's files are indexed again every time the import loads the meeting.
   std::vector<std::uint32_t> table_;
+
+  // The checkpoint: the lines and bytes of text_ there were (0 when there is none), and the lines
+  // of those taken out since.
+  std::size_t checkpointLines_ = 0;
+  std::size_t checkpointText_ = 0;
+  std::vector<std::size_t> taken_;
 };
 
 }  // namespace orvane

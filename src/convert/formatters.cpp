@@ -56,8 +56,8 @@ CodeRule OneToN(const std::vector<Bytes>& blanks, TableId table, int width, int 
   return Rule(blanks, width, {{1, count, table, 1}}, markerUtf8);
 }
 
-const std::array<CodeRule, kRuleCount>& Rules() {
-  static const std::array<CodeRule, kRuleCount> rules = {
+std::array<CodeRule, kRuleCount> MakeRules() {
+  return {
       OneToN(kOneByteBlanks, TableId::RunningStyle, 2, 6, "？"),
       OneToN(kOneByteBlanks, TableId::DistanceAptitude, 2, 6, "？"),
       OneToN(kOneByteBlanks, TableId::Improvement, 2, 5, "？"),
@@ -84,15 +84,39 @@ const std::array<CodeRule, kRuleCount>& Rules() {
       OneToN(kOneByteBlanks, TableId::Demeanour, 4, 6, "？"),
       Rule({" "}, 1, {{0, 2, TableId::Gear, 1}}, "?"),
   };
-  return rules;
 }
 
-Bytes FormatCode(RuleId id, const Settings& settings, std::string_view code) {
-  const CodeRule& rule = Rules()[id];
-  for (const auto& blank : rule.blankCodes) {
-    if (code == blank) return rule.marker;
+// Built once; apart from that, a load, which the formatters ask for at every code.
+const CodeRule& RuleOf(RuleId id) {
+  static const std::array<CodeRule, kRuleCount> rules = MakeRules();
+  return rules[id];
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ParseInt, with a shortcut for the one or two digits that nearly every code is.
+int CodeNumber(std::string_view code) {
+  if (code.size() == 1 && IsDigit(code[0])) return code[0] - '0';
+  if (code.size() == 2 && IsDigit(code[0]) && IsDigit(code[1]))
+    return 10 * (code[0] - '0') + (code[1] - '0');
+  return ParseInt(code);
+}
+
+// code == blank for codes of a byte or two, without a call to compare them.
+bool IsBlankCode(std::string_view code, std::string_view blank) {
+  if (code.size() != blank.size()) return false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] != blank[i]) return false;
   }
-  const int n = ParseInt(code);
+  return true;
+}
+
+std::string_view FormatCode(RuleId id, const Settings& settings, std::string_view code) {
+  const CodeRule& rule = RuleOf(id);
+  for (const auto& blank : rule.blankCodes) {
+    if (IsBlankCode(code, blank)) return rule.marker;
+  }
+  const int n = CodeNumber(code);
   if (n > rule.ranges.back().lastCode) return rule.marker;
   // A number below the first accepted code falls on the first entry of the first range.
   const CodeRange* range = &rule.ranges.front();
@@ -100,54 +124,55 @@ Bytes FormatCode(RuleId id, const Settings& settings, std::string_view code) {
     if (n >= r.firstCode) range = &r;
   }
   const int entry = range->firstEntry + (n > range->firstCode ? n - range->firstCode : 0);
-  return Columns(settings.Table(range->table), (entry - 1) * rule.width + 1, entry * rule.width);
+  return ColumnsView(settings.Table(range->table), (entry - 1) * rule.width + 1,
+                     entry * rule.width);
 }
 
 }  // namespace
 
-Bytes FormatRunningStyle(const Settings& settings, std::string_view code) {
+std::string_view FormatRunningStyle(const Settings& settings, std::string_view code) {
   return FormatCode(kRunningStyle, settings, code);
 }
-Bytes FormatDistanceAptitude(const Settings& settings, std::string_view code) {
+std::string_view FormatDistanceAptitude(const Settings& settings, std::string_view code) {
   return FormatCode(kDistanceAptitude, settings, code);
 }
-Bytes FormatImprovement(const Settings& settings, std::string_view code) {
+std::string_view FormatImprovement(const Settings& settings, std::string_view code) {
   return FormatCode(kImprovement, settings, code);
 }
-Bytes FormatTrainingArrow(const Settings& settings, std::string_view code) {
+std::string_view FormatTrainingArrow(const Settings& settings, std::string_view code) {
   return FormatCode(kTrainingArrow, settings, code);
 }
-Bytes FormatStableRating(const Settings& settings, std::string_view code) {
+std::string_view FormatStableRating(const Settings& settings, std::string_view code) {
   return FormatCode(kStableRating, settings, code);
 }
-Bytes FormatHoof(const Settings& settings, std::string_view code) {
+std::string_view FormatHoof(const Settings& settings, std::string_view code) {
   return FormatCode(kHoof, settings, code);
 }
-Bytes FormatHeavyTrackAptitude(const Settings& settings, std::string_view code) {
+std::string_view FormatHeavyTrackAptitude(const Settings& settings, std::string_view code) {
   return FormatCode(kHeavyTrackAptitude, settings, code);
 }
-Bytes FormatRaceClass(const Settings& settings, std::string_view code) {
+std::string_view FormatRaceClass(const Settings& settings, std::string_view code) {
   return FormatCode(kRaceClass, settings, code);
 }
-Bytes FormatTrackCondition(const Settings& settings, std::string_view code) {
+std::string_view FormatTrackCondition(const Settings& settings, std::string_view code) {
   return FormatCode(kTrackCondition, settings, code);
 }
-Bytes FormatCoursePath(const Settings& settings, std::string_view code) {
+std::string_view FormatCoursePath(const Settings& settings, std::string_view code) {
   return FormatCode(kCoursePath, settings, code);
 }
-Bytes FormatBodyCondition(const Settings& settings, std::string_view code) {
+std::string_view FormatBodyCondition(const Settings& settings, std::string_view code) {
   return FormatCode(kBodyCondition, settings, code);
 }
-Bytes FormatDemeanour(const Settings& settings, std::string_view code) {
+std::string_view FormatDemeanour(const Settings& settings, std::string_view code) {
   return FormatCode(kDemeanour, settings, code);
 }
-Bytes FormatGearChange(const Settings& settings, std::string_view code) {
+std::string_view FormatGearChange(const Settings& settings, std::string_view code) {
   return FormatCode(kGearChange, settings, code);
 }
 
-Bytes FormatLsRating(std::string_view code) {
+std::string_view FormatLsRating(std::string_view code) {
   if (code == "0" || code == " ") return "?";
-  return Bytes(code);
+  return code;
 }
 
 }  // namespace orvane

@@ -9,6 +9,9 @@
 //     the line holds it (a line edited to hold fewer entries gives what it holds there, possibly
 //     nothing); a number below the first accepted code selects the first entry.
 // Markers are CP932: "？" is the double-byte question mark (0x81 0x48).
+//
+// A value is a view, of the settings' table, of a constant marker or (FormatLsRating) of the code
+// itself: it stays valid as long as they do, and no value is copied for a record.
 #include <string_view>
 
 #include "settings/settings.h"
@@ -17,27 +20,29 @@
 namespace orvane {
 
 // The shape every formatter has, so that field tables can name them.
-using Formatter = Bytes (*)(const Settings& settings, std::string_view code);
+using Formatter = std::string_view (*)(const Settings& settings, std::string_view code);
 
-Bytes FormatRunningStyle(const Settings& settings, std::string_view code);        // 1-6, "？"
-Bytes FormatDistanceAptitude(const Settings& settings, std::string_view code);    // 1-6, "？"
-Bytes FormatImprovement(const Settings& settings, std::string_view code);         // 1-5, "？"
-Bytes FormatTrainingArrow(const Settings& settings, std::string_view code);       // 1-5, "？"
-Bytes FormatStableRating(const Settings& settings, std::string_view code);        // 1-4, "？"
-Bytes FormatHoof(const Settings& settings, std::string_view code);                // 1-12, "？？"
-Bytes FormatHeavyTrackAptitude(const Settings& settings, std::string_view code);  // 1-3, "？"
+std::string_view FormatRunningStyle(const Settings& settings, std::string_view code);  // 1-6, "？"
+std::string_view FormatDistanceAptitude(const Settings& settings,
+                                        std::string_view code);                       // 1-6, "？"
+std::string_view FormatImprovement(const Settings& settings, std::string_view code);  // 1-5, "？"
+std::string_view FormatTrainingArrow(const Settings& settings, std::string_view code);  // 1-5, "？"
+std::string_view FormatStableRating(const Settings& settings, std::string_view code);  // 1-4, "？"
+std::string_view FormatHoof(const Settings& settings, std::string_view code);  // 1-12, "？？"
+std::string_view FormatHeavyTrackAptitude(const Settings& settings,
+                                          std::string_view code);  // 1-3, "？"
 // 1-20 turf, 21-40 dirt, 41-50 other, 51-62 jump classes; "?????".
-Bytes FormatRaceClass(const Settings& settings, std::string_view code);
+std::string_view FormatRaceClass(const Settings& settings, std::string_view code);
 // Tens digit the condition, units digit its variant (10-42); "？？".
-Bytes FormatTrackCondition(const Settings& settings, std::string_view code);
-Bytes FormatCoursePath(const Settings& settings, std::string_view code);     // 1-5, "？"
-Bytes FormatBodyCondition(const Settings& settings, std::string_view code);  // 1-6, "？"
+std::string_view FormatTrackCondition(const Settings& settings, std::string_view code);
+std::string_view FormatCoursePath(const Settings& settings, std::string_view code);  // 1-5, "？"
+std::string_view FormatBodyCondition(const Settings& settings, std::string_view code);  // 1-6, "？"
 // 1-6 select entries of 4 bytes; the marker "？" is only 2.
-Bytes FormatDemeanour(const Settings& settings, std::string_view code);
+std::string_view FormatDemeanour(const Settings& settings, std::string_view code);
 // "0" is a code like any other (the first entry, a blank); only " " and codes above 2 give "?".
-Bytes FormatGearChange(const Settings& settings, std::string_view code);
+std::string_view FormatGearChange(const Settings& settings, std::string_view code);
 
 // No table: "0" and " " give "?", any other code (empty included) is returned unchanged.
-Bytes FormatLsRating(std::string_view code);
+std::string_view FormatLsRating(std::string_view code);
 
 }  // namespace orvane

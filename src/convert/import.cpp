@@ -22,13 +22,8 @@ struct Meeting {
   CommentFile files[2];
 };
 
-// How many meetings left are kept as they were saved. A day's records go racecourse by
-// racecourse and the next day comes back to the same files, so a run goes round a few meetings
-// at a time; coming back to one kept here takes its files as they are instead of loading, splitting
-// and indexing again the bytes just saved, which give the very same lines. Only these few are
-// kept: the store holds every file saved anyway.
+// How many meetings left are kept unsaved (Meetings).
 constexpr std::size_t kKeptMeetings = 4;
-using KeptMeetings = std::deque<Meeting>;  // the meeting left last at the back
 
 Error UnsafeMeetingKeyError(std::string_view meetingKey) {
   Bytes shown;
@@ -45,64 +40,143 @@ Error UnsafeMeetingKeyError(std::string_view meetingKey) {
   return Error(msg::Format(msg::UnsafeMeetingKey(), shown));
 }
 
-// Saves the meeting's files and keeps it among the meetings left.
-void Leave(Meeting& meeting, KeptMeetings& kept, CommentStore& store) {
-  for (int k = 0; k < 2; ++k) store.SaveBytes(meeting.paths[k], meeting.files[k].ToBytes());
-  kept.push_back(std::move(meeting));
-  if (kept.size() > kKeptMeetings) kept.pop_front();
-}
+// The meeting being processed and the meetings left that are not saved yet.
+//
+// A day's records go racecourse by racecourse and the next day comes back to the same files, so a
+// run goes round a few meetings at a time. The last few meetings left are kept as they were left:
+// coming back to one takes its files as they are instead of loading, splitting and indexing again
+// the bytes it would have saved, and a meeting is saved only when it drops out of the kept ones or
+// the run ends, so that no visit joins and saves files that a later visit saves again. The saves
+// come in the order of the meetings' last leaves, each with the files as last left, which is
+// what a store ends with after saves at every leave, and in the order of its last saves.
+class Meetings {
+ public:
+  Meetings(const Settings& settings, CommentStore& store) : settings_(settings), store_(store) {}
 
-void Enter(Meeting& meeting, Bytes key, const Settings& settings, KeptMeetings& kept,
-           CommentStore& store) {
+  Meeting& Current() { return current_; }
+
+  // Makes the meeting of the key the current one: a kept one, or else its files loaded.
+  void Enter(Bytes key);
+  // The current meeting joins the kept ones; beyond kKeptMeetings, the one left longest ago is
+  // saved.
+  void Leave();
+  // Saves every kept meeting, in the order they were left.
+  void SaveKept();
+  // SaveKept after an Error: when the current meeting came from the kept ones, its last leave is
+  // not saved yet, so it is saved as it was then, in its place; nothing done in it since is.
+  void SaveKeptAfterError();
+
+ private:
+  static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+  void Save(Meeting& meeting);
+
+  const Settings& settings_;
+  CommentStore& store_;
+  Meeting current_;
+  std::deque<Meeting> kept_;  // the meeting left last at the back
+  // Where the current meeting stood among the kept ones, when it came from there.
+  std::size_t keptAt_ = kNotKept;
+};
+
+void Meetings::Enter(Bytes key) {
   if (!IsSafeMeetingKey(key)) throw UnsafeMeetingKeyError(key);
   Bytes paths[2];
-  for (int k = 0; k < 2; ++k) paths[k] = CommentFilePath(settings.hostFolder, kKinds[k], key);
-  const auto found = std::find_if(kept.begin(), kept.end(), [&](const Meeting& left) {
+  for (int k = 0; k < 2; ++k) paths[k] = CommentFilePath(settings_.hostFolder, kKinds[k], key);
+  const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Meeting& left) {
     return left.paths[0] == paths[0] && left.paths[1] == paths[1];
   });
-  if (found != kept.end()) {
-    meeting = std::move(*found);
-    kept.erase(found);
+  if (found != kept_.end()) {
+    keptAt_ = static_cast<std::size_t>(found - kept_.begin());
+    current_ = std::move(*found);
+    kept_.erase(found);
+    for (CommentFile& file : current_.files) file.Checkpoint();
   } else {
     for (int k = 0; k < 2; ++k) {
-      auto lines = store.Load(paths[k]);
-      meeting.files[k] = lines ? CommentFile(std::move(*lines)) : CommentFile();
-      meeting.paths[k] = std::move(paths[k]);
+      auto contents = store_.LoadBytes(paths[k]);
+      current_.files[k] = contents ? CommentFile::FromBytes(std::move(*contents)) : CommentFile();
+      current_.paths[k] = std::move(paths[k]);
     }
   }
-  meeting.key = std::move(key);
+  current_.key = std::move(key);
+}
+
+void Meetings::Leave() {
+  keptAt_ = kNotKept;
+  kept_.push_back(std::move(current_));
+  current_ = Meeting();
+  if (kept_.size() > kKeptMeetings) {
+    Meeting oldest = std::move(kept_.front());
+    kept_.pop_front();
+    Save(oldest);
+  }
+}
+
+void Meetings::SaveKept() {
+  while (!kept_.empty()) {
+    Meeting oldest = std::move(kept_.front());
+    kept_.pop_front();
+    Save(oldest);
+  }
+}
+
+void Meetings::SaveKeptAfterError() {
+  if (keptAt_ != kNotKept) {
+    for (CommentFile& file : current_.files) file.RollBack();
+    kept_.insert(kept_.begin() + static_cast<std::ptrdiff_t>(keptAt_), std::move(current_));
+    current_ = Meeting();
+    keptAt_ = kNotKept;
+  }
+  SaveKept();
+}
+
+void Meetings::Save(Meeting& meeting) {
+  for (int k = 0; k < 2; ++k) store_.SaveBytes(meeting.paths[k], meeting.files[k].ToBytes());
 }
 
 }  // namespace
 
-RunEnd ImportComments(const Lines& records, const Settings& settings, int firstItem, int lastItem,
-                      const ValueRule& value, CommentStore& store, const RunControl& control) {
-  Meeting meeting;
-  KeptMeetings kept;
+RunEnd ImportComments(const Lines& records, const Settings& settings,
+                      std::span<const FieldRow> fields, CommentStore& store,
+                      const RunControl& control) {
+  Meetings meetings(settings, store);
+  Bytes comments[2];  // the horse's comments, their buffers used again for every record
   control.Report(0, records.size());
-  for (std::size_t done = 0; done < records.size(); ++done) {
-    const Bytes& record = records[done];
-    Bytes key = Columns(record, 1, kMeetingKeyBytes);
-    if (key != meeting.key) {
-      if (!meeting.key.empty()) {
-        Leave(meeting, kept, store);
-        if (control.StopRequested()) return RunEnd::Cancelled;
+  try {
+    for (std::size_t done = 0; done < records.size(); ++done) {
+      const Bytes& record = records[done];
+      const std::string_view key = ColumnsView(record, 1, kMeetingKeyBytes);
+      if (key != meetings.Current().key) {
+        if (!meetings.Current().key.empty()) {
+          meetings.Leave();
+          if (control.StopRequested()) {
+            meetings.SaveKept();
+            return RunEnd::Cancelled;
+          }
+        }
+        meetings.Enter(Bytes(key));
       }
-      Enter(meeting, std::move(key), settings, kept, store);
+      Meeting& meeting = meetings.Current();
+      const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
+      for (int k = 0; k < 2; ++k) meeting.files[k].TakeComment(horse, comments[k]);
+      for (const FieldRow& row : fields) {
+        const std::string_view field = Field(record, row.firstColumn, row.width);
+        const std::string_view itemValue = row.format ? row.format(settings, field) : field;
+        for (int k = 0; k < 2; ++k) {
+          // Most layouts are off: no call for them.
+          const ItemLayout& layout = settings.Layout(row.item, kKinds[k]);
+          if (layout.enabled) PlaceItem(comments[k], layout, itemValue);
+        }
+      }
+      for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
+      control.Report(done + 1, records.size());
     }
-    const Bytes horse = Columns(record, 1, kHorseKeyBytes);
-    Bytes comments[2];
-    for (int k = 0; k < 2; ++k) comments[k] = meeting.files[k].TakeComment(horse);
-    for (int item = firstItem; item <= lastItem; ++item) {
-      const Bytes itemValue = value(item, record);
-      for (int k = 0; k < 2; ++k)
-        PlaceItem(comments[k], settings.Layout(item, kKinds[k]), itemValue);
-    }
-    for (int k = 0; k < 2; ++k)
-      meeting.files[k].PutComment(horse, kKindDigits[k], std::move(comments[k]));
-    control.Report(done + 1, records.size());
+    if (!meetings.Current().key.empty()) meetings.Leave();
+    meetings.SaveKept();
+  } catch (const Error&) {
+    meetings.SaveKeptAfterError();
+    throw;
   }
-  if (!meeting.key.empty()) Leave(meeting, kept, store);
   return RunEnd::Finished;
 }
 

@@ -2,12 +2,10 @@
 
 #include <stdexcept>
 
-#include "convert/import.h"
-
 namespace orvane {
 namespace {
 
-Bytes LsRating(const Settings&, std::string_view code) { return FormatLsRating(code); }
+std::string_view LsRating(const Settings&, std::string_view code) { return FormatLsRating(code); }
 
 constexpr FieldRow kHorseData[] = {
     {0, 55, 5, nullptr},  // IDM
@@ -99,18 +97,12 @@ RunEnd ImportFields(const Lines& records, const Settings& settings,
                     std::span<const FieldRow> fields, CommentStore& store,
                     const RunControl& control) {
   if (fields.empty()) throw std::logic_error("empty field table");
-  const int firstItem = fields.front().item;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].item != firstItem + static_cast<int>(i)) {
+    if (fields[i].item != fields.front().item + static_cast<int>(i)) {
       throw std::logic_error("field table items are not contiguous");
     }
   }
-  const ValueRule value = [&](int item, std::string_view record) {
-    const FieldRow& row = fields[static_cast<std::size_t>(item - firstItem)];
-    Bytes field = Field(record, row.firstColumn, row.width);
-    return row.format ? row.format(settings, field) : field;
-  };
-  return ImportComments(records, settings, firstItem, fields.back().item, value, store, control);
+  return ImportComments(records, settings, fields, store, control);
 }
 
 RunEnd ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store,

@@ -9,21 +9,12 @@
 #include <span>
 
 #include "convert/comment_store.h"
-#include "convert/formatters.h"
+#include "convert/import.h"
 #include "convert/run_control.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
 namespace orvane {
-
-// One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
-// record (what the record holds of them), through format when it is set.
-struct FieldRow {
-  int item;
-  int firstColumn;
-  int width;
-  Formatter format;  // nullptr: the field's bytes unchanged
-};
 
 // The field tables, rows in ascending and contiguous item order.
 std::span<const FieldRow> HorseDataFields();        // items 0-31

@@ -15,15 +15,18 @@ Bytes ItemText(const ItemLayout& layout, std::string_view value) {
 
 void PlaceItem(Bytes& comment, const ItemLayout& layout, std::string_view value) {
   if (!layout.enabled) return;
-  const Bytes text = ItemText(layout, value);
-  if (text.empty()) return;
+  const std::string_view pieces[] = {layout.frontText, value, layout.backText};
+  std::size_t length = 0;
+  for (const std::string_view piece : pieces) length += piece.size();
   const std::int64_t pos = layout.frontPos;
   const auto size = static_cast<std::int64_t>(comment.size());
-  if (pos >= 0 && pos < size) {
-    comment.erase(static_cast<std::size_t>(pos), text.size());
-  }
-  const auto at = std::clamp<std::int64_t>(pos, 0, static_cast<std::int64_t>(comment.size()));
-  comment.insert(static_cast<std::size_t>(at), text);
+  const bool inside = pos >= 0 && pos < size;
+  const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, size));
+  // One replace of what the text overwrites, then the pieces copied into place: no text is built.
+  const std::size_t removed = inside ? std::min(length, comment.size() - at) : 0;
+  comment.replace(at, removed, length, ' ');
+  char* out = comment.data() + at;
+  for (const std::string_view piece : pieces) out += piece.copy(out, piece.size());
 }
 
 }  // namespace orvane

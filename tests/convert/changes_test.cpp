@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
 
 #include "convert/comment_file.h"
 #include "fixtures.h"
@@ -49,6 +53,110 @@ TEST(CountChangeTest, TellsChangedAddedAndKeptLinesApartByTheHorsesKey) {
   ExpectCounts(CountChange("f", before, {}), 5, 0, 0);
   ExpectCounts(CountChange("f", before, before), 0, 0, 6);
   ExpectCounts(CountChange("f", std::nullopt, {}), 0, 0, 0);
+}
+
+// The figures as plainly as they can be had: every key's lines before and after as two multisets.
+FileChange CountByMap(const std::optional<Lines>& before, const Lines& after) {
+  std::map<Bytes, std::pair<std::multiset<Bytes>, std::multiset<Bytes>>> horses;
+  for (const Bytes& line : before.value_or(Lines{}))
+    horses[line.substr(0, kHorseKeyBytes)].first.insert(line);
+  for (const Bytes& line : after) horses[line.substr(0, kHorseKeyBytes)].second.insert(line);
+  FileChange change{"f"};
+  for (const auto& [key, sides] : horses) {
+    const auto& [was, is] = sides;
+    for (auto line = was.begin(); line != was.end(); line = was.upper_bound(*line))
+      change.kept += static_cast<int>(std::min(was.count(*line), is.count(*line)));
+    if (was.empty()) {
+      change.added += 1;
+    } else if (was != is) {
+      change.changed += 1;
+    }
+  }
+  return change;
+}
+
+// Files made of few keys, so that keys and whole lines repeat: full keys that differ in their last
+// byte alone or in bytes above 0x7F, lines shorter than a key (prefixes of the keys, "AB" beside
+// "AB\0", empty lines), tails that come and go. After is made from before; each side is sorted,
+// shuffled, or (after) holds before's keys in their places, so that every way through the count
+// is taken: nothing to sort, one side or both to sort, one sort for both.
+TEST(CountChangeTest, AgreesWithAPlainCountOnGeneratedFiles) {
+  const Bytes zero(1, '\0');
+  const std::vector<Bytes> keys = {
+      "0599311201",
+      "0599311202",
+      "059931120" + zero,
+      Bytes("\x82\xa0") + "99311201",
+      Bytes("\xff\xa0") + "99311201",
+      "",
+      "0",
+      "05993112",
+      "059931120",
+      "05" + zero,
+      "05",
+  };
+  const std::vector<Bytes> tails = {"", " ", "a", "b", "0note", zero};
+  // kInPlace: after holds before's keys in the same places, some of them with another tail.
+  enum class Order { kSorted, kShuffled, kInPlace };
+  using enum Order;
+  struct Case {
+    std::size_t lines;
+    std::size_t keys;  // how many of the keys above are drawn from
+    Order before;
+    Order after;
+  };
+  const Case cases[] = {
+      {6, 3, kSorted, kSorted},     {6, 11, kSorted, kSorted},       {20, 11, kShuffled, kSorted},
+      {20, 11, kSorted, kShuffled}, {20, 11, kShuffled, kShuffled},  {40, 2, kShuffled, kShuffled},
+      {20, 11, kSorted, kInPlace},  {20, 11, kShuffled, kInPlace},   {40, 2, kShuffled, kInPlace},
+      {300, 11, kSorted, kSorted},  {300, 11, kShuffled, kShuffled},
+  };
+  std::mt19937 random(14);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const auto line = [&](std::size_t keyCount) {
+    const Bytes& key = keys[pick(keyCount)];
+    return key.size() < kHorseKeyBytes ? key : key + tails[pick(tails.size())];
+  };
+  const auto order = [&random](Lines& lines, Order how) {
+    if (how == kSorted) std::sort(lines.begin(), lines.end());
+    if (how == kShuffled) std::shuffle(lines.begin(), lines.end(), random);
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 200; ++round) {
+      Lines before;
+      for (std::size_t k = pick(c.lines + 1); k > 0; --k) before.push_back(line(c.keys));
+      order(before, c.before);
+      Lines after;
+      for (const Bytes& was : before) {
+        if (c.after == kInPlace) {
+          const bool retail = was.size() >= kHorseKeyBytes && pick(3) == 0;
+          after.push_back(retail ? was.substr(0, kHorseKeyBytes) + tails[pick(tails.size())] : was);
+          continue;
+        }
+        switch (pick(5)) {
+          case 0: break;                                  // gone
+          case 1: after.push_back(line(c.keys)); break;   // rewritten
+          case 2: after.push_back(was); [[fallthrough]];  // doubled
+          default: after.push_back(was);                  // kept
+        }
+      }
+      if (c.after != kInPlace) {
+        for (std::size_t k = pick(4); k > 0; --k) after.push_back(line(c.keys));  // new ones
+        order(after, c.after);
+      }
+
+      for (const auto& side : {std::optional<Lines>(before), std::optional<Lines>()}) {
+        const FileChange expected = CountByMap(side, after);
+        const FileChange got = CountChange("f", side, after);
+        const auto figures = [](const FileChange& f) {
+          return std::to_string(f.changed) + "/" + std::to_string(f.added) + "/" +
+                 std::to_string(f.kept);
+        };
+        EXPECT_EQ(figures(got), figures(expected))
+            << testing::PrintToString(side) << " -> " << testing::PrintToString(after);
+      }
+    }
+  }
 }
 
 // A meeting entered twice in one run (day 1, another meeting, day 2) is one entry, counted

@@ -130,5 +130,31 @@ TEST(CommentFileTest, EveryKeyIsFoundAfterTheIndexGrows) {
   EXPECT_TRUE(file.ToLines().empty());
 }
 
+// A roll back gives the lines as they were at the checkpoint, in their order, and finds them as
+// then: lines taken out since come back, lines put in since go. Most lines were taken out before
+// the checkpoint, so the checkpoint drops their bytes first.
+TEST(CommentFileTest, RollBackGivesTheFileAsAtTheCheckpoint) {
+  const Bytes gone = "0" + Bytes(40, 'g');
+  CommentFile file(
+      {kA + "0one", kB + "0two", kA + "0three", "0599311203" + gone, "0599311204" + gone});
+  file.TakeComment("0599311203");
+  file.TakeComment("0599311204");
+  file.PutComment(kB, '0', "put");
+  file.TakeComment(kB);
+  const Lines atCheckpoint = {kA + "0one", kA + "0three", kB + "0put"};
+  ASSERT_EQ(file.ToLines(), atCheckpoint);
+  file.Checkpoint();
+  EXPECT_EQ(file.TakeComment(kA), "one");
+  EXPECT_EQ(file.TakeComment(kB), "put");
+  file.PutComment(kA, '0', "new");
+  EXPECT_EQ(file.TakeComment(kA), "three");
+  file.RollBack();
+  EXPECT_EQ(file.ToLines(), atCheckpoint);
+  EXPECT_EQ(file.FindHorseLine(kA), 0);
+  EXPECT_EQ(file.FindHorseLine(kB), 2);
+  EXPECT_EQ(file.TakeComment(kA), "one");
+  EXPECT_EQ(file.TakeComment(kA), "three");
+}
+
 }  // namespace
 }  // namespace orvane

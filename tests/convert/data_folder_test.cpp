@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "convert/changes.h"
 #include "convert/comment_file.h"
 #include "convert/import.h"
 #include "convert/odds.h"
@@ -33,11 +34,11 @@ constexpr auto kP = CommentKind::Prediction;
 constexpr auto kR = CommentKind::Result;
 
 // Item 0 is columns 11-13 of the record; "!!!" there stops the run inside its meeting.
-Bytes Value(int, std::string_view record) {
-  const Bytes value = Columns(record, 11, 13);
+std::string_view StopAtBangs(const Settings&, std::string_view value) {
   if (value == "!!!") throw NotANumberError(value);
   return value;
 }
+constexpr FieldRow kItemZero[] = {{0, 11, 3, StopAtBangs}};
 
 Settings BothComments(const Bytes& host) {
   Settings settings;
@@ -79,20 +80,50 @@ class DataFolder : public testing::Test {
 
   test::Snapshot Files() const { return test::Files(dir_.path()); }
 
-  // The files of the save-by-save order: the same import into a memory copy of the folder,
-  // where every save lands at once.
-  test::Snapshot SaveBySave(const Lines& records) const {
+  // What the save-by-save order gives, worked out visit by visit: the records of one meeting key
+  // in a row are an import of their own into a memory copy of the folder, which loads what the
+  // visits before saved and saves at its end. An error ends the run there, without the saves of
+  // that visit; a stop granted at the stopAt-th change of meeting ends it after the visit left.
+  struct SaveBySaveRun {
+    test::Snapshot files;
+    std::vector<std::string> lastSaves;  // the names of the files saved, in the order of last saves
+    Lines summary;                       // the ChangeLine of every file written
+  };
+  SaveBySaveRun SaveBySaveOrder(const Lines& records, int stopAt = 0) const {
     MemoryCommentStore memory;
     for (const auto& [name, data] : Files())
       memory.files[host_ + *BytesFromPath(PathFromUtf8(name).make_preferred())] = data;
-    try {
-      ImportComments(records, settings_, 0, 0, Value, memory);
-    } catch (const Error&) {
+    ChangeRecorder recorder(memory);
+    int changesOfMeeting = 0;
+    for (std::size_t first = 0; first < records.size();) {
+      std::size_t end = first + 1;
+      while (end < records.size() && Columns(records[end], 1, kMeetingKeyBytes) ==
+                                         Columns(records[first], 1, kMeetingKeyBytes))
+        ++end;
+      try {
+        ImportComments(Lines(records.begin() + static_cast<std::ptrdiff_t>(first),
+                             records.begin() + static_cast<std::ptrdiff_t>(end)),
+                       settings_, kItemZero, recorder);
+      } catch (const Error&) {
+        break;
+      }
+      if (end < records.size() && ++changesOfMeeting == stopAt) break;
+      first = end;
     }
-    test::Snapshot files;
-    for (const auto& [path, data] : memory.files)
-      files[test::SnapshotName(PathFromBytes(path.substr(host_.size())))] = data;
-    return files;
+    SaveBySaveRun run;
+    for (const FileChange& change : recorder.Changes()) run.summary.push_back(ChangeLine(change));
+    for (auto save = memory.saves.rbegin(); save != memory.saves.rend(); ++save) {
+      const std::string name = NameOf(*save);
+      if (std::find(run.lastSaves.begin(), run.lastSaves.end(), name) == run.lastSaves.end())
+        run.lastSaves.insert(run.lastSaves.begin(), name);
+    }
+    for (const auto& [path, data] : memory.files) run.files[NameOf(path)] = data;
+    return run;
+  }
+  test::Snapshot SaveBySave(const Lines& records) const { return SaveBySaveOrder(records).files; }
+
+  std::string NameOf(const Bytes& path) const {
+    return test::SnapshotName(PathFromBytes(path.substr(host_.size())));
   }
 
   void Restore(const test::Snapshot& files) const {
@@ -106,7 +137,7 @@ class DataFolder : public testing::Test {
                               const std::function<CommentStore&(CommentStore&)>& wrap = {}) {
     try {
       RunInDataFolder(host_, options, [&](CommentStore& store) {
-        ImportComments(records, settings_, 0, 0, Value, wrap ? wrap(store) : store);
+        ImportComments(records, settings_, kItemZero, wrap ? wrap(store) : store);
       });
     } catch (const Error& e) {
       return e.Text();
@@ -120,12 +151,23 @@ class DataFolder : public testing::Test {
 };
 
 // Coming back to a meeting takes its files from memory and writes each file once; whatever the
-// order, the files at the end are those of the save-by-save order, also when a record stops the
-// run: every meeting left is there as last left, nothing of the meeting being processed.
+// order, the files at the end, the order in which they are replaced and the summary are those of
+// the save-by-save order, also when a record stops the run (every meeting left is there as last
+// left, nothing of the meeting being processed) and when the run is cancelled. Six meetings and
+// more drop out of the few kept in memory.
 TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
+  const Lines sixMeetings = {Rec("0599311201", "a1"), Rec("0699311201", "b1"),
+                             Rec("0799311201", "c1"), Rec("0899311201", "d1"),
+                             Rec("0999311201", "e1"), Rec("1099311201", "f1")};
+  const auto afterSix = [&](std::initializer_list<Bytes> more) {
+    Lines records = sixMeetings;
+    records.insert(records.end(), more);
+    return records;
+  };
   const struct {
     const char* name;
     Lines records;
+    int stopAt = 0;  // the change of meeting at which a stop is granted
   } cases[] = {
       {"coming back", {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2")}},
       {"next day, then back",
@@ -137,19 +179,52 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
       {"error after a meeting was left and entered again",
        {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2"),
         Rec("xx99311201", "c1")}},
+      {"error on the next day, in the files just left",
+       {Rec("0599311201", "a1"), Rec("0599311202", "a2"), Rec("0599321201", "d2"),
+        Rec("0599321202", "!!!")}},
+      {"error in a meeting entered again, after taking out lines of its files",
+       {Rec("0599311201", "a1"), Rec("0599321201", "d2"), Rec("0599311299", "a3"),
+        Rec("0599311201", "a4"), Rec("0599311202", "!!!")}},
+      {"error in a meeting kept while others dropped out",
+       afterSix({Rec("0799311202", "c2"), Rec("0799311203", "!!!")})},
+      {"error in a meeting that dropped out of the kept ones",
+       afterSix({Rec("0599311202", "a2"), Rec("0599311203", "!!!")})},
+      {"error at a change of meeting after many", afterSix({Rec("06/9311201", "x1")})},
+      {"many, back and forth", afterSix({Rec("0599311202", "a2"), Rec("1099311202", "f2"),
+                                         Rec("0699311202", "b2"), Rec("0599311203", "a3")})},
+      {"cancelled after coming back",
+       {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2"),
+        Rec("0799311201", "c1")},
+       3},
+      {"cancelled among many", afterSix({Rec("0599311202", "a2"), Rec("0699311202", "b2")}), 7},
   };
   const auto before = Files();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto expected = SaveBySave(c.records);
-    std::map<std::string, int> replaced;
+    const auto expected = SaveBySaveOrder(c.records, c.stopAt);
+    std::vector<std::string> replaced;
     RunOptions options;
     options.beforeReplacing = [&](const std::vector<ReplacedFile>& changes) {
-      for (const ReplacedFile& change : changes) ++replaced[change.path];
+      for (const ReplacedFile& change : changes) replaced.push_back(NameOf(change.path));
     };
-    Import(c.records, options);
-    EXPECT_EQ(Files(), expected);
-    for (const auto& [path, count] : replaced) EXPECT_EQ(count, 1) << path;
+    int asked = 0;
+    const RunControl control{{}, [&] { return ++asked == c.stopAt; }};
+    Lines summary;
+    bool stopped = false;
+    try {
+      RunInDataFolder(host_, options, [&](CommentStore& store) {
+        ChangeRecorder recorder(store);
+        ImportComments(c.records, settings_, kItemZero, recorder, control);
+        for (const FileChange& change : recorder.Changes()) summary.push_back(ChangeLine(change));
+      });
+    } catch (const Error&) {
+      stopped = true;
+    }
+    EXPECT_EQ(Files(), expected.files);
+    EXPECT_EQ(replaced, expected.lastSaves);
+    if (!stopped) {
+      EXPECT_EQ(summary, expected.summary);
+    }
     Restore(before);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,12 +28,8 @@ constexpr auto kR = CommentKind::Result;
 
 // Two items stand for an importer: item 0 is columns 11-13 as they stand, item 1 a running-style
 // code in column 14, so that a letter there stops the run whether or not the item is enabled.
-ValueRule TestRule(const Settings& settings) {
-  return [&settings](int item, std::string_view record) {
-    return item == 0 ? Columns(record, 11, 13)
-                     : FormatRunningStyle(settings, Columns(record, 14, 14));
-  };
-}
+constexpr FieldRow kBothItems[] = {{0, 11, 3, nullptr}, {1, 14, 1, FormatRunningStyle}};
+const std::span<const FieldRow> kItemZero = std::span(kBothItems).first(1);
 
 // Settings in which only item 0 is written, into the prediction comment at byte 0 as "P:" + value.
 Settings PredictionOnly(const Bytes& host = "H/") {
@@ -68,7 +65,7 @@ TEST(ImportCommentsTest, KeepsOtherLinesAndMovesProcessedHorsesToTheEndInInputOr
   ImportComments(
       {test::Record("0599311203", 20, {{11, "333"}}), test::Record("0599311201", 20, {{11, "111"}}),
        test::Record("0599311205", 20, {{11, "555"}})},
-      settings, 0, 1, TestRule(settings), store);
+      settings, kBothItems, store);
 
   EXPECT_EQ(
       store.files[PathOf(kP, "059931")],
@@ -97,7 +94,7 @@ TEST(ImportCommentsTest, DuplicateKeysShortAndLongLines) {
   ImportComments(
       {test::Record("0599311201", 13, {{11, "AAA"}}), test::Record("0599311202", 13, {{11, "BBB"}}),
        test::Record("0599311203", 13, {{11, "CCC"}})},
-      settings, 0, 0, TestRule(settings), store);
+      settings, kItemZero, store);
   EXPECT_EQ(store.files[PathOf(kP, "059931")],
             JoinLines({Line("0599311201", '0', "second"), Line("0599311201", '0', "P:AAA"),
                        "0599311202"
@@ -116,21 +113,22 @@ TEST(ImportCommentsTest, HorseSeenTwiceStartsFromItsFirstResult) {
   test::Enable(settings, 0, kR, 4, "R:", "");
   ImportComments({test::Record("0599311201", 14, {{11, "one"}}),
                   test::Record("0599311201", 14, {{11, "two"}})},
-                 settings, 0, 1, TestRule(settings), store);
+                 settings, kBothItems, store);
   EXPECT_EQ(store.files[PathOf(kP, "059931")], JoinLines({Line("0599311201", '0', "P:two")}));
   EXPECT_EQ(store.files[PathOf(kR, "059931")], JoinLines({Line("0599311201", '1', "    R:two")}));
 }
 
-TEST(ImportCommentsTest, DayChangeSavesAndReloadsTheSameFiles) {
+// The next day goes on in the same files, which are saved once, when the run ends.
+TEST(ImportCommentsTest, DayChangeGoesOnInTheSameFiles) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
   ImportComments(
       {test::Record("0599311201", 14, {{11, "d1a"}}), test::Record("0599321201", 14, {{11, "d2a"}}),
        test::Record("0599321202", 14, {{11, "d2b"}})},
-      settings, 0, 1, TestRule(settings), store);
+      settings, kBothItems, store);
   const Bytes md = PathOf(kP, "059931");
   const Bytes ms = PathOf(kR, "059931");
-  EXPECT_EQ(store.saves, (Lines{md, ms, md, ms}));
+  EXPECT_EQ(store.saves, (Lines{md, ms}));
   EXPECT_EQ(store.files[md],
             JoinLines({Line("0599311201", '0', "P:d1a"), Line("0599321201", '0', "P:d2a"),
                        Line("0599321202", '0', "P:d2b")}));
@@ -143,20 +141,30 @@ TEST(ImportCommentsTest, InterleavedMeetingsLoseNothing) {
   ImportComments(
       {test::Record("0599311201", 14, {{11, "a1 "}}), test::Record("0699311201", 14, {{11, "b1 "}}),
        test::Record("0599311202", 14, {{11, "a2 "}})},
-      settings, 0, 1, TestRule(settings), store);
+      settings, kBothItems, store);
   const Bytes a = PathOf(kP, "059931");
   const Bytes b = PathOf(kP, "069931");
-  EXPECT_EQ(store.saves,
-            (Lines{a, PathOf(kR, "059931"), b, PathOf(kR, "069931"), a, PathOf(kR, "059931")}));
+  // Each meeting once, in the order they were last left.
+  EXPECT_EQ(store.saves, (Lines{b, PathOf(kR, "069931"), a, PathOf(kR, "059931")}));
   EXPECT_EQ(store.files[a],
             JoinLines({Line("0599311201", '0', "P:a1 "), Line("0599311202", '0', "P:a2 ")}));
   EXPECT_EQ(store.files[b], JoinLines({Line("0699311201", '0', "P:b1 ")}));
 }
 
+// The paths saved, in the order of their last saves: the order in which a store writes them.
+Lines LastSaves(const Lines& saves) {
+  Lines last;
+  for (auto save = saves.rbegin(); save != saves.rend(); ++save) {
+    if (std::find(last.begin(), last.end(), *save) == last.end()) last.insert(last.begin(), *save);
+  }
+  return last;
+}
+
 // A run that comes back to a meeting, soon (the files it left are at hand) or after many others,
-// gives the files and the saves of one run per record, each of which loads what the one before
-// saved: coming back is the same as reading the saved bytes again. The files hold a note of the
-// user's and a key twice; a horse comes back too, and a day change returns to the same files.
+// gives the files and the order of last saves of one run per record, each of which loads what the
+// one before saved: coming back is the same as reading the saved bytes again. The files hold a note
+// of the user's and a key twice; a horse comes back too, and a day change returns to the same
+// files.
 TEST(ImportCommentsTest, ComingBackToAMeetingIsReadingItsSavedFilesAgain) {
   Settings settings = PredictionOnly();
   test::Enable(settings, 0, kR, 4, "R:", "");
@@ -187,12 +195,11 @@ TEST(ImportCommentsTest, ComingBackToAMeetingIsReadingItsSavedFilesAgain) {
     add(course, "993312" + std::to_string(horse++));
 
   MemoryCommentStore one = before;
-  ImportComments(records, settings, 0, 1, TestRule(settings), one);
+  ImportComments(records, settings, kBothItems, one);
   MemoryCommentStore each = before;
-  for (const Bytes& record : records)
-    ImportComments({record}, settings, 0, 1, TestRule(settings), each);
+  for (const Bytes& record : records) ImportComments({record}, settings, kBothItems, each);
   EXPECT_EQ(one.files, each.files);
-  EXPECT_EQ(one.saves, each.saves);
+  EXPECT_EQ(LastSaves(one.saves), LastSaves(each.saves));
 }
 
 TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
@@ -206,7 +213,7 @@ TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
   for (const auto& [record, path] : cases) {
     MemoryCommentStore store;
     const Settings settings = PredictionOnly();
-    ImportComments({record}, settings, 0, 0, TestRule(settings), store);
+    ImportComments({record}, settings, kItemZero, store);
     EXPECT_EQ(store.saves.front(), path) << record;
     EXPECT_EQ(store.files[path], JoinLines({Line(record, '0', "P:")}));
   }
@@ -215,7 +222,7 @@ TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
 TEST(ImportCommentsTest, EmptyInputWritesNothing) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  ImportComments({}, settings, 0, 1, TestRule(settings), store);
+  ImportComments({}, settings, kBothItems, store);
   EXPECT_TRUE(store.saves.empty());
 }
 
@@ -245,7 +252,7 @@ TEST_P(ImportStopTest, StopsOnlyWhenAMeetingIsLeftAndReportsEveryRecord) {
   control.cancelRequested = [&] { return ++asked == c.stopAt; };
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  EXPECT_EQ(ImportComments(records, settings, 0, 0, TestRule(settings), store, control), c.end);
+  EXPECT_EQ(ImportComments(records, settings, kItemZero, store, control), c.end);
 
   Lines saves;
   for (const Bytes& key : c.saved) saves.insert(saves.end(), {PathOf(kP, key), PathOf(kR, key)});
@@ -294,7 +301,7 @@ TEST_P(ImportFailureTest, KeepsEarlierMeetingsAndLeavesTheCurrentOneUnsaved) {
   try {
     ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}), c.secondMeetingRecord,
                     test::Record("0699311203", 14, {{11, "b3 1"}})},
-                   settings, 0, 1, TestRule(settings), store);
+                   settings, kBothItems, store);
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.Text(), c.error);
@@ -344,8 +351,7 @@ TEST(ImportCommentsOnDisk, RewritesTheFilesWholeWithCrLf) {
                      Line("0599311201", '0', "old") + "\r");
   const Settings settings = PredictionOnly(host);
   OnDisk(settings, [&](CommentStore& disk) {
-    ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, 0, 1,
-                   TestRule(settings), disk);
+    ImportComments({test::Record("0599311201", 14, {{11, "new"}})}, settings, kBothItems, disk);
   });
   EXPECT_EQ(ReadFileBytes(md),
             "0599311209"
@@ -361,7 +367,7 @@ TEST(ImportCommentsOnDisk, MissingMdataStopsAtTheFirstSave) {
   const Settings settings = PredictionOnly(host);
   try {
     OnDisk(settings, [&](CommentStore& disk) {
-      ImportComments({test::Record("0599311201", 13)}, settings, 0, 0, TestRule(settings), disk);
+      ImportComments({test::Record("0599311201", 13)}, settings, kItemZero, disk);
     });
     FAIL() << "no error";
   } catch (const Error& error) {
@@ -387,7 +393,7 @@ TEST(ImportCommentsOnDisk, ErrorInSecondMeetingKeepsTheFirstWritten) {
                       [&](CommentStore& disk) {
                         ImportComments({test::Record("0599311201", 14, {{11, "a1 1"}}),
                                         test::Record("0699311201", 14, {{11, "b1 A"}})},
-                                       settings, 0, 1, TestRule(settings), disk);
+                                       settings, kBothItems, disk);
                       }),
                Error);
   EXPECT_EQ(ReadFileBytes(PathOf(kP, "059931", host)), Line("0599311201", '0', "P:a1 ") + "\r\n");
