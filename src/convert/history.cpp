@@ -321,8 +321,8 @@ Bytes ImportLabel(const HistoryEntry& entry) { return entry.source + " (" + entr
 void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                    const std::vector<ReplacedFile>& files) {
   const Bytes history = HistoryFolder(hostFolder);
-  if (StatusOf(history).type != FileType::Folder && !MakeFolder(history))
-    throw CannotCreateError(history);
+  const bool made = StatusOf(history).type != FileType::Folder;
+  if (made && !MakeFolder(history)) throw CannotCreateError(history);
   const Folder folder = MakeImportFolder(history, ImportFolders(history));
   const Bytes importFolder = history + folder.name + kPathSeparator;
 
@@ -333,11 +333,14 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
         shownSource.begin(), shownSource.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
     KeepFiles(hostFolder, importFolder,
               HistoryEntry{folder.name, folder.number, std::move(shownSource), false, {}}, files);
+    // The import's folder is found by its name in the history folder, and a history folder made
+    // now by its name in the data folder: a backup is whole only when those are on the disk too.
+    if (!SyncFolder(history) || (made && !SyncFolder(hostFolder)))
+      throw CannotCreateError(importFolder + Bytes(kManifestName));
   } catch (const Error&) {
     RemoveTree(history + folder.name);
     throw;
   }
-  SyncFolder(history);
   Prune(hostFolder);
 }
 
