@@ -1,11 +1,8 @@
 #include "text/lines.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 #include "text/cp932.h"
 #include "text/error.h"
@@ -196,30 +193,15 @@ void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std
   waiting_.push_back({&file, shownPath});
 }
 
-// A wait is mostly the disk's latency, not work: the file's metadata written and the disk's cache
-// flushed, for each file anew. So the waits are made from a few threads at once, which the disk
-// serves together, and the results then taken in order.
+// The waits are made one after another: every file's write-back is under way by now, so the first
+// wait takes what the disk needs for all of them and the later ones find their files written.
+// Waiting from several threads measured slower here (1.8 s against 1.6 s for an import of 10^6
+// records, with more processor time, spent in the file system's locks).
 void ReplacementBatch::Finish() {
-  const std::size_t count = waiting_.size() - done_;
-  std::vector<char> flushed(count, 0);
-  std::atomic<std::size_t> next{0};
-  const auto wait = [&] {
-    for (std::size_t i; (i = next++) < count;) {
-      ReplacementFile& file = *waiting_[done_ + i].file;
-      flushed[i] = file.Flush() && file.Close();
-    }
-  };
-  std::vector<std::thread> helpers;
-  try {
-    while (helpers.size() + 1 < std::min(count, kFlushThreads)) helpers.emplace_back(wait);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones there are do the rest.
-  }
-  wait();
-  for (std::thread& helper : helpers) helper.join();
-  for (std::size_t i = 0; i < count; ++i, ++done_) {
-    if (!flushed[i]) {
-      waiting_[done_].file->Discard();
+  for (; done_ < waiting_.size(); ++done_) {
+    ReplacementFile& file = *waiting_[done_].file;
+    if (!file.Flush() || !file.Close()) {
+      file.Discard();
       throw CannotCreateError(waiting_[done_].shownPath);
     }
   }

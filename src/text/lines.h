@@ -79,15 +79,12 @@ void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::str
 // process's limit of open files.
 class ReplacementBatch {
  public:
-  // How many files Finish waits for at once, from as many threads.
-  static constexpr std::size_t kFlushThreads = 8;
-
   // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
   // on its way to the disk when this returns; file must stay in place until Finish. Throws
   // CannotCreateError(shownPath) when it cannot be written; its temporary file is then gone.
   void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
            const Bytes& shownPath);
-  // Waits for every file added and closes it, several at once. Throws CannotCreateError naming
+  // Waits for every file added and closes it, in order. Throws CannotCreateError naming
   // the first in order that failed (its temporary file is then gone); Done counts those before it.
   void Finish();
   // How many of the files, the first in the order added, are on the disk and closed, ready for
