@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,7 @@ TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder
   };
   std::map<Bytes, bool> written;  // temporary file -> whether an fsync of it was seen
   std::map<Bytes, Bytes> opened;  // descriptor -> the file it was last opened on
+  std::set<Bytes> flushedFolders;
   for (const Bytes& line : trace) {
     if (line.find("rename") != std::string::npos && quoted(line).starts_with(temporary)) break;
     if (line.find("openat(") != std::string::npos && line.find(" = ") != std::string::npos) {
@@ -403,10 +405,15 @@ TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder
     } else if (const std::size_t at = line.find("fsync("); at != std::string::npos) {
       const auto fd = opened.find(line.substr(at + 6, line.find(')', at) - at - 6));
       if (fd != opened.end() && fd->second.starts_with(temporary)) written[fd->second] = true;
+      if (fd != opened.end()) flushedFolders.insert(fd->second);
     }
   }
   EXPECT_GE(written.size(), 2u);
   for (const auto& [file, done] : written) EXPECT_TRUE(done) << file;
+  // The first run makes the history folder: its backup is found only through that folder's name
+  // in the data folder, so both are flushed before anything is replaced.
+  EXPECT_TRUE(flushedFolders.contains("vortan/")) << "the data folder";
+  EXPECT_TRUE(flushedFolders.contains("vortan/OrvaneBackup/")) << "the history folder";
   // The descriptor of the MDATA folder opened after the last rename, and its fsync.
   std::size_t lastRename = 0;
   for (std::size_t i = 0; i < trace.size(); ++i) {
