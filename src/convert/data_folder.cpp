@@ -75,8 +75,11 @@ SharedBytes DataFolderTransaction::Original(const Bytes& path) {
   Entry& entry = found->second;
   if (entry.stamp.type != FileType::Regular) return nullptr;  // a file made since is a change
   try {
+    // The checksum too: a file rewritten in place with its size, and its time set back or within
+    // one tick of a coarse clock, has the same stamp, but the run worked on other bytes.
     auto contents = ReadFileIfExists(Locate(path));
-    if (contents && contents->stamp == entry.stamp.stamp)
+    if (contents && contents->stamp == entry.stamp.stamp &&
+        ContentChecksum(contents->data) == entry.checksum)
       return std::make_shared<const Bytes>(std::move(contents->data));
   } catch (const Error&) {
   }

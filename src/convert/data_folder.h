@@ -74,8 +74,8 @@ class DataFolderTransaction final : public CommentStore {
   // The same, the very bytes the transaction keeps of a saved file.
   SharedBytes LoadShared(const Bytes& path) override;
   // The file read again: a run holds only what it saved, and each file it read is read once more
-  // when its changes are counted. A file that is no longer as first read (its stamp, or it cannot
-  // be read) gives null and counts as changed, so that Commit has the run done again.
+  // when its changes are counted. A file that is no longer as first read (its stamp or checksum, or
+  // it cannot be read) gives null and counts as changed, so that Commit has the run done again.
   bool GivesOriginals() const override { return true; }
   SharedBytes Original(const Bytes& path) override;
   // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.

@@ -240,6 +240,27 @@ TEST_F(DataFolder, ALoadAfterASaveComesFromMemoryAndAChangeOnDiskIsReported) {
   EXPECT_FALSE(fs::exists(PathFromBytes(path)));
 }
 
+// The counts read a file again; one rewritten in place since its first read, with the same size
+// and its time set back (or within a coarse clock's tick), is not what the run worked on: it is
+// reported as changed, so that the run is done again, rather than counted against bytes the run
+// never read.
+TEST_F(DataFolder, AFileRewrittenWithTheSameStampBeforeTheCountIsReported) {
+  const Bytes path = CommentFilePath(host_, kP, "059931");
+  const fs::path file = PathFromBytes(path);
+  DataFolderTransaction transaction(host_, {});
+  const auto read = transaction.LoadBytes(path);
+  ASSERT_TRUE(read);
+  transaction.SaveBytes(path, "saved\r\n");
+  const auto time = fs::last_write_time(file);
+  std::string rewritten = *read;
+  rewritten[0] = 'X';
+  WriteAll(file, rewritten);
+  fs::last_write_time(file, time);
+  EXPECT_EQ(transaction.Original(path), nullptr);
+  EXPECT_EQ(transaction.Commit(), std::vector<Bytes>{path});
+  EXPECT_EQ(ReadAll(file), rewritten);
+}
+
 // The hook's old contents are those on disk, not anything the run saved in between: for a file
 // read and then saved twice, for one saved without being read (and loaded back from memory), and
 // for one read when there was none.
