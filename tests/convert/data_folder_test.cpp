@@ -164,6 +164,17 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
     records.insert(records.end(), more);
     return records;
   };
+  // Three horses of 059931 over and over, 069931 in between, then an error in the last visit:
+  // by then most bytes of its files are of lines taken out, which an entry drops.
+  const auto comingBackToThree = [](int visits) {
+    Lines records;
+    for (int visit = 1; visit <= visits; ++visit) {
+      for (const char* horse : {"0599311201", "0599311202", "0599311203"})
+        records.push_back(Rec(horse, visit < visits || horse[9] != '3' ? "a" : "!!!"));
+      if (visit < visits) records.push_back(Rec("0699311201", "b"));
+    }
+    return records;
+  };
   const struct {
     const char* name;
     Lines records;
@@ -179,6 +190,12 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
       {"error after a meeting was left and entered again",
        {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311202", "a2"),
         Rec("xx99311201", "c1")}},
+      {"error at the first record of a meeting entered again",
+       {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311201", "!!!")}},
+      {"a horse twice in one visit, then an error",
+       {Rec("0599311201", "a1"), Rec("0699311201", "b1"), Rec("0599311201", "a2"),
+        Rec("0599311201", "a3"), Rec("0599311202", "!!!")}},
+      {"error after the lines taken out were dropped at an entry", comingBackToThree(4)},
       {"error on the next day, in the files just left",
        {Rec("0599311201", "a1"), Rec("0599311202", "a2"), Rec("0599321201", "d2"),
         Rec("0599321202", "!!!")}},
