@@ -204,6 +204,14 @@ std::optional<Lines> ChangeRecorder::Load(const Bytes& path) {
 
 std::optional<Bytes> ChangeRecorder::LoadBytes(const Bytes& path) {
   if (originals_.contains(path)) return inner_.LoadBytes(path);
+  // Nothing is kept from a store that gives the originals again: the caller gets the bytes
+  // themselves, not a copy of shared ones.
+  if (inner_.GivesOriginals()) {
+    auto contents = inner_.LoadBytes(path);
+    const SharedBytes none;
+    NoteOriginal(path, &none);
+    return contents;
+  }
   const SharedBytes contents = LoadShared(path);
   if (!contents) return std::nullopt;
   return *contents;

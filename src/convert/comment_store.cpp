@@ -12,11 +12,7 @@ std::optional<Bytes> CommentStore::LoadBytes(const Bytes& path) {
   return JoinLines(*lines);
 }
 
-SharedBytes CommentStore::LoadShared(const Bytes& path) {
-  auto contents = LoadBytes(path);
-  if (!contents) return nullptr;
-  return std::make_shared<const Bytes>(std::move(*contents));
-}
+SharedBytes CommentStore::LoadShared(const Bytes& path) { return Shared(LoadBytes(path)); }
 
 SharedBytes CommentStore::Original(const Bytes&) {
   throw std::logic_error("this store does not give the files as first read");

@@ -16,6 +16,11 @@ namespace orvane {
 // store and by whoever counts the run's changes against it, without a copy.
 using SharedBytes = std::shared_ptr<const Bytes>;
 
+// The bytes, shared without a copy; null for nothing.
+inline SharedBytes Shared(std::optional<Bytes> contents) {
+  return contents ? std::make_shared<const Bytes>(std::move(*contents)) : nullptr;
+}
+
 class CommentStore {
  public:
   virtual ~CommentStore() = default;

@@ -39,23 +39,22 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
 }
 
 std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
-  const SharedBytes contents = LoadShared(path);
-  if (!contents) return std::nullopt;
-  return *contents;
+  const auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.saved >= 0) return *found->second.contents;
+  return Read(path);
 }
 
 SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
   if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
-  return Read(path);
+  return Shared(Read(path));
 }
 
 // The file read from disk. The first read of a file in the run notes its stamp, which Commit
 // checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
 // again, so the bytes go to the caller and are not kept.
-SharedBytes DataFolderTransaction::Read(const Bytes& path) {
+std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
   auto contents = ReadFileIfExists(Locate(path));
-  SharedBytes bytes = contents ? std::make_shared<const Bytes>(std::move(contents->data)) : nullptr;
   Entry& entry = entries_[path];
   if (!entry.read) {
     entry.read = true;
@@ -63,15 +62,16 @@ SharedBytes DataFolderTransaction::Read(const Bytes& path) {
     if (contents) {
       entry.stamp.type = FileType::Regular;
       entry.stamp.stamp = contents->stamp;
-      entry.checksum = ContentChecksum(*bytes);
+      entry.checksum = ContentChecksum(contents->data);
     }
   }
-  return bytes;
+  if (!contents) return std::nullopt;
+  return std::move(contents->data);
 }
 
 SharedBytes DataFolderTransaction::Original(const Bytes& path) {
   const auto found = entries_.find(path);
-  if (found == entries_.end() || !found->second.read) return Read(path);
+  if (found == entries_.end() || !found->second.read) return Shared(Read(path));
   Entry& entry = found->second;
   if (entry.stamp.type != FileType::Regular) return nullptr;  // a file made since is a change
   try {

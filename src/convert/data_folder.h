@@ -118,7 +118,7 @@ class DataFolderTransaction final : public CommentStore {
   };
   struct Staged;
 
-  SharedBytes Read(const Bytes& path);
+  std::optional<Bytes> Read(const Bytes& path);
   Bytes Locate(const Bytes& path);
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);
