@@ -34,7 +34,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
     // A run done again counts afresh: only the attempt that is committed is reported.
     std::vector<FileChange> changes;
-    const RunControl control{options.progress, options.cancelRequested};
+    const RunControl control{options.progress, options.cancelRequested, options.phaseChanged};
     RunEnd end = RunEnd::Finished;
     // The files to be replaced are kept in the history first, so that the run can be taken back.
     RunOptions withHistory = options;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/comment_store.h"
+#include "convert/run_control.h"
 #include "text/bytes.h"
 #include "text/error.h"
 #include "text/file_system.h"
@@ -50,6 +51,8 @@ struct RunOptions {
   // Asked at each change of meeting (by the odds converter before each record); true stops the
   // run there, keeping the meetings saved so far, which are then written as at the end of a run.
   std::function<bool()> cancelRequested;
+  // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h).
+  std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;
 };
 
 // The store of a run on disk. Its Load and Save work in memory after the first read of a file;

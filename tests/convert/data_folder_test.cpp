@@ -225,7 +225,7 @@ TEST_F(DataFolder, EndsWithTheFilesOfTheSaveBySaveOrder) {
       for (const ReplacedFile& change : changes) replaced.push_back(NameOf(change.path));
     };
     int asked = 0;
-    const RunControl control{{}, [&] { return ++asked == c.stopAt; }};
+    const RunControl control{{}, [&] { return ++asked == c.stopAt; }, {}};
     Lines summary;
     bool stopped = false;
     try {
