@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -258,17 +259,19 @@ TEST(Archive, LzhCrc16) {
 }
 
 // Archives made by many real archivers on many systems, each holding KYA061215.txt; the manifest
-// gives the SHA-256 of the member's bytes.
+// gives the size and SHA-256 of the member's bytes (corpus/README.md says where they come from).
 TEST(Archive, RealArchiverCorpus) {
-  const std::filesystem::path corpus = ORVANE_LZH_CORPUS;
-  if (!std::filesystem::exists(corpus / "MANIFEST.tsv"))
-    GTEST_SKIP() << "no archiver corpus (MANIFEST.tsv) in " << corpus
-                 << "; point the CMake cache variable ORVANE_LZH_CORPUS at one";
+  const std::filesystem::path corpus = ORVANE_TEST_DATA "/corpus";
   const auto before = test::Files(corpus, test::Record::Stamps);
   std::ifstream manifest(corpus / "MANIFEST.tsv");
   std::string line;
-  std::getline(manifest, line);
-  int read = 0;
+  ASSERT_TRUE(std::getline(manifest, line)) << "no manifest in " << corpus;
+  // Every archive of the folder has its row, so that one added without it is not left unread.
+  std::set<std::string> unlisted;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() == ".lzh")
+      unlisted.insert(entry.path().lexically_relative(corpus).generic_string());
+  }
   while (std::getline(manifest, line)) {
     std::istringstream fields(line);
     std::string path, tool, method, level, size, sha256;
@@ -278,6 +281,7 @@ TEST(Archive, RealArchiverCorpus) {
     std::getline(fields, level, '\t');
     std::getline(fields, size, '\t');
     std::getline(fields, sha256, '\t');
+    EXPECT_EQ(unlisted.erase(path), 1u) << path << " listed twice, or not there";
     const auto member = ExtractArchive(test::PathBytes(corpus / path), "KYA061215.txt");
     if (!member) {
       ADD_FAILURE() << path << " (" << method << ", level " << level << ") not read";
@@ -286,10 +290,9 @@ TEST(Archive, RealArchiverCorpus) {
     EXPECT_EQ(member->size(), std::stoull(size)) << path;
     EXPECT_EQ(test::Sha256Hex(*member), sha256)
         << path << " (" << method << ", level " << level << ")";
-    ++read;
   }
+  EXPECT_TRUE(unlisted.empty()) << "not in the manifest: " << testing::PrintToString(unlisted);
   EXPECT_EQ(test::Files(corpus, test::Record::Stamps), before);
-  RecordProperty("archives_read", read);
 }
 
 }  // namespace
