@@ -4,10 +4,11 @@
 // either system's converter) shows up.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "text/cp932.h"
@@ -69,27 +70,43 @@ std::string Table() {
   return table;
 }
 
-std::uint64_t Fnv1a(std::string_view data) {
-  std::uint64_t h = 0xCBF29CE484222325u;
-  for (const unsigned char b : data) h = (h ^ b) * 0x100000001B3u;
-  return h;
+// The committed table, without its comment lines, keyed by direction and code.
+std::map<std::string, std::string> Rows(std::istream& in) {
+  std::map<std::string, std::string> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto space = line.rfind(' ');
+    rows[line.substr(0, space)] = line.substr(space + 1);
+  }
+  return rows;
 }
 
-TEST(Cp932Table, EveryCodeConvertsAlikeOnBothSystems) {
-  const std::string table = Table();
-  // The 396 characters that two codes read as (the NEC and IBM duplicates) are written one way
-  // only, and the nine characters taken in their JIS reading are written but never read.
-  std::size_t decoded = 0, encoded = 0;
-  for (std::size_t i = 0; i < table.size(); i = table.find('\n', i) + 1) {
-    (table[i] == 'D' ? decoded : encoded) += 1;
+// cp932_table.txt: the 396 characters that two codes read as (the NEC and IBM duplicates) are
+// written one way only, and the nine characters taken in their JIS reading are written but never
+// read. A failure names each code that reads or writes otherwise.
+TEST(Cp932Table, EveryCodeConvertsAsTheCommittedTable) {
+  std::ifstream file(ORVANE_TEST_DATA "/cp932_table.txt");
+  ASSERT_TRUE(file) << "no cp932_table.txt";
+  const auto expected = Rows(file);
+  std::istringstream table(Table());
+  const auto actual = Rows(table);
+  int differences = 0;
+  for (const auto& [code, value] : expected) {
+    const auto found = actual.find(code);
+    const std::string got = found == actual.end() ? "nothing" : found->second;
+    if (got != value && ++differences <= 50)
+      ADD_FAILURE() << code << " gives " << got << ", the table says " << value;
   }
-  EXPECT_EQ(decoded, 9795u);
-  EXPECT_EQ(encoded, 9406u);
-  const std::uint64_t digest = Fnv1a(table);
-  EXPECT_EQ(digest, 0x57AB188A5AFE9BF4u)
-      << "the table differs: written to cp932_table.txt in the working "
-         "folder, to compare with the other system's";
-  if (digest != 0x57AB188A5AFE9BF4u) std::ofstream("cp932_table.txt", std::ios::binary) << table;
+  for (const auto& [code, value] : actual) {
+    if (!expected.contains(code) && ++differences <= 50)
+      ADD_FAILURE() << code << " gives " << value << ", the table says nothing";
+  }
+  if (differences > 0) {
+    std::ofstream("cp932_table.txt", std::ios::binary) << Table();
+    ADD_FAILURE() << "codes that differ: " << differences
+                  << "; this system's table is in cp932_table.txt in the working folder";
+  }
 }
 
 TEST(Cp932Table, ChosenWhereTheSystemsDiffer) {
