@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "convert/comment_file.h"
 #include "fixtures.h"
@@ -123,84 +125,80 @@ INSTANTIATE_TEST_SUITE_P(PreRaceData, ImporterValueTest,
                          testing::Values(PreRace(63, " 26.1"), PreRace(64, " 31.2"),
                                          PreRace(65, " 41.3"), PreRace(66, "@")));
 
-// The first comment line the importer writes into the prediction file.
-Bytes PredictionLine(Importer import, const Bytes& record, const Settings& settings,
-                     const Lines& existing = {}) {
+// One prediction line as an importer writes it: the items enabled in the prediction comment
+// (item, position, front text, back text), the record, the horse's line before the run if any.
+struct LineCase {
+  const char* name;
+  Importer import;
+  std::vector<std::tuple<int, int, const char*, const char*>> items;
+  Bytes record;
+  std::optional<Bytes> old;
+  Bytes comment;  // after the key and the kind digit
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
+
+class ImporterLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ImporterLineTest, WritesThePredictionLine) {
+  const LineCase& c = GetParam();
+  Settings settings = test::DefaultSettings();
+  for (const auto& [item, pos, front, back] : c.items)
+    test::Enable(settings, item, kP, pos, front, back);
   MemoryCommentStore store;
-  const Bytes path = CommentFilePath("H/", kP, Columns(record, 1, 6));
-  if (!existing.empty()) store.files[path] = JoinLines(existing);
-  import({record}, settings, store, {});
-  const Lines lines = SplitLines(store.files.at(path));
-  return lines.empty() ? Bytes() : lines.back();
+  const Bytes path = CommentFilePath("H/", kP, Columns(c.record, 1, 6));
+  const Bytes key = Columns(c.record, 1, 10);
+  if (c.old) store.files[path] = JoinLines({key + "0" + *c.old});
+  c.import({c.record}, settings, store, {});
+  EXPECT_EQ(store.files.at(path), JoinLines({key + "0" + c.comment}));
 }
 
-TEST(HorseDataTest, HigherItemWinsWhereTextsOverlap) {
-  Settings settings = test::DefaultSettings();
-  test::Enable(settings, 0, kP, 0, "IDM:", " ");
-  test::Enable(settings, 1, kP, 5, "J:", "");
-  EXPECT_EQ(PredictionLine(ImportHorseData, kHorseRecord, settings),
-            "0599311207"
-            "0"
-            "IDM: J:12.5 " +
-                Blanks(48));
-}
-
-TEST(InformationDataTest, RecordOf87BytesPlacesAnEmptyRating) {
-  Settings settings = test::DefaultSettings();
-  test::Enable(settings, 36, kP, 0, "LS指:", " ");
-  test::Enable(settings, 37, kP, 12, "LS評:", "/");
-  const Bytes record = kInformationRecord.substr(0, 87);
-  EXPECT_EQ(PredictionLine(ImportInformationData, record, settings),
-            "0599311207"
-            "0" +
-                B("LS指: 50.5  LS評:/") + Blanks(42));
-}
-
-TEST(InformationDataTest, ShortRecordsNeverFail) {
-  Settings settings = test::DefaultSettings();
-  test::Enable(settings, 35, kP, 0, "C:", "|");
-  EXPECT_EQ(PredictionLine(ImportInformationData, test::Record("0599311207", 81), settings),
-            "0599311207"
-            "0"
-            "C:  |" +
-                Blanks(55));
-  EXPECT_EQ(PredictionLine(ImportInformationData, "0599311207", settings),
-            "0599311207"
-            "0"
-            "C:|" +
-                Blanks(57));
-}
-
-TEST(ResultsDataTest, DemeanourMarkerLeavesTwoBytesOfTheOldComment) {
-  Settings settings = test::DefaultSettings();
-  test::Enable(settings, 54, kP, 2, "", "");
-  const Bytes record = test::Record(
-      "0599311207", 264, {{70, "10"}, {216, "1"}, {217, "1"}, {218, "01"}, {220, "1"}, {221, "0"}});
-  const Bytes old =
-      "0599311207"
-      "0"
-      "abcdefgh" +
-      Blanks(52);
-  EXPECT_EQ(PredictionLine(ImportResultsData, record, settings, {old}),
-            "0599311207"
-            "0"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImporterLineTest,
+    testing::Values(
+        LineCase{"HigherItemWinsWhereTextsOverlap",
+                 ImportHorseData,
+                 {{0, 0, "IDM:", " "}, {1, 5, "J:", ""}},
+                 kHorseRecord,
+                 {},
+                 "IDM: J:12.5 " + Blanks(48)},
+        LineCase{"InformationRecordOf87BytesPlacesAnEmptyRating",
+                 ImportInformationData,
+                 {{36, 0, "LS指:", " "}, {37, 12, "LS評:", "/"}},
+                 kInformationRecord.substr(0, 87),
+                 {},
+                 B("LS指: 50.5  LS評:/") + Blanks(42)},
+        // Short records never fail: a field beyond the record's end is empty.
+        LineCase{"InformationRecordOf81Bytes",
+                 ImportInformationData,
+                 {{35, 0, "C:", "|"}},
+                 test::Record("0599311207", 81),
+                 {},
+                 "C:  |" + Blanks(55)},
+        LineCase{"InformationRecordOfTheKeyAlone",
+                 ImportInformationData,
+                 {{35, 0, "C:", "|"}},
+                 "0599311207",
+                 {},
+                 "C:|" + Blanks(57)},
+        LineCase{
+            "ResultsDemeanourMarkerLeavesTwoBytesOfTheOldComment",
+            ImportResultsData,
+            {{54, 2, "", ""}},
+            test::Record("0599311207", 264,
+                         {{70, "10"}, {216, "1"}, {217, "1"}, {218, "01"}, {220, "1"}, {221, "0"}}),
+            "abcdefgh" + Blanks(52),
             "ab"
             "\x81\x48"
             "efgh" +
-                Blanks(52));
-}
-
-TEST(ResultsDataTest, RecordThatEndsInsideAFieldGivesWhatItHolds) {
-  Settings settings = test::DefaultSettings();
-  test::Enable(settings, 60, kP, 0, "P:", "|");
-  test::Enable(settings, 61, kP, 10, "F:", "|");
-  const Bytes record = kResultsRecord.substr(0, 240);
-  EXPECT_EQ(PredictionLine(ImportResultsData, record, settings),
-            "0599311207"
-            "0"
-            "P: 6|     F:|" +
-                Blanks(47));
-}
+                Blanks(52)},
+        LineCase{"ResultsRecordThatEndsInsideAFieldGivesWhatItHolds",
+                 ImportResultsData,
+                 {{60, 0, "P:", "|"}, {61, 10, "F:", "|"}},
+                 kResultsRecord.substr(0, 240),
+                 {},
+                 "P: 6|     F:|" + Blanks(47)}),
+    [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
 // A code field that is not a number stops the run even when its item is enabled nowhere; for a
 // record too short to hold the field the code is empty.
