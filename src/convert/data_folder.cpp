@@ -5,7 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "input/archive.h"
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"

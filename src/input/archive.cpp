@@ -14,10 +14,6 @@
 namespace orvane {
 namespace {
 
-unsigned char AsciiLower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // The method field of an LZH member header, as the archivers of the LH, LArc and PMarc families
 // write it: "-lh?-", "-lz4-", "-lz5-", "-lzs-", "-pm?-". "-pms-" marks a PMarc self-extractor.
 bool BeginsWithMemberHeader(const char (&head)[7]) {
@@ -209,21 +205,6 @@ std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& membe
     }
   }
   return std::nullopt;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size();) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (IsLeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      i += 2;
-    } else {
-      if (AsciiLower(x) != AsciiLower(y)) return false;
-      ++i;
-    }
-  }
-  return true;
 }
 
 std::uint16_t LzhCrc16(std::string_view data) {

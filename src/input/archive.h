@@ -23,10 +23,6 @@ bool IsLzhArchive(const Bytes& path);
 // kMaxMemberSize. Stored names are only compared, never used as paths.
 std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName);
 
-// Two CP932 names equal as the file system compares them: letters of single-byte characters
-// without regard to case, double-byte characters byte for byte.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 // The CRC-16 that LZH headers carry for a member's data (polynomial 0x8005, reflected, start 0).
 std::uint16_t LzhCrc16(std::string_view data);
 

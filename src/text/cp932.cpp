@@ -163,4 +163,22 @@ Bytes NamePart(std::string_view path) { return Bytes(path.substr(AfterLastSepara
 
 Bytes FolderPart(std::string_view path) { return Bytes(path.substr(0, AfterLastSeparator(path))); }
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      i += 2;
+    } else {
+      if (lower(x) != lower(y)) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace orvane

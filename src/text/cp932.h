@@ -57,4 +57,8 @@ Bytes NamePart(std::string_view path);
 // The folder part of a path, with its trailing separator (empty when there is none).
 Bytes FolderPart(std::string_view path);
 
+// Two CP932 names equal as the file system compares them: letters of single-byte characters
+// without regard to case, double-byte characters byte for byte.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace orvane

@@ -222,23 +222,6 @@ TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
 // the claimed size; the reader has to stop it. A child process runs the read with a CPU budget
 // far above what a refusal takes, so running out of it shows the hang, not a speed.
 
-TEST(Archive, SameNameIgnoringCase) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"KYA061215.txt", "kya061215.TXT", true},
-      {"KYA061215.txt", "KYA061215.txt ", false},
-      {"KYA\x83\x41.txt", "KYA\x83\x41.TXT", true},   // ア
-      {"KYA\x83\x41.txt", "KYA\x83\x61.txt", false},  // ア and ヂ: a trail byte is no letter
-      {"\x82\x60", "\x82\x81", false},                // full-width Ａ and ａ
-      {"\x95\x5C", "\x95/", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
-}
-
 // CRC-16/ARC (reflected polynomial 0x8005, starting at 0), the check of every member. The values
 // were worked out bit by bit apart from this code; the rows after the first are what a wrong
 // member must not pass for: a flipped bit, the data short of its end, a piece of it alone.

@@ -100,6 +100,23 @@ TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
   EXPECT_EQ(FolderPart(ToCp932("/d/表/K.txt")), ToCp932("/d/表/"));
 }
 
+TEST(Cp932, SameNameIgnoringCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"KYA061215.txt", "kya061215.TXT", true},
+      {"KYA061215.txt", "KYA061215.txt ", false},
+      {"KYA\x83\x41.txt", "KYA\x83\x41.TXT", true},   // ア
+      {"KYA\x83\x41.txt", "KYA\x83\x61.txt", false},  // ア and ヂ: a trail byte is no letter
+      {"\x82\x60", "\x82\x81", false},                // full-width Ａ and ａ
+      {"\x95\x5C", "\x95/", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST(Cp932, PathsRoundTrip) {
   const Bytes name = ToCp932("/tmp/競馬/MD993東.DAT");
   EXPECT_EQ(PathFromBytes(name), PathFromUtf8("/tmp/競馬/MD993東.DAT"));
