@@ -207,21 +207,4 @@ std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& membe
   return std::nullopt;
 }
 
-std::uint16_t LzhCrc16(std::string_view data) {
-  static constexpr auto table = [] {
-    std::array<std::uint16_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      unsigned crc = i;
-      for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
-      t[i] = static_cast<std::uint16_t>(crc);
-    }
-    return t;
-  }();
-  const std::uint16_t* entries = table.data();
-  unsigned crc = 0;
-  for (const char c : data)
-    crc = (crc >> 8) ^ entries[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
-  return static_cast<std::uint16_t>(crc);
-}
-
 }  // namespace orvane

@@ -1,7 +1,7 @@
 #pragma once
 // LZH archives, read in memory: the member that holds an input's records is decoded into a byte
 // string and never written to disk, so no file of the user's can be overwritten or left behind.
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -22,8 +22,5 @@ bool IsLzhArchive(const Bytes& path);
 // (byte count or CRC wrong), uses a method that cannot be decoded, or is larger than
 // kMaxMemberSize. Stored names are only compared, never used as paths.
 std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName);
-
-// The CRC-16 that LZH headers carry for a member's data (polynomial 0x8005, reflected, start 0).
-std::uint16_t LzhCrc16(std::string_view data);
 
 }  // namespace orvane

@@ -175,6 +175,17 @@ TEST(Archive, DamagedByteNeverReachesTheCaller) {
   }
 }
 
+// CRC-16/ARC (reflected polynomial 0x8005, starting at 0), the check an LZH header carries for
+// its member's data, worked out bit by bit.
+std::uint16_t LzhCrc16(std::string_view data) {
+  unsigned crc = 0;
+  for (const unsigned char c : data) {
+    crc ^= c;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
+  }
+  return static_cast<std::uint16_t>(crc);
+}
+
 // The stored member of h0_lh0 with other sizes (compressed and original alike) and CRC in its
 // level 0 header, and the header checksum to match.
 std::string StoredMemberClaiming(std::uint32_t size, std::uint16_t crc) {
@@ -217,14 +228,8 @@ TEST(Archive, MemberShorterThanItsHeaderIsRefused) {
             CannotOpenText(sandbox.folder() / "KYA061215.txt"));
 }
 
-// 58 bytes found by fuzzing, with the compressed size set to the 20 data bytes the file holds: a
-// -pm1- member claiming 256 MiB. Given nothing after its data, that decoder makes up output until
-// the claimed size; the reader has to stop it. A child process runs the read with a CPU budget
-// far above what a refusal takes, so running out of it shows the hang, not a speed.
-
-// CRC-16/ARC (reflected polynomial 0x8005, starting at 0), the check of every member. The values
-// were worked out bit by bit apart from this code; the rows after the first are what a wrong
-// member must not pass for: a flipped bit, the data short of its end, a piece of it alone.
+// The CRC that the archives made above carry, against values worked out apart from this code, so
+// that the member cut short above is refused for its byte count and not for a wrong CRC.
 TEST(Archive, LzhCrc16) {
   using namespace std::string_view_literals;
   struct Case {
