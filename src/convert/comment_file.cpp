@@ -177,14 +177,6 @@ void CommentFile::Index(std::size_t position) {
   chain.tail = position;
 }
 
-long CommentFile::FindHorseLine(std::string_view horseKey) const {
-  const std::size_t found = FindHorse(horseKey);
-  if (found == kNone || chains_[found].head == kNone) return -1;
-  long index = 0;
-  for (std::size_t i = 0; i < chains_[found].head; ++i) index += present_[i] ? 1 : 0;
-  return index;
-}
-
 Bytes CommentFile::TakeComment(std::string_view horseKey) {
   Bytes comment;
   TakeComment(horseKey, comment);
@@ -216,15 +208,6 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   text_ += comment;
   present_.push_back(true);
   Index(lines_.size() - 1);
-}
-
-Lines CommentFile::ToLines() const {
-  Lines lines;
-  lines.reserve(lines_.size());
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (present_[i]) lines.emplace_back(View(i));
-  }
-  return lines;
 }
 
 Bytes CommentFile::ToBytes() const {

@@ -46,10 +46,6 @@ class CommentFile {
   // The file's bytes, split into lines as SplitLines splits them.
   static CommentFile FromBytes(Bytes contents);
 
-  // The 0-based index of the first line whose first 10 bytes equal the key, or -1. Counting the
-  // lines before it takes linear time; the import only needs TakeComment, which does not count.
-  long FindHorseLine(std::string_view horseKey) const;
-
   // The comment of the horse's first line (bytes 12 to 71, what the line holds of them), which
   // is removed; or 60 blanks, and the file is unchanged.
   Bytes TakeComment(std::string_view horseKey);
@@ -59,9 +55,7 @@ class CommentFile {
   // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
   void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
 
-  // The lines, in order.
-  Lines ToLines() const;
-  // The lines joined as JoinLines does.
+  // The lines, in order, joined as JoinLines does.
   Bytes ToBytes() const;
 
   // Keeps from now on what RollBack needs to give the file back as it is now, replacing an

@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "text/error.h"
+#include "text/lines.h"
 
 namespace orvane {
 namespace {
@@ -67,14 +68,17 @@ TEST(IsSafeMeetingKeyTest, RefusesSeparatorsAndControlBytesInTheNamePart) {
 const Bytes kA = "0599311201";
 const Bytes kB = "0599311202";
 
+Lines LinesOf(const CommentFile& file) { return SplitLines(file.ToBytes()); }
+
 TEST(CommentFileTest, FirstLineOfAKeyWins) {
-  CommentFile file({kA + "0first", kB + "1other", kA + "0second"});
-  EXPECT_EQ(file.FindHorseLine(kA), 0);
-  EXPECT_EQ(file.FindHorseLine(kB), 1);
-  EXPECT_EQ(file.FindHorseLine("0599311203"), -1);
+  const Lines lines = {kA + "0first", kB + "1other", kA + "0second"};
+  CommentFile file(lines);
+  EXPECT_EQ(file.TakeComment("0599311203"), Blanks(60));
+  EXPECT_EQ(LinesOf(file), lines);
   EXPECT_EQ(file.TakeComment(kA), "first");
-  EXPECT_EQ(file.FindHorseLine(kA), 1);  // the second line of the key, now at index 1
-  EXPECT_EQ(file.ToLines(), (Lines{kB + "1other", kA + "0second"}));
+  EXPECT_EQ(LinesOf(file), (Lines{kB + "1other", kA + "0second"}));
+  EXPECT_EQ(file.TakeComment(kA), "second");
+  EXPECT_EQ(file.TakeComment(kB), "other");
 }
 
 TEST(CommentFileTest, TakeGivesBytesTwelveToSeventyOneOrBlanks) {
@@ -88,7 +92,7 @@ TEST(CommentFileTest, TakeGivesBytesTwelveToSeventyOneOrBlanks) {
   EXPECT_EQ(file.TakeComment("0599311204"), Blanks(60));
   // A key cut short by a short record only matches a line that is exactly that key.
   EXPECT_EQ(file.TakeComment("05993112"), "");
-  EXPECT_TRUE(file.ToLines().empty());
+  EXPECT_EQ(file.ToBytes(), "");
 }
 
 TEST(CommentFileTest, PutAppendsUnlessSixtyBlanks) {
@@ -96,19 +100,21 @@ TEST(CommentFileTest, PutAppendsUnlessSixtyBlanks) {
   file.PutComment(kB, '1', Blanks(60));
   file.PutComment(kB, '1', Blanks(59));
   file.PutComment(kA, '0', "new");
-  EXPECT_EQ(file.ToLines(), (Lines{kA + "0old", kB + "1" + Blanks(59), kA + "0new"}));
+  EXPECT_EQ(LinesOf(file), (Lines{kA + "0old", kB + "1" + Blanks(59), kA + "0new"}));
   EXPECT_EQ(file.TakeComment(kA), "old");
   EXPECT_EQ(file.TakeComment(kA), "new");
-  EXPECT_EQ(file.FindHorseLine(kA), -1);
+  EXPECT_EQ(file.TakeComment(kA), Blanks(60));
 }
 
 TEST(CommentFileTest, LinesShorterThanTheKeyStayAndMatchOnlyThemselves) {
   CommentFile file({"", "0599", kA + "0x"});
-  EXPECT_EQ(file.FindHorseLine(""), 0);
-  EXPECT_EQ(file.FindHorseLine("0599"), 1);
-  EXPECT_EQ(file.FindHorseLine(kA), 2);
   file.PutComment(kA, '0', "y");
-  EXPECT_EQ(file.ToLines(), (Lines{"", "0599", kA + "0x", kA + "0y"}));
+  EXPECT_EQ(LinesOf(file), (Lines{"", "0599", kA + "0x", kA + "0y"}));
+  EXPECT_EQ(file.TakeComment("0599"), "");
+  EXPECT_EQ(LinesOf(file), (Lines{"", kA + "0x", kA + "0y"}));
+  EXPECT_EQ(file.TakeComment(""), "");
+  EXPECT_EQ(LinesOf(file), (Lines{kA + "0x", kA + "0y"}));
+  EXPECT_EQ(file.TakeComment(kA), "x");
 }
 
 // Enough keys, some put in after the file was read, that the index has to grow several times;
@@ -121,13 +127,11 @@ TEST(CommentFileTest, EveryKeyIsFoundAfterTheIndexGrows) {
   };
   Lines lines;
   for (int i = 0; i < 300; ++i) lines.push_back(key(i) + "0read" + std::to_string(i));
-  CommentFile file(std::move(lines));
+  CommentFile file(lines);
   for (int i = 300; i < 3000; ++i) file.PutComment(key(i), '0', "put" + std::to_string(i));
-  for (int i = 0; i < 3000; ++i) {
-    EXPECT_EQ(file.FindHorseLine(key(i)), 0) << i;
+  for (int i = 0; i < 3000; ++i)
     EXPECT_EQ(file.TakeComment(key(i)), (i < 300 ? "read" : "put") + std::to_string(i)) << i;
-  }
-  EXPECT_TRUE(file.ToLines().empty());
+  EXPECT_EQ(file.ToBytes(), "");
 }
 
 // A roll back gives the lines as they were at the checkpoint, in their order, and finds them as
@@ -142,18 +146,17 @@ TEST(CommentFileTest, RollBackGivesTheFileAsAtTheCheckpoint) {
   file.PutComment(kB, '0', "put");
   file.TakeComment(kB);
   const Lines atCheckpoint = {kA + "0one", kA + "0three", kB + "0put"};
-  ASSERT_EQ(file.ToLines(), atCheckpoint);
+  ASSERT_EQ(LinesOf(file), atCheckpoint);
   file.Checkpoint();
   EXPECT_EQ(file.TakeComment(kA), "one");
   EXPECT_EQ(file.TakeComment(kB), "put");
   file.PutComment(kA, '0', "new");
   EXPECT_EQ(file.TakeComment(kA), "three");
   file.RollBack();
-  EXPECT_EQ(file.ToLines(), atCheckpoint);
-  EXPECT_EQ(file.FindHorseLine(kA), 0);
-  EXPECT_EQ(file.FindHorseLine(kB), 2);
+  EXPECT_EQ(LinesOf(file), atCheckpoint);
   EXPECT_EQ(file.TakeComment(kA), "one");
   EXPECT_EQ(file.TakeComment(kA), "three");
+  EXPECT_EQ(file.TakeComment(kB), "put");
 }
 
 }  // namespace
