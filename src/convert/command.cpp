@@ -14,15 +14,9 @@ namespace {
 
 RunEnd Process(InputKind kind, const PreparedInput& input, const Settings& settings,
                CommentStore& store, const RunControl& control) {
-  const Lines& lines = input.lines;
-  switch (kind) {
-    case InputKind::Odds: return ConvertOdds(lines, input.chosenName, settings, store, control);
-    case InputKind::Horse: return ImportHorseData(lines, settings, store, control);
-    case InputKind::Information: return ImportInformationData(lines, settings, store, control);
-    case InputKind::Results: return ImportResultsData(lines, settings, store, control);
-    case InputKind::PreRace: return ImportPreRaceData(lines, settings, store, control);
-  }
-  return RunEnd::Finished;
+  if (kind == InputKind::Odds)
+    return ConvertOdds(input.lines, input.chosenName, settings, store, control);
+  return ImportFields(input.lines, settings, FieldsOf(kind), store, control);
 }
 
 }  // namespace

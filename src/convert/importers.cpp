@@ -93,6 +93,17 @@ std::span<const FieldRow> InformationDataFields() { return kInformationData; }
 std::span<const FieldRow> ResultsDataFields() { return kResultsData; }
 std::span<const FieldRow> PreRaceDataFields() { return kPreRaceData; }
 
+std::span<const FieldRow> FieldsOf(InputKind kind) {
+  switch (kind) {
+    case InputKind::Horse: return kHorseData;
+    case InputKind::Information: return kInformationData;
+    case InputKind::Results: return kResultsData;
+    case InputKind::PreRace: return kPreRaceData;
+    case InputKind::Odds: break;
+  }
+  return {};
+}
+
 RunEnd ImportFields(const Lines& records, const Settings& settings,
                     std::span<const FieldRow> fields, CommentStore& store,
                     const RunControl& control) {

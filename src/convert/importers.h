@@ -11,6 +11,7 @@
 #include "convert/comment_store.h"
 #include "convert/import.h"
 #include "convert/run_control.h"
+#include "input/prepare.h"
 #include "settings/settings.h"
 #include "text/bytes.h"
 
@@ -21,6 +22,10 @@ std::span<const FieldRow> HorseDataFields();        // items 0-31
 std::span<const FieldRow> InformationDataFields();  // items 32-37
 std::span<const FieldRow> ResultsDataFields();      // items 38-62
 std::span<const FieldRow> PreRaceDataFields();      // items 63-66
+
+// The field table of a kind whose records go into the comments; empty for odds, which are
+// converted into odds files (odds.h), not placed.
+std::span<const FieldRow> FieldsOf(InputKind kind);
 
 // ImportComments over the items of a field table.
 RunEnd ImportFields(const Lines& records, const Settings& settings,

@@ -36,17 +36,6 @@ class SavesInMemory final : public CommentStore {
   CommentStore& folder_;
 };
 
-std::span<const FieldRow> FieldsOf(InputKind kind) {
-  switch (kind) {
-    case InputKind::Horse: return HorseDataFields();
-    case InputKind::Information: return InformationDataFields();
-    case InputKind::Results: return ResultsDataFields();
-    case InputKind::PreRace: return PreRaceDataFields();
-    case InputKind::Odds: break;
-  }
-  return {};
-}
-
 Bytes NameOf(std::string_view record) {
   Bytes name = Columns(record, kNameFirst, kNameLast);
   name.erase(name.find_last_not_of(' ') + 1);

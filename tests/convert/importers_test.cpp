@@ -23,17 +23,19 @@ constexpr auto kR = CommentKind::Result;
 using Importer = RunEnd (*)(const Lines&, const Settings&, CommentStore&, const RunControl&);
 
 TEST(FieldTablesTest, CoverTheirItemsInOrder) {
-  const std::tuple<std::span<const FieldRow>, int, int> tables[] = {
-      {HorseDataFields(), 0, 31},
-      {InformationDataFields(), 32, 37},
-      {ResultsDataFields(), 38, 62},
-      {PreRaceDataFields(), 63, 66},
+  const std::tuple<InputKind, int, int> tables[] = {
+      {InputKind::Horse, 0, 31},
+      {InputKind::Information, 32, 37},
+      {InputKind::Results, 38, 62},
+      {InputKind::PreRace, 63, 66},
   };
-  for (const auto& [rows, first, last] : tables) {
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(last - first + 1));
+  for (const auto& [kind, first, last] : tables) {
+    const auto rows = FieldsOf(kind);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(last - first + 1)) << first;
     for (std::size_t i = 0; i < rows.size(); ++i)
       EXPECT_EQ(rows[i].item, first + static_cast<int>(i));
   }
+  EXPECT_TRUE(FieldsOf(InputKind::Odds).empty());
 }
 
 // A record of each kind with every field it reads filled, each with bytes of its own.
