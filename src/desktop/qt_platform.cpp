@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "desktop/desktop.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class QtCommandProgress final : public CommandProgress {
  public:
   QtCommandProgress(QWidget* parent, std::function<void()> cancel) : dialog_(parent) {
     dialog_.setWindowTitle(orvane::desktop::AppTitle());
-    dialog_.setCancelButtonText(QStringLiteral("キャンセル"));
+    dialog_.setCancelButtonText(orvane::desktop::Shown(orvane::msg::CancelButton()));
     dialog_.setAutoReset(false);
     dialog_.setMinimumDuration(std::numeric_limits<int>::max());
     QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(cancel));

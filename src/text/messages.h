@@ -37,6 +37,7 @@ const Bytes& Completed();           // "処理が終わりました。"
 const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
 const Bytes& NotRunAfterCancel();   // a file of several left out after a stop
 const Bytes& Running();             // the progress dialog's label ("%s": the file's name)
+const Bytes& CancelButton();        // "キャンセル", the progress dialog's button
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
 const Bytes& NotInformationData();  // "情報データではありません。"
