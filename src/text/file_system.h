@@ -137,8 +137,7 @@ class ReplacementFile {
   // per file (kept only where the file's mode would not let it be opened again). Windows:
   // nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start: Flush,
   // which must follow, waits and reports every error, this one's included. Started for many
-  // files before the first Flush, it lets the disk take them together. Flush may then be called
-  // for several files at once from several threads.
+  // files before the first Flush, it lets the disk take them together.
   void StartFlush();
   // Forces the written bytes to the disk, with the file's size, owner and mode (POSIX: fsync, on
   // the file opened again by its name after StartFlush, refused when a file of another identity

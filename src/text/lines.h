@@ -100,8 +100,10 @@ class ReplacementBatch {
   std::size_t done_ = 0;
 };
 
-// Replaces the file at path with the given bytes, as above. On any failure the temporary file is
-// removed, the target is left as it was, and CannotCreateError(path) is thrown.
+// Replaces the file at path with the given bytes, as above. Throws CannotCreateError(path) on any
+// failure: before the rename, the temporary file is then removed and the target left as it was;
+// when only the folder's flush after the rename fails, the target already holds the new bytes,
+// but a crash may yet give back the old file.
 void WriteFileBytes(const Bytes& path, std::string_view data);
 
 // WriteFileBytes of JoinLines(lines).
