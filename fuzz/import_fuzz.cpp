@@ -30,15 +30,15 @@ constexpr CommentKind kKinds[] = {CommentKind::Prediction, CommentKind::Result};
 constexpr char kDigits[] = {'0', '1'};
 
 struct Importer {
-  std::span<const FieldRow> (*fields)();
+  InputKind kind;
   RunEnd (*run)(const Lines&, const Settings&, CommentStore&, const RunControl&);
 };
 
 constexpr Importer kImporters[] = {
-    {HorseDataFields, ImportHorseData},
-    {InformationDataFields, ImportInformationData},
-    {ResultsDataFields, ImportResultsData},
-    {PreRaceDataFields, ImportPreRaceData},
+    {InputKind::Horse, ImportHorseData},
+    {InputKind::Information, ImportInformationData},
+    {InputKind::Results, ImportResultsData},
+    {InputKind::PreRace, ImportPreRaceData},
 };
 constexpr Importer kImporter = kImporters[ORVANE_FUZZ_IMPORTER];
 
@@ -47,7 +47,7 @@ constexpr Importer kImporter = kImporters[ORVANE_FUZZ_IMPORTER];
 Settings SettingsFrom(std::string_view control) {
   Settings settings;
   SetDefaultSettings(settings, kHost);
-  const auto fields = kImporter.fields();
+  const auto fields = FieldsOf(kImporter.kind);
   std::size_t next = 0;
   for (const auto& row : fields) {
     for (const auto kind : kKinds) {

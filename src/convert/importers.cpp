@@ -88,11 +88,6 @@ constexpr FieldRow kPreRaceData[] = {
 
 }  // namespace
 
-std::span<const FieldRow> HorseDataFields() { return kHorseData; }
-std::span<const FieldRow> InformationDataFields() { return kInformationData; }
-std::span<const FieldRow> ResultsDataFields() { return kResultsData; }
-std::span<const FieldRow> PreRaceDataFields() { return kPreRaceData; }
-
 std::span<const FieldRow> FieldsOf(InputKind kind) {
   switch (kind) {
     case InputKind::Horse: return kHorseData;
@@ -118,19 +113,19 @@ RunEnd ImportFields(const Lines& records, const Settings& settings,
 
 RunEnd ImportHorseData(const Lines& records, const Settings& settings, CommentStore& store,
                        const RunControl& control) {
-  return ImportFields(records, settings, HorseDataFields(), store, control);
+  return ImportFields(records, settings, FieldsOf(InputKind::Horse), store, control);
 }
 RunEnd ImportInformationData(const Lines& records, const Settings& settings, CommentStore& store,
                              const RunControl& control) {
-  return ImportFields(records, settings, InformationDataFields(), store, control);
+  return ImportFields(records, settings, FieldsOf(InputKind::Information), store, control);
 }
 RunEnd ImportResultsData(const Lines& records, const Settings& settings, CommentStore& store,
                          const RunControl& control) {
-  return ImportFields(records, settings, ResultsDataFields(), store, control);
+  return ImportFields(records, settings, FieldsOf(InputKind::Results), store, control);
 }
 RunEnd ImportPreRaceData(const Lines& records, const Settings& settings, CommentStore& store,
                          const RunControl& control) {
-  return ImportFields(records, settings, PreRaceDataFields(), store, control);
+  return ImportFields(records, settings, FieldsOf(InputKind::PreRace), store, control);
 }
 
 }  // namespace orvane

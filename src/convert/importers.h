@@ -17,14 +17,9 @@
 
 namespace orvane {
 
-// The field tables, rows in ascending and contiguous item order.
-std::span<const FieldRow> HorseDataFields();        // items 0-31
-std::span<const FieldRow> InformationDataFields();  // items 32-37
-std::span<const FieldRow> ResultsDataFields();      // items 38-62
-std::span<const FieldRow> PreRaceDataFields();      // items 63-66
-
-// The field table of a kind whose records go into the comments; empty for odds, which are
-// converted into odds files (odds.h), not placed.
+// The field table of a kind whose records go into the comments, rows in ascending and contiguous
+// item order: horse data items 0-31, information 32-37, results 38-62, pre-race 63-66. Empty for
+// odds, which are converted into odds files (odds.h), not placed.
 std::span<const FieldRow> FieldsOf(InputKind kind);
 
 // ImportComments over the items of a field table.
