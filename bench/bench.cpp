@@ -434,7 +434,7 @@ void PrintArchives(const Bytes& folder, bool quick) {
   }
   for (std::thread& maker : makers) maker.join();
   const std::string tool = (SelfFolder() / "orvane-bench-data").string();
-  const double memberMb = static_cast<double>(fs::file_size(dir + "/" + member.c_str())) / 1e6;
+  const double memberMb = static_cast<double>(fs::file_size(dir + "/" + member)) / 1e6;
   std::printf("\narchives: member of %.1f MB, whole processes, median of %d runs:\n", memberMb,
               quick ? 1 : 3);
   std::printf("  %-6s %9s | %12s %12s | %15s %15s | %7s %7s\n", "method", "archive MB",
