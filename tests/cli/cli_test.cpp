@@ -559,9 +559,9 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
       {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
-       "--list と --force は undo にだけ付けられます。"},
+       "--list、--force と --drop は undo にだけ付けられます。"},
       {{"auto", "samples/OZ061217.lzh", "--list"},
-       "--list と --force は undo にだけ付けられます。"},
+       "--list、--force と --drop は undo にだけ付けられます。"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);

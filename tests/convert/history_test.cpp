@@ -151,12 +151,9 @@ TEST_F(StoppedRun, ADamagedCopyInTheHistoryTouchesNothing) {
   const HistoryFile kept = ReadHistory(settings_.hostFolder).at(0).files.at(0);
   ASSERT_TRUE(kept.existed);
   WriteAll(PathFromBytes(kept.copy), ReadAll(PathFromBytes(kept.copy)) + "x");
-  try {
-    UndoLastImport(settings_.hostFolder, true);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), msg::Format(msg::CannotOpen(), kept.copy));
-  }
+  const UndoReport report = UndoLastImport(settings_.hostFolder, true);
+  EXPECT_EQ(report.outcome, UndoReport::Outcome::Damaged);
+  EXPECT_EQ(report.entry.damage, msg::Format(msg::HistoryCopyDamaged(), kept.copy));
   EXPECT_EQ(DataFiles(folder_.path()), imported);
   EXPECT_FALSE(ReadHistory(settings_.hostFolder).at(0).undone);
 }
