@@ -293,7 +293,7 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
         PrintErr(err, Text(msg::UndoNeedsForce()));
         return kRefused;
       case UndoReport::Outcome::Damaged:
-        Complain(err, Text(msg::ImportDamaged(), FromCp932(report.entry.name)));
+        Complain(err, Text(msg::ImportDamaged(), label));
         PrintErr(err, "  " + Text(report.entry.damage));
         PrintErr(err, Text(msg::DropHint()) + " (undo --drop)");
         return kFailed;

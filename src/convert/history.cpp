@@ -599,7 +599,10 @@ void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
 
 }  // namespace
 
-Bytes ImportLabel(const HistoryEntry& entry) { return entry.source + " (" + entry.name + ")"; }
+Bytes ImportLabel(const HistoryEntry& entry) {
+  // A damaged import may have no source to show.
+  return entry.source.empty() ? entry.name : entry.source + " (" + entry.name + ")";
+}
 
 void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                    const std::vector<ReplacedFile>& files) {

@@ -77,7 +77,8 @@ struct HistoryEntry {
   Bytes otherFolder;
 };
 
-// How the user knows an import: "KYA061217.txt (20261218-101500-1)".
+// How the user knows an import: "KYA061217.txt (20261218-101500-1)", or its folder's name alone
+// when its manifest could not be read.
 Bytes ImportLabel(const HistoryEntry& entry);
 
 // Keeps the files about to be replaced as a new import of the history, whole (every copy and
