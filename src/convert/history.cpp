@@ -451,10 +451,14 @@ FolderHandle& FolderFor(FolderHandle& import, const Bytes& importPath,
   return *at;
 }
 
-// Writes the manifest, whole and flushed, in place of the one there (if any).
+// Writes the manifest, whole and flushed, in place of the one there (if any). One with a line
+// longer than a manifest may have is not written: it could not be read back.
 void WriteManifest(FolderHandle& import, const Lines& lines) {
   const Bytes temp = TempName(kManifestName);
-  if (!import.WriteNewFile(temp, JoinLines(lines)) ||
+  const bool fits = std::all_of(lines.begin(), lines.end(), [](const Bytes& line) {
+    return line.size() <= kManifestLineLimit;
+  });
+  if (!fits || !import.WriteNewFile(temp, JoinLines(lines)) ||
       !import.RenameTo(temp, import, Bytes(kManifestName)) || !import.Sync()) {
     import.RemoveFile(temp);
     throw CannotCreateError(import.Path() + Bytes(kManifestName));

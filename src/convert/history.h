@@ -47,7 +47,9 @@ inline constexpr std::string_view kHistoryFolderName = "OrvaneBackup";
 inline constexpr std::string_view kManifestName = "Orvane.history";
 inline constexpr int kHistoryKept = 30;
 inline constexpr long kMaxImportNumber = 999'999'999;
-inline constexpr std::size_t kManifestLineLimit = 8192;
+// Two full paths and some figures: a line that would be longer is not written, and the import
+// stops.
+inline constexpr std::size_t kManifestLineLimit = 16384;
 
 // One file an import replaced.
 struct HistoryFile {

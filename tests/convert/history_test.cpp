@@ -264,7 +264,7 @@ TEST_F(History, AManifestThatNamesAPathOutsideIsDamagedAndTouchesNothing) {
       "file\tdata\t" + sums + victim + "\tMDATA" + sep + "A.DAT",
       "file\tdata\t" + sums + ".." + sep + ".." + sep + "x\tMDATA" + sep + "A.DAT",
       "file\tother\t" + sums + "other" + sep + "1\t" + victim,  // as version 1 had it
-      "file\tdata\t" + sums + "MDATA" + sep + "A.DAT\tMDATA" + sep + Bytes(9000, 'x'),
+      "file\tdata\t" + sums + "MDATA" + sep + "A.DAT\tMDATA" + sep + Bytes(kManifestLineLimit, 'x'),
   };
   const test::Snapshot data = DataFiles(folder_.path());
   for (const Bytes& line : fileLines) {
