@@ -383,8 +383,10 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
       history.RemoveFile(folder.name);
       continue;
     }
-    const auto entry = ReadImport(hostFolder, identity, history, folder);
-    if (!entry || kept >= kHistoryKept) {
+    // Beyond the kept ones, every folder goes without its manifest being read.
+    const auto entry =
+        kept < kHistoryKept ? ReadImport(hostFolder, identity, history, folder) : std::nullopt;
+    if (!entry) {
       RemoveTree(history, folder.name);
     } else if (entry->damage.empty()) {
       ++kept;
