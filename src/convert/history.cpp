@@ -164,8 +164,10 @@ Bytes FromNone(std::string_view text) { return text == kNone ? Bytes() : Bytes(t
 Lines ManifestLines(const Bytes& hostFolder, const FileStamp& host, const Bytes& importPath,
                     const HistoryEntry& entry) {
   Lines lines = {Bytes(kManifestHeader),
+                 // A full path: it is shown only in another data folder, where a relative one would
+                 // name another folder again.
                  "folder\t" + std::to_string(host.volume) + "\t" + std::to_string(host.identity) +
-                     "\t" + hostFolder,
+                     "\t" + FullPath(hostFolder).value_or(hostFolder),
                  "source\t" + entry.source};
   for (const HistoryFile& file : entry.files) {
     const Bytes copy = file.copy.empty() ? Bytes(kNone) : file.copy.substr(importPath.size());
