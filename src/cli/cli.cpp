@@ -41,14 +41,20 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop };
 
 constexpr option kOptions[] = {
-    {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
-    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
-    {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
-    {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
+    {"ini", required_argument, nullptr, kIni},
+    {"host", required_argument, nullptr, kHost},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},
+    {"drop", no_argument, nullptr, kDrop},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading '-' hands each operand back in its place (as option 1), so that options may follow
@@ -224,16 +230,43 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
   return Finish(status, written, err);
 }
 
-// undo --list: the imports of the history, the newest first, one a line.
+// undo --list: the imports of the history, the newest first, one a line; a damaged one with its
+// damage on the next line.
 int ListHistory(const Bytes& hostFolder, std::ostream& out, std::ostream& err) {
   bool written = true;
   for (const HistoryEntry& entry : ReadHistory(hostFolder)) {
-    std::string line = FromCp932(entry.name) + "  " + FromCp932(entry.source) + "  " +
-                       std::to_string(entry.files.size()) + Text(msg::FilesCount());
+    std::string line = FromCp932(entry.name);
+    if (entry.damage.empty()) {
+      line += "  " + FromCp932(entry.source) + "  " + std::to_string(entry.files.size()) +
+              Text(msg::FilesCount());
+    }
     if (entry.undone) line += "  " + Text(msg::UndoneMark());
+    if (!entry.damage.empty()) line += "  " + Text(msg::DamagedMark());
+    if (!entry.otherFolder.empty())
+      line += "  " + Text(msg::OtherFolderMark()) + " " + FromCp932(entry.otherFolder);
     written = PrintOut(out, line) && written;
+    if (!entry.damage.empty()) written = PrintOut(out, "  " + Text(entry.damage)) && written;
   }
   return Finish(kCompleted, written, err);
+}
+
+// undo --drop: the last import not yet taken back out of the history; a dry run names it.
+int Drop(const Invocation& invocation, const Bytes& hostFolder, std::ostream& out,
+         std::ostream& err) {
+  std::optional<HistoryEntry> entry;
+  if (invocation.dryRun) {
+    UndoReport plan = PlanUndo(hostFolder);
+    if (plan.outcome != UndoReport::Outcome::NothingToUndo) entry = std::move(plan.entry);
+  } else {
+    entry = DropLastImport(hostFolder);
+  }
+  if (!entry) {
+    Complain(err, Text(msg::NothingToDrop()));
+    return kRefused;
+  }
+  if (invocation.quiet) return kCompleted;
+  return Finish(kCompleted, PrintOut(out, Text(msg::Dropped(), FromCp932(ImportLabel(*entry)))),
+                err);
 }
 
 // undo: the last import not yet taken back; one changed since needs --force.
@@ -242,12 +275,14 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (!settings) return kFailed;
   try {
     if (invocation.list) return ListHistory(settings->hostFolder, out, err);
+    if (invocation.drop) return Drop(invocation, settings->hostFolder, out, err);
     UndoReport report = invocation.dryRun ? PlanUndo(settings->hostFolder)
                                           : UndoLastImport(settings->hostFolder, invocation.force);
     // A dry run says what the real one would, and touches nothing.
     if (invocation.dryRun && invocation.force &&
         report.outcome == UndoReport::Outcome::ChangedSince)
       report.outcome = UndoReport::Outcome::Restored;
+    const std::string label = FromCp932(ImportLabel(report.entry));
     switch (report.outcome) {
       case UndoReport::Outcome::NothingToUndo:
         Complain(err, Text(msg::NothingToUndo()));
@@ -257,10 +292,20 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
         for (const Bytes& path : report.changed) PrintErr(err, "  " + FromCp932(path));
         PrintErr(err, Text(msg::UndoNeedsForce()));
         return kRefused;
+      case UndoReport::Outcome::Damaged:
+        Complain(err, Text(msg::ImportDamaged(), label));
+        PrintErr(err, "  " + Text(report.entry.damage));
+        PrintErr(err, Text(msg::DropHint()) + " (undo --drop)");
+        return kFailed;
+      case UndoReport::Outcome::OtherFolder:
+        Complain(err, Text(msg::ForeignImport(), label));
+        PrintErr(err, "  " + FromCp932(report.entry.otherFolder));
+        return kRefused;
+      case UndoReport::Outcome::Cancelled: return kFailed;  // nothing here asks to stop
       case UndoReport::Outcome::Restored: break;
     }
     if (invocation.quiet) return kCompleted;
-    const bool written = PrintOut(out, Text(msg::Undone(), FromCp932(ImportLabel(report.entry))));
+    const bool written = PrintOut(out, Text(msg::Undone(), label));
     return Finish(kCompleted, written, err);
   } catch (const Error& e) {
     Complain(err, e.Utf8());
@@ -311,6 +356,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case kVersion: version = true; break;
       case kList: invocation.list = true; break;
       case kForce: invocation.force = true; break;
+      case kDrop: invocation.drop = true; break;
       case ':':
         // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
         // none (--quiet=x), where glibc's answers '?'.
@@ -327,7 +373,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
   operands.insert(operands.end(), argv.data() + optind, argv.data() + argc);  // after "--"
   if (operands.empty()) return UsageError(Text(msg::NoCommand()));
   const bool undo = std::string_view(operands[0]) == "undo";
-  if (!undo && (invocation.list || invocation.force))
+  if (!undo && (invocation.list || invocation.force || invocation.drop))
     return UsageError(Text(msg::UndoOptionsOnly()));
   if (undo) {
     if (operands.size() > 1) return UsageError(Text(msg::UndoTakesNoFile()));

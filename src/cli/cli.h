@@ -27,6 +27,7 @@ struct Invocation {
   bool dryRun = false;              // -n: the whole import, nothing written
   bool list = false;                // undo --list: show the history instead
   bool force = false;               // undo --force: put back files changed since the import too
+  bool drop = false;                // undo --drop: take the last import out of the history
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line
   // Not an option: standard error is a terminal, so a long import may draw a progress bar there

@@ -159,7 +159,7 @@ void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>&
   std::vector<ReplacedFile> changes;
   for (const auto& file : staged) {
     const Entry& entry = *file->entry;
-    ReplacedFile change{file->target.path, false, {}, *entry.contents};
+    ReplacedFile change{file->target.path, false, {}, *entry.contents, file->shown};
     if (entry.read) {
       change.existed = entry.stamp.type == FileType::Regular;
       change.beforeChecksum = entry.checksum;

@@ -33,6 +33,8 @@ struct ReplacedFile {
   // the bytes it read, which the stamps have just shown to be still on disk.
   Bytes beforeChecksum;
   std::string_view after;  // the new contents, valid during the call
+  // The path the run named it by, below the data folder, before any link there was followed.
+  Bytes named;
 };
 
 struct RunOptions {

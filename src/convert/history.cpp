@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <deque>
 #include <map>
+#include <random>
+#include <string>
 
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
-#include "text/file_system.h"
+#include "text/folder_handle.h"
 #include "text/integer.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -17,10 +18,21 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kManifestHeader = "Orvane history 1";
+constexpr std::string_view kManifestHeader = "Orvane history 2";
+constexpr std::string_view kOldManifestHeader = "Orvane history 1";
 constexpr std::string_view kNone = "-";
+constexpr std::string_view kOtherCopies = "other";
+// A manifest names each file once, in a line of a few hundred bytes: the largest imports make a
+// few thousand files, far below this.
+constexpr std::uint64_t kManifestLimit = std::uint64_t{64} << 20;
+// The history's folders are at most three deep (import, MDATA, file); removing goes no deeper
+// than this into anything put there by hand.
+constexpr int kTreeDepth = 16;
+// Under the lock no other run makes import folders; a name already taken is something put there
+// by hand, and this many of them in a row is no history of the program's.
+constexpr int kMakeAttempts = 1000;
 
-Bytes HistoryFolder(const Bytes& hostFolder) {
+Bytes HistoryPath(const Bytes& hostFolder) {
   return hostFolder + Bytes(kHistoryFolderName) + kPathSeparator;
 }
 
@@ -35,60 +47,103 @@ Bytes Timestamp() {
   return text;
 }
 
+// A name for a temporary file or folder of the history that is to become target, of the form
+// TargetOfTempFile knows, so that the next run under the lock finds and removes it.
+Bytes TempName(std::string_view target) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  Bytes name = Bytes(kTempPrefix) + Bytes(target) + "-";
+  for (std::size_t i = 0; i < kTempRandomBytes; ++i) name += kAlphabet[pick(generator)];
+  return name + Bytes(kTempSuffix);
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// N of a folder named YYYYMMDD-HHMMSS-N, or -1 for any other name.
+// N of a folder named YYYYMMDD-HHMMSS-N with N from 1 to kMaxImportNumber, or -1 for any other
+// name: a larger N is no name this program made, and one more than it could not be counted.
 long NumberOf(std::string_view name) {
   if (name.size() < 17 || name[8] != '-' || name[15] != '-') return -1;
   const std::string_view digits = name.substr(16);
-  if (!AllDigits(name.substr(0, 8)) || !AllDigits(name.substr(9, 6)) || !AllDigits(digits))
+  if (!AllDigits(name.substr(0, 8)) || !AllDigits(name.substr(9, 6)) || !AllDigits(digits) ||
+      digits.size() > 9)
     return -1;
   long number = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  return error == std::errc() && end == digits.data() + digits.size() ? number : -1;
+  std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return number >= 1 && number <= kMaxImportNumber ? number : -1;
 }
 
-struct Folder {
-  long number;
-  Bytes name;
-};
+std::optional<std::uint64_t> ReadNumber(std::string_view text) {
+  std::uint64_t number = 0;
+  if (!AllDigits(text)) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
 
-// The import folders of the history, the newest (highest number) first.
-std::vector<Folder> ImportFolders(const Bytes& history) {
-  std::vector<Folder> folders;
-  for (Bytes& name : FolderEntries(history).value_or(std::vector<Bytes>{})) {
-    const long number = NumberOf(name);
-    if (number >= 0) folders.push_back({number, std::move(name)});
+// The parts of a relative path, each a plain name: nothing for a full path, an empty part, "."
+// or "..", or a name with a character that is a separator or a drive or stream mark on some
+// system. Split as characters (a CP932 character may end in the byte of '\\').
+std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
+  if (relative.empty() || IsFullPath(Bytes(relative))) return std::nullopt;
+  std::vector<Bytes> parts;
+  Bytes rest(relative);
+  while (!rest.empty()) {
+    Bytes name = NamePart(rest);
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/:\0\t\r\n", 7)) != Bytes::npos)
+      return std::nullopt;
+    const Bytes folder = FolderPart(rest);
+    parts.push_back(std::move(name));
+    if (folder.empty()) break;
+    rest = folder.substr(0, folder.size() - 1);
+    if (rest.empty()) return std::nullopt;  // a leading separator
   }
-  std::sort(folders.begin(), folders.end(),
-            [](const Folder& a, const Folder& b) { return a.number > b.number; });
-  return folders;
+  std::reverse(parts.begin(), parts.end());
+  return parts;
 }
 
-// Makes folder and the folders on the way to it, from below the one given as existing.
-void MakeFoldersBelow(const Bytes& existing, const Bytes& folder) {
-  if (folder.size() <= existing.size() || StatusOf(folder).type == FileType::Folder) return;
-  MakeFoldersBelow(existing, FolderPart(folder.substr(0, folder.size() - 1)));
-  if (!MakeFolder(folder) && StatusOf(folder).type != FileType::Folder)
-    throw CannotCreateError(folder);
+// Whether path names something below the data folder by a plain relative path.
+bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
+  return path.starts_with(hostFolder) &&
+         PartsOf(std::string_view(path).substr(hostFolder.size())).has_value();
 }
 
-// Removes a folder and everything in it, as far as it can; what cannot be removed stays.
-void RemoveTree(const Bytes& folder) {
-  for (const Bytes& name : FolderEntries(folder).value_or(std::vector<Bytes>{})) {
-    Bytes path = folder;
-    path += kPathSeparator;
-    path += name;
-    if (StatusOf(path).type == FileType::Folder && FinalPath(path) == path) {
-      RemoveTree(path);
-    } else {
-      RemoveFile(path);
-    }
+// Whether a data file is still in the place the import wrote it: every folder on the way below
+// the data folder a folder, not a link, and the file a regular file or nothing.
+bool IsInPlace(const Bytes& hostFolder, const Bytes& path) {
+  if (!path.starts_with(hostFolder)) return false;
+  const auto parts = PartsOf(std::string_view(path).substr(hostFolder.size()));
+  if (!parts) return false;
+  Bytes at = hostFolder;
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    at += (*parts)[i];
+    const EntryType type = EntryStatusOf(at).type;
+    if (type == EntryType::Missing) return true;
+    const bool last = i + 1 == parts->size();
+    if (type != (last ? EntryType::Regular : EntryType::Folder)) return false;
+    at += kPathSeparator;
   }
-  RemoveFolder(folder);
+  return true;
+}
+
+// Whether a file a link led to is still reached through the same link, at the same place.
+bool IsStillLinked(const HistoryFile& file) {
+  const auto final = FinalPath(file.link);
+  const auto full = final ? FullPath(*final) : std::nullopt;
+  if (!full || *full != file.path) return false;
+  const FileStamp folder = StatusOf(FolderPart(file.path)).stamp;
+  const EntryType type = EntryStatusOf(file.path).type;
+  return folder.volume == file.place.volume && folder.identity == file.place.identity &&
+         (type == EntryType::Regular || type == EntryType::Missing);
+}
+
+bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
+  return file.other ? IsStillLinked(file) : IsInPlace(hostFolder, file.path);
 }
 
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
@@ -103,102 +158,372 @@ std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
   return fields;
 }
 
-// Whether path names a file below the data folder by a plain relative path: one that a link
-// names may come back through "..", and is then kept as a file elsewhere.
-bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
-  if (!path.starts_with(hostFolder) || path.size() == hostFolder.size()) return false;
-  std::string_view rest = std::string_view(path).substr(hostFolder.size());
-  for (;;) {
-    const std::size_t end = rest.find(kPathSeparator);
-    const std::string_view part = rest.substr(0, end);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (end == rest.npos) return true;
-    rest.remove_prefix(end + 1);
-  }
-}
-
 Bytes OrNone(const Bytes& text) { return text.empty() ? Bytes(kNone) : text; }
 Bytes FromNone(std::string_view text) { return text == kNone ? Bytes() : Bytes(text); }
 
-Lines ManifestLines(const Bytes& hostFolder, const Bytes& importFolder, const HistoryEntry& entry) {
-  Lines lines = {Bytes(kManifestHeader), "source\t" + entry.source};
+Lines ManifestLines(const Bytes& hostFolder, const FileStamp& host, const Bytes& importPath,
+                    const HistoryEntry& entry) {
+  Lines lines = {Bytes(kManifestHeader),
+                 // A full path: it is shown only in another data folder, where a relative one would
+                 // name another folder again.
+                 "folder\t" + std::to_string(host.volume) + "\t" + std::to_string(host.identity) +
+                     "\t" + FullPath(hostFolder).value_or(hostFolder),
+                 "source\t" + entry.source};
   for (const HistoryFile& file : entry.files) {
-    const bool below = IsBelow(hostFolder, file.path);
-    const Bytes copy = file.copy.empty() ? Bytes(kNone) : file.copy.substr(importFolder.size());
-    lines.push_back(Bytes("file\t") + (below ? "data" : "other") + "\t" +
-                    (file.existed ? "existed" : "absent") + "\t" + OrNone(file.beforeChecksum) +
-                    "\t" + file.writtenChecksum + "\t" + copy + "\t" +
-                    (below ? file.path.substr(hostFolder.size()) : file.path));
+    const Bytes copy = file.copy.empty() ? Bytes(kNone) : file.copy.substr(importPath.size());
+    Bytes line = Bytes("file\t") + (file.other ? "other" : "data") + "\t" +
+                 (file.existed ? "existed" : "absent") + "\t" + OrNone(file.beforeChecksum) + "\t" +
+                 file.writtenChecksum + "\t" + copy + "\t";
+    if (file.other) {
+      line += file.link.substr(hostFolder.size()) + "\t" + std::to_string(file.place.volume) +
+              "\t" + std::to_string(file.place.identity) + "\t" + file.path;
+    } else {
+      line += file.path.substr(hostFolder.size());
+    }
+    lines.push_back(std::move(line));
   }
   if (entry.undone) lines.push_back("undone");
   return lines;
 }
 
-// The import in a folder of the history, or nothing when its manifest is missing or not one.
-std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const Folder& folder) {
-  const Bytes importFolder = HistoryFolder(hostFolder) + folder.name + kPathSeparator;
-  std::optional<Lines> lines;
-  try {
-    lines = ReadLinesIfExists(importFolder + Bytes(kManifestName));
-  } catch (const Error&) {
-    return std::nullopt;
+struct Folder {
+  long number;
+  Bytes name;
+};
+
+// The import folders of the history (by their names: links and files named so included), the
+// newest (highest number) first; the history's temporary names into temporary when given.
+std::vector<Folder> ImportFolders(const FolderHandle& history, std::vector<Bytes>* temporary) {
+  auto names = history.Entries();
+  if (!names) throw CannotOpenError(history.Path());
+  std::vector<Folder> folders;
+  for (Bytes& name : *names) {
+    const long number = NumberOf(name);
+    if (number >= 0) {
+      folders.push_back({number, std::move(name)});
+    } else if (temporary && TargetOfTempFile(name)) {
+      temporary->push_back(std::move(name));
+    }
   }
-  if (!lines || lines->size() < 2 || (*lines)[0] != kManifestHeader) return std::nullopt;
-  const auto source = Fields((*lines)[1], 2);
-  if (source.size() != 2 || source[0] != "source") return std::nullopt;
-  HistoryEntry entry{folder.name, folder.number, Bytes(source[1]), false, {}};
-  for (std::size_t i = 2; i < lines->size(); ++i) {
-    const std::string_view line = (*lines)[i];
+  std::sort(folders.begin(), folders.end(),
+            [](const Folder& a, const Folder& b) { return a.number > b.number; });
+  return folders;
+}
+
+// Removes name in parent and, when it is a folder, everything in it, as far as it can; a link is
+// removed as a link. What cannot be removed stays.
+bool RemoveTree(FolderHandle& parent, const Bytes& name, int depth = 0) {
+  if (parent.StatusOf(name).type != EntryType::Folder) return parent.RemoveFile(name);
+  if (depth < kTreeDepth) {
+    FolderHandle folder;
+    if (folder.OpenIn(parent, name) == HandleStatus::Opened) {
+      for (const Bytes& entry : folder.Entries().value_or(std::vector<Bytes>{}))
+        RemoveTree(folder, entry, depth + 1);
+    }
+  }
+  return parent.RemoveFolder(name);
+}
+
+Bytes Damage(const Bytes& message, const Bytes& path) { return msg::Format(message, path); }
+
+// The import in a folder of the history, or nothing when it is no import: a folder without a
+// manifest is a backup that was never finished. An import that cannot be used comes with its
+// damage.
+std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
+                                       const FolderHandle& history, const Folder& folder) {
+  HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
+  const Bytes importPath = history.Path() + folder.name + kPathSeparator;
+  const Bytes manifestPath = importPath + Bytes(kManifestName);
+  FolderHandle import;
+  switch (import.OpenIn(history, folder.name)) {
+    case HandleStatus::Opened: break;
+    case HandleStatus::Missing: return std::nullopt;
+    case HandleStatus::NotFolder:
+      entry.damage =
+          Damage(history.StatusOf(folder.name).type == EntryType::Link ? msg::HistoryLink()
+                                                                       : msg::HistoryNotManifest(),
+                 history.Path() + folder.name);
+      return entry;
+    case HandleStatus::Failed:
+      entry.damage = Damage(msg::HistoryUnreadable(), history.Path() + folder.name);
+      return entry;
+  }
+  const EntryType type = import.StatusOf(Bytes(kManifestName)).type;
+  if (type == EntryType::Missing) return std::nullopt;
+  if (type != EntryType::Regular) {
+    entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
+                          manifestPath);
+    return entry;
+  }
+  const auto data = import.ReadFile(Bytes(kManifestName), kManifestLimit);
+  if (!data) {
+    entry.damage = Damage(msg::HistoryUnreadable(), manifestPath);
+    return entry;
+  }
+  const std::vector<std::string_view> lines = SplitLineViews(*data);
+  const auto bad = [&] {
+    entry.damage = Damage(msg::HistoryNotManifest(), manifestPath);
+    entry.files.clear();
+    return entry;
+  };
+  if (!lines.empty() && lines[0] == kOldManifestHeader) {
+    entry.damage = Damage(msg::HistoryOldVersion(), manifestPath);
+    return entry;
+  }
+  if (lines.size() < 3 || lines[0] != kManifestHeader) return bad();
+  for (const std::string_view line : lines) {
+    if (line.size() > kManifestLineLimit) return bad();
+  }
+  const auto owner = Fields(lines[1], 4);
+  if (owner.size() != 4 || owner[0] != "folder" || owner[3].empty()) return bad();
+  const auto volume = ReadNumber(owner[1]), identity = ReadNumber(owner[2]);
+  if (!volume || !identity) return bad();
+  if (*volume != host.volume || *identity != host.identity) entry.otherFolder = Bytes(owner[3]);
+  const auto source = Fields(lines[2], 2);
+  if (source.size() != 2 || source[0] != "source") return bad();
+  entry.source = Bytes(source[1]);
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
     if (line == "undone") {
       entry.undone = true;
       continue;
     }
-    const auto f = Fields(line, 7);
-    if (f.size() != 7 || f[0] != "file" || (f[1] != "data" && f[1] != "other")) return std::nullopt;
-    if (f[2] != "existed" && f[2] != "absent") return std::nullopt;
+    const auto f = Fields(line, 10);
+    if (f.size() < 7 || f[0] != "file" || (f[2] != "existed" && f[2] != "absent")) return bad();
     HistoryFile file;
-    file.path = f[1] == "data" ? hostFolder + Bytes(f[6]) : Bytes(f[6]);
     file.existed = f[2] == "existed";
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
-    if (f[5] != kNone) file.copy = importFolder + Bytes(f[5]);
-    if (file.existed == file.copy.empty()) return std::nullopt;
-    // A manifest names nothing outside its own folder and the data folder but by a full path.
-    if (f[1] == "data" && !IsBelow(hostFolder, file.path)) return std::nullopt;
-    if (f[1] == "other" && !IsFullPath(file.path)) return std::nullopt;
-    if (file.existed && !IsBelow(importFolder, file.copy)) return std::nullopt;
+    if (f[5] != kNone) {
+      if (!PartsOf(f[5])) return bad();
+      file.copy = importPath + Bytes(f[5]);
+    }
+    if (file.existed == file.copy.empty() || file.existed == file.beforeChecksum.empty())
+      return bad();
+    if (f[1] == "data" && f.size() == 7) {
+      if (!PartsOf(f[6])) return bad();
+      file.path = hostFolder + Bytes(f[6]);
+    } else if (f[1] == "other" && f.size() == 10) {
+      const auto placeVolume = ReadNumber(f[7]), placeIdentity = ReadNumber(f[8]);
+      if (!PartsOf(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
+        return bad();
+      file.other = true;
+      file.link = hostFolder + Bytes(f[6]);
+      file.place.volume = *placeVolume;
+      file.place.identity = *placeIdentity;
+      file.path = Bytes(f[9]);
+    } else {
+      return bad();
+    }
     entry.files.push_back(std::move(file));
   }
   return entry;
 }
 
-// A new, empty folder for the next import of the history.
-Folder MakeImportFolder(const Bytes& history, const std::vector<Folder>& existing) {
-  const Bytes stamp = Timestamp();
-  long number = existing.empty() ? 1 : existing.front().number + 1;
-  for (;; ++number) {
-    Folder folder{number, stamp + "-" + IntToText(number)};
-    if (MakeFolder(history + folder.name)) return folder;
-    if (StatusOf(history + folder.name).type == FileType::Missing)
-      throw CannotCreateError(history + folder.name);
+// The data folder, open; throws when there is none.
+FolderHandle OpenHost(const Bytes& hostFolder) {
+  FolderHandle host;
+  switch (host.Open(hostFolder)) {
+    case HandleStatus::Opened: return host;
+    case HandleStatus::Missing:
+    case HandleStatus::NotFolder: throw Error(msg::Format(msg::NoDataFolder(), hostFolder));
+    case HandleStatus::Failed: break;
+  }
+  throw CannotOpenError(hostFolder);
+}
+
+// The history folder, open; nothing when there is none, and make is not set. One that is a link
+// or a file, or cannot be searched, is an error naming it.
+std::optional<FolderHandle> OpenHistory(FolderHandle& host, bool make, bool* made = nullptr) {
+  const Bytes path = host.Path() + Bytes(kHistoryFolderName) + kPathSeparator;
+  FolderHandle history;
+  HandleStatus status = history.OpenIn(host, Bytes(kHistoryFolderName));
+  if (status == HandleStatus::Missing && make) {
+    const MakeStatus making = host.MakeFolder(Bytes(kHistoryFolderName));
+    if (making == MakeStatus::Failed) throw CannotCreateError(path);
+    if (made) *made = making == MakeStatus::Made;
+    status = history.OpenIn(host, Bytes(kHistoryFolderName));
+  }
+  if (status == HandleStatus::Opened) return history;
+  if (status == HandleStatus::Missing && !make) return std::nullopt;
+  throw make ? CannotCreateError(path) : CannotOpenError(path);
+}
+
+std::vector<HistoryEntry> ReadEntries(const Bytes& hostFolder, const FolderHandle& host,
+                                      const FolderHandle& history) {
+  std::vector<HistoryEntry> entries;
+  const FileStamp identity = host.Identity();
+  for (const Folder& folder : ImportFolders(history, nullptr)) {
+    if (auto entry = ReadImport(hostFolder, identity, history, folder))
+      entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+// Removes the history's temporary files (a copy or manifest a killed run left, an import being
+// dropped): under the lock no other run can be writing one now.
+void RemoveTemporary(FolderHandle& history) {
+  std::vector<Bytes> temporary;
+  for (const Folder& folder : ImportFolders(history, &temporary)) {
+    FolderHandle import;
+    if (import.OpenIn(history, folder.name) != HandleStatus::Opened) continue;
+    for (const Bytes& name : import.Entries().value_or(std::vector<Bytes>{})) {
+      if (TargetOfTempFile(name)) RemoveTree(import, name);
+    }
+  }
+  for (const Bytes& name : temporary) RemoveTree(history, name);
+}
+
+// Removes what is no import of the history (a link or file named as one, a backup never
+// finished), the sound imports beyond the last kHistoryKept and the damaged ones older than
+// those. A damaged import among the kept ones stays, shown as damaged, until it is dropped.
+void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history) {
+  const FileStamp identity = host.Identity();
+  int kept = 0;
+  for (const Folder& folder : ImportFolders(history, nullptr)) {
+    if (history.StatusOf(folder.name).type != EntryType::Folder) {
+      history.RemoveFile(folder.name);
+      continue;
+    }
+    // Beyond the kept ones, every folder goes without its manifest being read.
+    const auto entry =
+        kept < kHistoryKept ? ReadImport(hostFolder, identity, history, folder) : std::nullopt;
+    if (!entry) {
+      RemoveTree(history, folder.name);
+    } else if (entry->damage.empty()) {
+      ++kept;
+    }
   }
 }
 
-// Removes the imports beyond the last kHistoryKept, and folders without a manifest: backups that
-// were never finished (a run killed while writing one; under the lock no other run can be
-// writing one now).
-void Prune(const Bytes& hostFolder) {
-  const Bytes history = HistoryFolder(hostFolder);
-  const std::vector<Folder> folders = ImportFolders(history);
-  int kept = 0;
-  for (const Folder& folder : folders) {
-    const Bytes path = history + folder.name;
-    const bool finished = FileExists(path + kPathSeparator + Bytes(kManifestName));
-    if (finished && kept < kHistoryKept) {
-      ++kept;
-    } else {
-      RemoveTree(path);
+// A new, empty folder for the next import of the history.
+Folder MakeImportFolder(FolderHandle& history, const std::vector<Folder>& existing) {
+  const Bytes stamp = Timestamp();
+  long number = existing.empty() ? 1 : existing.front().number + 1;
+  for (int attempt = 0; attempt < kMakeAttempts && number <= kMaxImportNumber;
+       ++attempt, ++number) {
+    Folder folder{number, stamp + "-" + IntToText(number)};
+    switch (history.MakeFolder(folder.name)) {
+      case MakeStatus::Made: return folder;
+      case MakeStatus::Exists: continue;
+      case MakeStatus::Failed: throw CannotCreateError(history.Path() + folder.name);
     }
+  }
+  throw CannotCreateError(history.Path() + stamp + "-" + IntToText(number));
+}
+
+// Where a replaced file goes in the manifest: below the data folder when the run named it there
+// and reached it by that very path, through no link; else as a file a link led to, with the link
+// and the place it led to.
+HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced) {
+  const Bytes& named = replaced.named.empty() ? replaced.path : replaced.named;
+  HistoryFile file;
+  file.path = replaced.path;
+  file.existed = replaced.existed;
+  file.writtenChecksum = ContentChecksum(replaced.after);
+  if (replaced.existed) file.beforeChecksum = replaced.beforeChecksum;
+  if (!IsBelow(hostFolder, named)) throw CannotCreateError(named);
+  if (named == replaced.path && IsInPlace(hostFolder, named)) return file;
+  auto full = FullPath(replaced.path);
+  if (!full) throw CannotCreateError(named);
+  file.other = true;
+  file.link = named;
+  file.path = std::move(*full);
+  const FileStamp folder = StatusOf(FolderPart(file.path)).stamp;
+  file.place.volume = folder.volume;
+  file.place.identity = folder.identity;
+  return file;
+}
+
+// The folder relative (parts below the import's folder) in the import, made when missing.
+FolderHandle& FolderFor(FolderHandle& import, const Bytes& importPath,
+                        std::map<Bytes, FolderHandle>& folders, const std::vector<Bytes>& parts) {
+  FolderHandle* at = &import;
+  Bytes relative;
+  for (const Bytes& part : parts) {
+    relative += part + kPathSeparator;
+    auto found = folders.find(relative);
+    if (found == folders.end()) {
+      FolderHandle folder;
+      if (at->MakeFolder(part) == MakeStatus::Failed ||
+          folder.OpenIn(*at, part) != HandleStatus::Opened)
+        throw CannotCreateError(importPath + relative);
+      found = folders.emplace(relative, std::move(folder)).first;
+    }
+    at = &found->second;
+  }
+  return *at;
+}
+
+// Writes the manifest, whole and flushed, in place of the one there (if any). One with a line
+// longer than a manifest may have is not written: it could not be read back.
+void WriteManifest(FolderHandle& import, const Lines& lines) {
+  const Bytes temp = TempName(kManifestName);
+  const bool fits = std::all_of(lines.begin(), lines.end(), [](const Bytes& line) {
+    return line.size() <= kManifestLineLimit;
+  });
+  if (!fits || !import.WriteNewFile(temp, JoinLines(lines)) ||
+      !import.RenameTo(temp, import, Bytes(kManifestName)) || !import.Sync()) {
+    import.RemoveFile(temp);
+    throw CannotCreateError(import.Path() + Bytes(kManifestName));
+  }
+}
+
+// Keeps every file that existed (a second name on it, or a copy), then writes the manifest: its
+// presence alone says the backup is whole.
+void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& import,
+               HistoryEntry entry, const std::vector<ReplacedFile>& files) {
+  const Bytes& importPath = import.Path();
+  int others = 0;
+  std::map<Bytes, FolderHandle> folders;  // below the import's folder, with a separator
+  for (const ReplacedFile& replaced : files) {
+    // A line break or tab in a path would split its manifest line.
+    for (const Bytes* path : {&replaced.path, &replaced.named}) {
+      if (path->find_first_of("\t\r\n") != Bytes::npos)
+        throw CannotCreateError(importPath + Bytes(kManifestName));
+    }
+    HistoryFile file = Describe(hostFolder, replaced);
+    if (file.existed) {
+      const Bytes relative = file.other ? Bytes(kOtherCopies) + kPathSeparator + IntToText(++others)
+                                        : file.path.substr(hostFolder.size());
+      file.copy = importPath + relative;
+      std::vector<Bytes> parts = *PartsOf(relative);
+      const Bytes name = parts.back();
+      parts.pop_back();
+      FolderHandle& folder = FolderFor(import, importPath, folders, parts);
+      // The old file itself becomes the backup: the run puts the new one in its place by a
+      // rename, which leaves the old inode, already on disk, to the history alone. A file with
+      // another name besides, which could still change it, and one that cannot be linked
+      // (another volume, FAT) is copied.
+      if (!folder.LinkHere(replaced.path, name)) {
+        // The file as it is now, which the stamps have shown to be what the checksum was made
+        // of; a copy that is not is no backup.
+        const Bytes before = ReadFileBytes(replaced.path);
+        if (ContentChecksum(before) != file.beforeChecksum) throw CannotCreateError(file.copy);
+        const Bytes temp = TempName(name);
+        if (!import.WriteNewFile(temp, before) || !import.RenameTo(temp, folder, name)) {
+          import.RemoveFile(temp);
+          throw CannotCreateError(file.copy);
+        }
+      }
+    }
+    entry.files.push_back(std::move(file));
+  }
+  for (const auto& [relative, folder] : folders) {
+    if (!folder.Sync()) throw CannotCreateError(importPath + relative);
+  }
+  if (!import.Sync()) throw CannotCreateError(importPath);
+  WriteManifest(import, ManifestLines(hostFolder, host, importPath, entry));
+}
+
+void Lock(FolderLock& lock, const Bytes& hostFolder) {
+  switch (lock.Take(hostFolder, kLockWait)) {
+    case LockStatus::Taken: return;
+    case LockStatus::Busy: throw Error(msg::Format(msg::FolderBusy(), hostFolder));
+    case LockStatus::Missing: throw Error(msg::Format(msg::NoDataFolder(), hostFolder));
+    // Where a folder cannot be locked at all (a file system without locks), the run goes on
+    // unlocked, as an import does.
+    case LockStatus::Failed: return;
   }
 }
 
@@ -212,16 +537,32 @@ bool IsAsWritten(const HistoryFile& file, const std::optional<FileContents>& now
 }
 
 // The last import not taken back, with the files changed since it; the indices of the files that
-// need putting back go into toRestore.
-UndoReport Plan(const Bytes& hostFolder, std::vector<std::size_t>* toRestore) {
+// need putting back go into toRestore. A file whose place now holds a link, or whose link leads
+// elsewhere, is not read: it counts as changed.
+UndoReport Plan(const Bytes& hostFolder, const FolderHandle& host,
+                const std::optional<FolderHandle>& history, std::vector<std::size_t>* toRestore) {
   UndoReport report;
-  std::vector<HistoryEntry> history = ReadHistory(hostFolder);
-  const auto last = std::find_if(history.begin(), history.end(),
+  if (!history) return report;
+  std::vector<HistoryEntry> entries = ReadEntries(hostFolder, host, *history);
+  const auto last = std::find_if(entries.begin(), entries.end(),
                                  [](const HistoryEntry& entry) { return !entry.undone; });
-  if (last == history.end()) return report;
+  if (last == entries.end()) return report;
   report.entry = std::move(*last);
+  if (!report.entry.damage.empty()) {
+    report.outcome = UndoReport::Outcome::Damaged;
+    return report;
+  }
+  if (!report.entry.otherFolder.empty()) {
+    report.outcome = UndoReport::Outcome::OtherFolder;
+    return report;
+  }
   for (std::size_t i = 0; i < report.entry.files.size(); ++i) {
     const HistoryFile& file = report.entry.files[i];
+    if (!IsSafeToRestore(hostFolder, file)) {
+      report.changed.push_back(file.path);
+      if (toRestore) toRestore->push_back(i);
+      continue;
+    }
     const auto now = ReadFileIfExists(file.path);
     if (IsAsBefore(file, now)) continue;
     if (!IsAsWritten(file, now)) report.changed.push_back(file.path);
@@ -232,13 +573,26 @@ UndoReport Plan(const Bytes& hostFolder, std::vector<std::size_t>* toRestore) {
   return report;
 }
 
-// What a file held before the import, read back from its copy; nothing for a file the import made.
-// Throws CannotOpenError(copy) when the copy cannot be read or is not what was kept.
-std::optional<Bytes> ContentBefore(const HistoryFile& file) {
-  if (!file.existed) return std::nullopt;
-  Bytes before = ReadFileBytes(file.copy);
-  if (ContentChecksum(before) != file.beforeChecksum) throw CannotOpenError(file.copy);
-  return before;
+// What a file held before the import, read back from its copy (each folder on the way and the
+// copy opened without following links); nothing for a file the import made. False when the copy
+// cannot be read or is not what was kept.
+bool ContentBefore(const FolderHandle& import, const HistoryFile& file,
+                   std::optional<Bytes>& before) {
+  before.reset();
+  if (!file.existed) return true;
+  std::vector<Bytes> parts = *PartsOf(std::string_view(file.copy).substr(import.Path().size()));
+  const Bytes name = parts.back();
+  parts.pop_back();
+  FolderHandle folder;
+  const FolderHandle* at = &import;
+  for (const Bytes& part : parts) {
+    FolderHandle next;
+    if (next.OpenIn(*at, part) != HandleStatus::Opened) return false;
+    folder = std::move(next);
+    at = &folder;
+  }
+  before = at->ReadFile(name, kMaxFileSize);
+  return before && ContentChecksum(*before) == file.beforeChecksum;
 }
 
 void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
@@ -251,128 +605,128 @@ void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
   SyncFolder(FolderPart(file.path));
 }
 
-void Lock(FolderLock& lock, const Bytes& hostFolder) {
-  if (lock.Take(hostFolder, kLockWait) == LockStatus::Busy)
-    throw Error(msg::Format(msg::FolderBusy(), hostFolder));
-}
-
-// Writes the copies of the files that existed, then the manifest.
-void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry entry,
-               const std::vector<ReplacedFile>& files) {
-  int others = 0;
-  // Each backup is a link to the old file or a copy renamed into place; the copies and the
-  // manifest are written first and flushed together, then the copies renamed and the folders
-  // they went into flushed once each, all before the manifest's rename: its presence alone says
-  // the backup is whole.
-  std::map<Bytes, Bytes> folders;  // folder -> the first copy made in it
-  std::deque<ReplacementFile> copies;
-  ReplacementBatch batch;
-  for (const ReplacedFile& replaced : files) {
-    if (replaced.path.find_first_of("\r\n") != Bytes::npos)
-      throw CannotCreateError(importFolder + Bytes(kManifestName));
-    // A file outside the data folder (reached through a link) is named by its full path, so that
-    // an undo started elsewhere, or with the data folder named another way, finds the same file.
-    Bytes path = replaced.path;
-    if (!IsBelow(hostFolder, path)) {
-      auto full = FullPath(path);
-      if (!full) throw CannotCreateError(path);
-      path = std::move(*full);
-    }
-    HistoryFile file{std::move(path), replaced.existed, {}, ContentChecksum(replaced.after), {}};
-    if (file.existed) {
-      file.beforeChecksum = replaced.beforeChecksum;
-      const bool below = IsBelow(hostFolder, file.path);
-      file.copy = below ? importFolder + file.path.substr(hostFolder.size())
-                        : importFolder + "other" + kPathSeparator + IntToText(++others);
-      MakeFoldersBelow(importFolder, FolderPart(file.copy));
-      // The old file itself becomes the backup: the run puts the new one in its place by a rename,
-      // which leaves the old inode, already on disk, to the second name, and nothing writes into
-      // a file in place. Only where a link cannot be made (another volume, FAT) is it copied.
-      if (!LinkFile(replaced.path, file.copy)) {
-        // The file as it is now, which the stamps have shown to be what the checksum was made of;
-        // a copy that is not is no backup.
-        const Bytes before = ReadFileBytes(replaced.path);
-        if (ContentChecksum(before) != file.beforeChecksum) throw CannotCreateError(file.copy);
-        batch.Add(copies.emplace_back(), TargetOfWrite(file.copy), before, file.copy);
-      }
-      folders.emplace(FolderPart(file.copy), file.copy);
-    }
-    entry.files.push_back(std::move(file));
-  }
-  const Bytes manifestPath = importFolder + Bytes(kManifestName);
-  ReplacementFile manifest;
-  batch.Add(manifest, TargetOfWrite(manifestPath),
-            JoinLines(ManifestLines(hostFolder, importFolder, entry)), manifestPath);
-  batch.Finish();
-  for (ReplacementFile& copy : copies) {
-    if (!copy.ReplaceWithRename()) throw CannotCreateError(copy.Target());
-  }
-  for (const auto& [folder, copy] : folders) {
-    if (!SyncFolder(folder)) throw CannotCreateError(copy);
-  }
-  if (!manifest.ReplaceWithRename() || !SyncFolder(importFolder))
-    throw CannotCreateError(manifestPath);
-}
-
 }  // namespace
 
-Bytes ImportLabel(const HistoryEntry& entry) { return entry.source + " (" + entry.name + ")"; }
+Bytes ImportLabel(const HistoryEntry& entry) {
+  // A damaged import may have no source to show.
+  return entry.source.empty() ? entry.name : entry.source + " (" + entry.name + ")";
+}
 
 void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                    const std::vector<ReplacedFile>& files) {
-  const Bytes history = HistoryFolder(hostFolder);
-  const bool made = StatusOf(history).type != FileType::Folder;
-  if (made && !MakeFolder(history)) throw CannotCreateError(history);
-  const Folder folder = MakeImportFolder(history, ImportFolders(history));
-  const Bytes importFolder = history + folder.name + kPathSeparator;
-
+  FolderHandle host;
+  if (host.Open(hostFolder) != HandleStatus::Opened)
+    throw CannotCreateError(HistoryPath(hostFolder));
+  bool made = false;
+  FolderHandle history = *OpenHistory(host, true, &made);
+  const Folder folder = MakeImportFolder(history, ImportFolders(history, nullptr));
+  FolderHandle import;
   try {
+    if (import.OpenIn(history, folder.name) != HandleStatus::Opened)
+      throw CannotCreateError(history.Path() + folder.name);
     // A line break in the name would split its manifest line; the name is only shown.
     Bytes shownSource = source;
     std::replace_if(
         shownSource.begin(), shownSource.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    KeepFiles(hostFolder, importFolder,
-              HistoryEntry{folder.name, folder.number, std::move(shownSource), false, {}}, files);
+    KeepFiles(hostFolder, host.Identity(), import,
+              HistoryEntry{folder.name, folder.number, std::move(shownSource), false, {}, {}, {}},
+              files);
     // The import's folder is found by its name in the history folder, and a history folder made
     // now by its name in the data folder: a backup is whole only when those are on the disk too.
-    if (!SyncFolder(history) || (made && !SyncFolder(hostFolder)))
-      throw CannotCreateError(importFolder + Bytes(kManifestName));
+    if (!history.Sync() || (made && !host.Sync()))
+      throw CannotCreateError(import.Path() + Bytes(kManifestName));
   } catch (const Error&) {
-    RemoveTree(history + folder.name);
+    import.Close();
+    RemoveTree(history, folder.name);
     throw;
   }
-  Prune(hostFolder);
+  import.Close();
+  // The backup is whole: what is tidied now may fail without stopping the import.
+  try {
+    Prune(hostFolder, host, history);
+    RemoveTemporary(history);
+  } catch (const Error&) {
+  }
 }
 
 std::vector<HistoryEntry> ReadHistory(const Bytes& hostFolder) {
-  std::vector<HistoryEntry> entries;
-  const std::vector<Folder> folders = ImportFolders(HistoryFolder(hostFolder));
-  for (const Folder& folder : folders) {
-    if (auto entry = ReadImport(hostFolder, folder)) entries.push_back(std::move(*entry));
-  }
-  return entries;
+  FolderHandle host = OpenHost(hostFolder);
+  const auto history = OpenHistory(host, false);
+  if (!history) return {};
+  return ReadEntries(hostFolder, host, *history);
 }
 
-UndoReport PlanUndo(const Bytes& hostFolder) { return Plan(hostFolder, nullptr); }
+UndoReport PlanUndo(const Bytes& hostFolder) {
+  FolderHandle host = OpenHost(hostFolder);
+  return Plan(hostFolder, host, OpenHistory(host, false), nullptr);
+}
 
-UndoReport UndoLastImport(const Bytes& hostFolder, bool force) {
+UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl& control) {
   FolderLock lock;
   Lock(lock, hostFolder);
+  FolderHandle host = OpenHost(hostFolder);
+  std::optional<FolderHandle> history = OpenHistory(host, false);
+  if (history) RemoveTemporary(*history);
   std::vector<std::size_t> toRestore;
-  UndoReport report = Plan(hostFolder, &toRestore);
-  if (report.outcome == UndoReport::Outcome::NothingToUndo) return report;
-  if (report.outcome == UndoReport::Outcome::ChangedSince && !force) return report;
+  UndoReport report = Plan(hostFolder, host, history, &toRestore);
+  using Outcome = UndoReport::Outcome;
+  if (report.outcome != Outcome::Restored && (report.outcome != Outcome::ChangedSince || !force))
+    return report;
+  HistoryEntry& entry = report.entry;
+  // A link put in a file's place since (or one that leads elsewhere now) is never written
+  // through, also when the user chose to lose what changed.
+  for (const std::size_t i : toRestore) {
+    if (!IsSafeToRestore(hostFolder, entry.files[i]))
+      throw Error(msg::Format(msg::UndoThroughLink(), entry.files[i].path));
+  }
   // Every copy is read and checked before the first file is touched.
-  std::vector<std::optional<Bytes>> before;
-  for (const std::size_t i : toRestore) before.push_back(ContentBefore(report.entry.files[i]));
-  for (std::size_t k = 0; k < toRestore.size(); ++k)
-    Restore(report.entry.files[toRestore[k]], before[k]);
-  report.entry.undone = true;
-  const Bytes importFolder = HistoryFolder(hostFolder) + report.entry.name + kPathSeparator;
-  WriteLines(importFolder + Bytes(kManifestName),
-             ManifestLines(hostFolder, importFolder, report.entry));
-  report.outcome = UndoReport::Outcome::Restored;
+  FolderHandle import;
+  if (import.OpenIn(*history, entry.name) != HandleStatus::Opened) {
+    entry.damage = Damage(msg::HistoryUnreadable(), history->Path() + entry.name);
+    report.outcome = Outcome::Damaged;
+    return report;
+  }
+  std::vector<std::optional<Bytes>> before(toRestore.size());
+  for (std::size_t k = 0; k < toRestore.size(); ++k) {
+    const HistoryFile& file = entry.files[toRestore[k]];
+    if (!ContentBefore(import, file, before[k])) {
+      entry.damage = Damage(msg::HistoryCopyDamaged(), file.copy);
+      report.outcome = Outcome::Damaged;
+      return report;
+    }
+  }
+  if (control.StopRequested()) {
+    report.outcome = Outcome::Cancelled;
+    return report;
+  }
+  control.Report(0, toRestore.size());
+  for (std::size_t k = 0; k < toRestore.size(); ++k) {
+    control.Enter(RunPhase::Undoing, entry.files[toRestore[k]].path);
+    Restore(entry.files[toRestore[k]], before[k]);
+    control.Report(k + 1, toRestore.size());
+  }
+  entry.undone = true;
+  WriteManifest(import, ManifestLines(hostFolder, host.Identity(), import.Path(), entry));
+  report.outcome = Outcome::Restored;
   return report;
+}
+
+std::optional<HistoryEntry> DropLastImport(const Bytes& hostFolder) {
+  FolderLock lock;
+  Lock(lock, hostFolder);
+  FolderHandle host = OpenHost(hostFolder);
+  std::optional<FolderHandle> history = OpenHistory(host, false);
+  if (!history) return std::nullopt;
+  RemoveTemporary(*history);
+  UndoReport report = Plan(hostFolder, host, history, nullptr);
+  if (report.outcome == UndoReport::Outcome::NothingToUndo) return std::nullopt;
+  // Out of the history in one rename, to a temporary name that the next run removes if this
+  // one cannot remove it all now.
+  const Bytes temp = TempName(report.entry.name);
+  if (!history->RenameTo(report.entry.name, *history, temp) || !history->Sync())
+    throw Error(msg::Format(msg::CannotRemove(), history->Path() + report.entry.name));
+  RemoveTree(*history, temp);
+  return std::move(report.entry);
 }
 
 }  // namespace orvane

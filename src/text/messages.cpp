@@ -72,8 +72,28 @@ ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を
 ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
 ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
 ORVANE_MESSAGE(FilesCount, "ファイル")
-ORVANE_MESSAGE(UndoOptionsOnly, "--list と --force は undo にだけ付けられます。")
+ORVANE_MESSAGE(UndoOptionsOnly, "--list、--force と --drop は undo にだけ付けられます。")
 ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
+ORVANE_MESSAGE(NoDataFolder, "データフォルダ %s がありません。")
+ORVANE_MESSAGE(UndoThroughLink,
+               "ﾌｧｲﾙ %s の場所がリンクに変わったか、リンクの先が取り込みの時と違うので、"
+               "元に戻せません。何も変更していません。")
+ORVANE_MESSAGE(ImportDamaged, "%s の履歴は壊れているので、元に戻せません。")
+ORVANE_MESSAGE(ForeignImport,
+               "%s は別のデータフォルダの取り込みなので、元に戻せません。何も変更していません。")
+ORVANE_MESSAGE(DropHint,
+               "この取り込みを履歴から外すと (データファイルは変更しません)、"
+               "それより前の取り込みを元に戻せます。")
+ORVANE_MESSAGE(Dropped, "%s を履歴から外しました。データファイルは変更していません。")
+ORVANE_MESSAGE(NothingToDrop, "履歴から外せる取り込みはありません。")
+ORVANE_MESSAGE(DamagedMark, "(壊れています)")
+ORVANE_MESSAGE(OtherFolderMark, "(別のデータフォルダ)")
+ORVANE_MESSAGE(HistoryLink, "%s はリンクです。")
+ORVANE_MESSAGE(HistoryUnreadable, "%s は読めません。")
+ORVANE_MESSAGE(HistoryNotManifest, "%s は履歴の書式に合いません。")
+ORVANE_MESSAGE(HistoryOldVersion,
+               "%s は古い版の履歴で、このデータフォルダのものか確かめられません。")
+ORVANE_MESSAGE(HistoryCopyDamaged, "控えのﾌｧｲﾙ %s は読めないか、取り込みの時と違います。")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 
@@ -85,7 +105,7 @@ ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。"
 ORVANE_MESSAGE(
     CliUsage,
     "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
-    "        orvane-cli [OPTION]... undo [--force | --list]\n"
+    "        orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
     "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
     "COMMAND:\n"
     "  odds     ZARNオッズデータ (OZ) を変換\n"
@@ -97,6 +117,7 @@ ORVANE_MESSAGE(
     "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
     "           取り込みの後に変更されたファイルがあれば何もしない (終了コード 1)\n"
     "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
+    "             --drop   最後の取り込みを履歴から外す (データファイルは変更しない)\n"
     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
     "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
     "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
@@ -112,7 +133,7 @@ ORVANE_MESSAGE(
     "            2 エラー、または使い方か環境ファイルの誤り\n"
     "\n"
     "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
-    "       orvane-cli [OPTION]... undo [--force | --list]\n"
+    "       orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
     "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
     "COMMAND:\n"
     "  odds     convert ZARN odds data (OZ)\n"
@@ -124,6 +145,7 @@ ORVANE_MESSAGE(
     "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
     "           done when a file was changed after that import (status 1)\n"
     "             --force  take it back all the same   --list  show the history\n"
+    "             --drop   take the last import out of the history (no data file changes)\n"
     "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
     "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
     "                 the current folder); it is never written\n"

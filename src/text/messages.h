@@ -57,8 +57,24 @@ const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImpor
 const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
 const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
 const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
-const Bytes& UndoOptionsOnly();     // orvane-cli: --list or --force without undo
+const Bytes& UndoOptionsOnly();     // orvane-cli: --list, --force or --drop without undo
 const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
+const Bytes& NoDataFolder();        // "%s": a data folder that is not there
+const Bytes& UndoThroughLink();     // "%s": a file whose place now holds a link, never written
+const Bytes& ImportDamaged();       // "%s": the import's folder, followed by the damage
+const Bytes& ForeignImport();       // "%s": the import, followed by the other folder's path
+const Bytes& DropHint();            // after ImportDamaged: how to take the import out
+const Bytes& Dropped();             // "%s": the import taken out of the history
+const Bytes& NothingToDrop();       // no import left to take out of the history
+const Bytes& DamagedMark();         // orvane-cli undo --list: an import that cannot be used
+const Bytes& OtherFolderMark();     // orvane-cli undo --list: another data folder's import
+
+// Why an import of the history cannot be used ("%s": the folder or file of the history).
+const Bytes& HistoryLink();
+const Bytes& HistoryUnreadable();
+const Bytes& HistoryNotManifest();
+const Bytes& HistoryOldVersion();
+const Bytes& HistoryCopyDamaged();
 
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA

@@ -283,6 +283,74 @@ TEST_F(CliTest, UndoLeavesAFileChangedAfterTheImportAloneWithoutForce) {
   EXPECT_EQ(Files(work_ / "vortan"), before);
 }
 
+// A history that cannot be used says why: a missing data folder and a history folder that is no
+// folder are errors, not "nothing to undo"; a damaged import is listed with its damage and stops
+// undo with a pointer to --drop, which (after a dry run that drops nothing) takes it out of the
+// history without touching a data file, so that the import before it can be taken back.
+TEST_F(CliTest, UndoSaysWhyAHistoryCannotBeUsedAndDropTakesADamagedImportOut) {
+  const auto undo = [&](const std::string& host, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"--ini", "samples/Orvane.ini", "--host", host, "undo"});
+    return Run(options);
+  };
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--list"}, {}}) {
+    const Outcome o = undo("nowhere", options);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "orvane-cli: データフォルダ nowhere" + kSeparator + " がありません。\n");
+  }
+  MakeLivedInFolder(work_ / "vortan");
+  const fs::path history = work_ / "vortan" / "OrvaneBackup";
+  WriteAll(history, "a file in the way");
+  Outcome o = undo("vortan");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "orvane-cli: ﾌｧｲﾙ vortan" + kSeparator + "OrvaneBackup" + kSeparator +
+                       " は開けません\n");
+  fs::remove(history);
+
+  ASSERT_EQ(Run({"-q", "--ini", "samples/Orvane.ini", "--host", "vortan", "auto",
+                 "samples/KYA061217.txt", "samples/TY061217.txt"})
+                .status,
+            0);
+  std::string newest;
+  for (const auto& entry : fs::directory_iterator(history)) {
+    if (entry.path().filename().string().ends_with("-2")) newest = entry.path().filename().string();
+  }
+  ASSERT_FALSE(newest.empty());
+  WriteAll(history / newest / "Orvane.history", "garbage\r\n");
+  const std::string manifest =
+      "vortan" + kSeparator + "OrvaneBackup" + kSeparator + newest + kSeparator + "Orvane.history";
+  o = undo("vortan", {"--list"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with(newest + "  (壊れています)\n  " + manifest +
+                                " は履歴の書式に合いません。\n"))
+      << o.out;
+  const auto imported = Files(work_ / "vortan");
+  o = undo("vortan", {"--force"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "orvane-cli: " + newest + " の履歴は壊れているので、元に戻せません。\n  " +
+                       manifest + " は履歴の書式に合いません。\n" +
+                       "この取り込みを履歴から外すと (データファイルは変更しません)、"
+                       "それより前の取り込みを元に戻せます。 (undo --drop)\n");
+  const std::string dropped =
+      newest + " を履歴から外しました。データファイルは変更していません。\n";
+  o = undo("vortan", {"-n", "--drop"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, dropped);
+  EXPECT_TRUE(fs::exists(history / newest / "Orvane.history"));
+  o = undo("vortan", {"--drop"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, dropped);
+  EXPECT_EQ(Files(work_ / "vortan"), imported);
+  EXPECT_FALSE(fs::exists(history / newest));
+
+  o = undo("vortan", {"--force"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with("KYA061217.txt (")) << o.out;
+  EXPECT_NE(undo("vortan", {"--list"}).out.find("(戻し済み)"), std::string::npos);
+  o = undo("vortan", {"--drop"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "orvane-cli: 履歴から外せる取り込みはありません。\n");
+}
+
 // A comment file that is a link into another folder: the file it names is kept and put back, and
 // the link stays a link.
 TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
@@ -559,9 +627,9 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
       {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
       {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
-       "--list と --force は undo にだけ付けられます。"},
+       "--list、--force と --drop は undo にだけ付けられます。"},
       {{"auto", "samples/OZ061217.lzh", "--list"},
-       "--list と --force は undo にだけ付けられます。"},
+       "--list、--force と --drop は undo にだけ付けられます。"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);

@@ -413,7 +413,8 @@ TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder
   // The first run makes the history folder: its backup is found only through that folder's name
   // in the data folder, so both are flushed before anything is replaced.
   EXPECT_TRUE(flushedFolders.contains("vortan/")) << "the data folder";
-  EXPECT_TRUE(flushedFolders.contains("vortan/OrvaneBackup/")) << "the history folder";
+  // The history folder is opened by its name in the open data folder (openat on its descriptor).
+  EXPECT_TRUE(flushedFolders.contains("OrvaneBackup")) << "the history folder";
   // The descriptor of the MDATA folder opened after the last rename, and its fsync.
   std::size_t lastRename = 0;
   for (std::size_t i = 0; i < trace.size(); ++i) {

@@ -1,0 +1,238 @@
+// Folders held open on POSIX systems: every name is reached with the *at calls on the folder's
+// descriptor, and O_NOFOLLOW / AT_SYMLINK_NOFOLLOW keep a link from being followed.
+#include "text/folder_handle.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/cp932.h"
+
+namespace orvane {
+namespace {
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+std::string Native(const Bytes& name) { return PathFromBytes(name).native(); }
+
+EntryStatus EntryFrom(const struct stat& st) {
+  EntryStatus status;
+  if (S_ISREG(st.st_mode)) {
+    status.type = EntryType::Regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    status.type = EntryType::Folder;
+  } else if (S_ISLNK(st.st_mode)) {
+    status.type = EntryType::Link;
+  } else {
+    status.type = EntryType::Special;
+  }
+  status.stamp.size = static_cast<std::uint64_t>(st.st_size);
+  status.stamp.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  status.stamp.volume = static_cast<std::uint64_t>(st.st_dev);
+  status.stamp.identity = static_cast<std::uint64_t>(st.st_ino);
+  status.links = static_cast<std::uint64_t>(st.st_nlink);
+  return status;
+}
+
+EntryStatus Failure(int error) {
+  EntryStatus status;
+  status.type = (error == ENOENT || error == ENOTDIR) ? EntryType::Missing : EntryType::Unknown;
+  return status;
+}
+
+HandleStatus OpenFailure(int error) {
+  if (error == ENOENT) return HandleStatus::Missing;
+  if (error == ENOTDIR || error == ELOOP) return HandleStatus::NotFolder;
+  return HandleStatus::Failed;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+EntryStatus EntryStatusOf(const Bytes& path) {
+  struct stat st {};
+  if (::lstat(Native(path).c_str(), &st) != 0) return Failure(errno);
+  return EntryFrom(st);
+}
+
+FolderHandle::~FolderHandle() { Close(); }
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept { *this = std::move(other); }
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    path_ = std::move(other.path_);
+    giveAway_ = other.giveAway_;
+    owner_ = other.owner_;
+    group_ = other.group_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+bool FolderHandle::IsOpen() const { return handle_ != -1; }
+
+void FolderHandle::Close() {
+  if (handle_ != -1) ::close(Fd(handle_));
+  handle_ = -1;
+}
+
+HandleStatus FolderHandle::Open(const Bytes& path) {
+  Close();
+  const int fd = ::open(Native(path).c_str(), kFolderFlags);
+  if (fd < 0) return OpenFailure(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return HandleStatus::Failed;
+  }
+  handle_ = fd;
+  path_ = WithTrailingSeparator(path);
+  giveAway_ = ::geteuid() == 0 && st.st_uid != 0;
+  owner_ = st.st_uid;
+  group_ = st.st_gid;
+  return HandleStatus::Opened;
+}
+
+HandleStatus FolderHandle::OpenIn(const FolderHandle& parent, const Bytes& name) {
+  Close();
+  const int fd = ::openat(Fd(parent.handle_), Native(name).c_str(), kFolderFlags | O_NOFOLLOW);
+  if (fd < 0) return OpenFailure(errno);
+  handle_ = fd;
+  path_ = parent.path_ + name + kPathSeparator;
+  giveAway_ = parent.giveAway_;
+  owner_ = parent.owner_;
+  group_ = parent.group_;
+  return HandleStatus::Opened;
+}
+
+FileStamp FolderHandle::Identity() const {
+  struct stat st {};
+  if (::fstat(Fd(handle_), &st) != 0) return {};
+  return EntryFrom(st).stamp;
+}
+
+EntryStatus FolderHandle::StatusOf(const Bytes& name) const {
+  struct stat st {};
+  if (::fstatat(Fd(handle_), Native(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return Failure(errno);
+  return EntryFrom(st);
+}
+
+std::optional<std::vector<Bytes>> FolderHandle::Entries() const {
+  // A descriptor of its own: closedir closes it, and reading moves its position.
+  const int fd = ::openat(Fd(handle_), ".", kFolderFlags);
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<Bytes> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (auto bytes = BytesFromPath(std::filesystem::path(name))) names.push_back(std::move(*bytes));
+  }
+  const bool failed = errno != 0;
+  ::closedir(dir);
+  if (failed) return std::nullopt;
+  return names;
+}
+
+MakeStatus FolderHandle::MakeFolder(const Bytes& name) {
+  if (::mkdirat(Fd(handle_), Native(name).c_str(), 0777) != 0)
+    return errno == EEXIST ? MakeStatus::Exists : MakeStatus::Failed;
+  if (giveAway_ &&
+      ::fchownat(Fd(handle_), Native(name).c_str(), owner_, group_, AT_SYMLINK_NOFOLLOW) != 0) {
+    ::unlinkat(Fd(handle_), Native(name).c_str(), AT_REMOVEDIR);
+    return MakeStatus::Failed;
+  }
+  return MakeStatus::Made;
+}
+
+bool FolderHandle::RemoveFile(const Bytes& name) {
+  return ::unlinkat(Fd(handle_), Native(name).c_str(), 0) == 0;
+}
+
+bool FolderHandle::RemoveFolder(const Bytes& name) {
+  return ::unlinkat(Fd(handle_), Native(name).c_str(), AT_REMOVEDIR) == 0;
+}
+
+std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit) const {
+  const int fd = ::openat(Fd(handle_), Native(name).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  Bytes data;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uint64_t>(st.st_size) <= limit;
+  if (ok) {
+    data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (ok && done < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    // A file that grew meanwhile is read no further than its size when opened, and then refused.
+    char more;
+    if (ok && ::read(fd, &more, 1) != 0) ok = false;
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
+  const std::string native = Native(name);
+  const int fd = ::openat(Fd(handle_), native.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = !giveAway_ || ::fchown(fd, owner_, group_) == 0;
+  while (ok && !data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n > 0) data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlinkat(Fd(handle_), native.c_str(), 0);
+  return ok;
+}
+
+bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name) {
+  const std::string from = Native(existing);
+  struct stat before {};
+  if (::lstat(from.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1)
+    return false;
+  const std::string native = Native(name);
+  if (::linkat(AT_FDCWD, from.c_str(), Fd(handle_), native.c_str(), 0) != 0) return false;
+  // The file at existing may have been swapped, or given another name, between the look and the
+  // link: the new name must be on the very file looked at, with no third name.
+  struct stat after {};
+  if (::fstatat(Fd(handle_), native.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0 ||
+      after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_nlink != 2) {
+    ::unlinkat(Fd(handle_), native.c_str(), 0);
+    return false;
+  }
+  return true;
+}
+
+bool FolderHandle::RenameTo(const Bytes& from, const FolderHandle& to, const Bytes& name) {
+  return ::renameat(Fd(handle_), Native(from).c_str(), Fd(to.handle_), Native(name).c_str()) == 0;
+}
+
+bool FolderHandle::Sync() const { return ::fsync(Fd(handle_)) == 0; }
+
+}  // namespace orvane
