@@ -1,5 +1,8 @@
 #include "text/messages.h"
 
+#include <array>
+#include <vector>
+
 #include "text/cp932.h"
 
 namespace orvane::msg {
@@ -71,8 +74,6 @@ ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を
 ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
 ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
 ORVANE_MESSAGE(FilesCount, "ファイル")
-ORVANE_MESSAGE(UndoOptionsOnly, "--list と --force は undo にだけ付けられます。")
-ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
 ORVANE_MESSAGE(UnsafeMeetingKey,
                "開催キー '%s' はファイル名に使えない文字を含んでいます。取り込みを中止しました。")
 
@@ -81,36 +82,23 @@ ORVANE_MESSAGE(UnsafeOddsName,
                "ファイル名 '%s' の3～8バイト目はファイル名に使えない文字を含んでいます。"
                "変換を中止しました。")
 ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。")
-ORVANE_MESSAGE(
-    CliUsage,
-    "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
-    "        orvane-cli [OPTION]... undo [--force | --list]\n"
-    "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
-    "COMMAND:\n"
-    "  odds     ZARNオッズデータ (OZ) を変換\n"
-    "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
-    "  info     ZARN情報データ (JO) を取り込み\n"
-    "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
-    "  prerace  ZARN直前データ (TY) を取り込み\n"
-    "  auto     ファイル名の先頭で種類を選ぶ\n"
-    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
-    "           取り込みの後に変更されたファイルがあれば何もしない (終了コード 1)\n"
-    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
-    "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
-    "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
-    "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
-    "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
-    "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
-    "  -q, --quiet    完了の行を表示しない\n"
-    "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
-    "  -h, --help     この説明\n"
-    "      --version  バージョン\n"
-    "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
-    "「orvane-cli: FILE: メッセージ」と出ます。\n"
-    "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
-    "            2 エラー、または使い方か環境ファイルの誤り\n"
-    "\n"
-    "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
+ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
+ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+ORVANE_MESSAGE(ImportedBefore, "取り込み済みです (%s %s)。")
+ORVANE_MESSAGE(DamagedLedger,
+               "取り込み済みファイルの記録 %s が壊れているため、使えません。\n"
+               "中身を確かめて、直すか削除して下さい。")
+ORVANE_MESSAGE(NothingChanged, "変更はありません。")
+ORVANE_MESSAGE(Watching, "%s に届くファイルを取り込みます。終わるには Ctrl+C を押して下さい。")
+ORVANE_MESSAGE(WatchEnded, "取り込みを終わりました。")
+
+namespace {
+
+// The usage in each language. Every line fits 80 columns of a terminal, where a Japanese
+// character takes two.
+constexpr const char* kUsageEnglish =
+    "Usage: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
+    "       orvane-cli [OPTION]... watch DIR\n"
     "       orvane-cli [OPTION]... undo [--force | --list]\n"
     "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
     "COMMAND:\n"
@@ -120,10 +108,13 @@ ORVANE_MESSAGE(
     "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
     "  prerace  import ZARN pre-race data (TY)\n"
     "  auto     choose the kind by the start of each file name\n"
-    "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
-    "           done when a file was changed after that import (status 1)\n"
+    "  watch    import each new ZARN file that arrives in DIR, until interrupted\n"
+    "  undo     take back the last import not yet taken back; nothing is done when\n"
+    "           a file was changed after that import (status 1)\n"
     "             --force  take it back all the same   --list  show the history\n"
     "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
+    "  --new          only files not imported into the data folder before; a FILE\n"
+    "                 may be a DIR: its ZARN files (.txt, .lzh), in name order\n"
     "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
     "                 the current folder); it is never written\n"
     "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
@@ -135,22 +126,74 @@ ORVANE_MESSAGE(
     "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
     "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
     "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
-    "             2 an error, or a usage or settings error")
-ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
-ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+    "             2 an error, or a usage or settings error";
 
-ORVANE_MESSAGE(UnrecognizedOption, "unrecognized option '%s'")
-ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
-ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
-ORVANE_MESSAGE(EmptyArgument, "%s の名前が空です。")
-ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
-ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
-ORVANE_MESSAGE(NoCommand,
-               "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
-ORVANE_MESSAGE(UnknownCommand,
-               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
-ORVANE_MESSAGE(NoFile, "FILE がありません。")
-ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
+constexpr const char* kUsageJapanese =
+    "使い方: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
+    "        orvane-cli [OPTION]... watch DIR\n"
+    "        orvane-cli [OPTION]... undo [--force | --list]\n"
+    "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
+    "COMMAND:\n"
+    "  odds     ZARNオッズデータ (OZ) を変換\n"
+    "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
+    "  info     ZARN情報データ (JO) を取り込み\n"
+    "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
+    "  prerace  ZARN直前データ (TY) を取り込み\n"
+    "  auto     ファイル名の先頭で種類を選ぶ\n"
+    "  watch    DIR に届く新しいZARNのファイルを、止めるまで取り込み続ける\n"
+    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す。取り込みの後に\n"
+    "           変更されたファイルがあれば何もしない (終了コード 1)\n"
+    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
+    "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
+    "  --new          データフォルダにまだ取り込んでいないファイルだけ。FILE が\n"
+    "                 フォルダなら、その中のZARNのファイル (.txt、.lzh) を名前順に\n"
+    "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
+    "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
+    "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
+    "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
+    "  -q, --quiet    完了の行を表示しない\n"
+    "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
+    "  -h, --help     この説明\n"
+    "      --version  バージョン\n"
+    "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
+    "「orvane-cli: FILE: メッセージ」と出ます。\n"
+    "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
+    "            2 エラー、または使い方か環境ファイルの誤り";
+
+// English, Japanese; in the order of CliText.
+constexpr const char* kCliTexts[kCliTextCount][2] = {
+    {kUsageEnglish, kUsageJapanese},
+    {"Try 'orvane-cli --help' for more information.",
+     "詳しくは 'orvane-cli --help' を実行して下さい。"},
+    {"unrecognized option '%s'", "オプション '%s' を認識できません"},
+    {"invalid option -- '%s'", "無効なオプション -- '%s'"},
+    {"option '%s' requires an argument", "オプション '%s' には引数が必要です"},
+    {"the name after %s is empty", "%s の名前が空です。"},
+    {"option '%s' doesn't allow an argument", "オプション '%s' は引数を取ることができません"},
+    {"option '%s' is ambiguous; possibilities:", "オプション '%s' は曖昧です。候補:"},
+    {"no COMMAND (odds, horse, info, results, prerace, auto, watch, undo)",
+     "COMMAND がありません (odds, horse, info, results, prerace, auto, watch, undo)。"},
+    {"'%s' is not a COMMAND (odds, horse, info, results, prerace, auto, watch, undo)",
+     "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, watch, "
+     "undo)。"},
+    {"no FILE", "FILE がありません。"},
+    {"--list and --force go with undo only", "--list と --force は undo にだけ付けられます。"},
+    {"undo takes no FILE", "undo に FILE は付けられません。"},
+    {"--list and --force cannot go together", "--list と --force は一緒に付けられません。"},
+    {"--new does not go with undo", "--new は undo には付けられません。"},
+    {"watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+};
+
+}  // namespace
+
+const Bytes& CliMessage(CliText text, CliLanguage language) {
+  static const auto table = [] {
+    std::vector<std::array<Bytes, 2>> converted;
+    for (const auto& texts : kCliTexts) converted.push_back({ToCp932(texts[0]), ToCp932(texts[1])});
+    return converted;
+  }();
+  return table[static_cast<std::size_t>(text)][language == CliLanguage::Japanese ? 1 : 0];
+}
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 ORVANE_MESSAGE(RealDataButton, "実データ...")

@@ -56,27 +56,47 @@ const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImpor
 const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
 const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
 const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
-const Bytes& UndoOptionsOnly();     // orvane-cli: --list or --force without undo
-const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
 
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)
-const Bytes& CliUsage();        // orvane-cli --help, Japanese and English
 const Bytes& OtherIniVersion();  // "%s: 設定ファイルのバージョンが違います。" (--ini FILE)
 const Bytes& CannotWriteOutput();  // standard output could not be written
 
-// orvane-cli: a command line it cannot run. The option texts are those of the GNU tools.
-const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
-const Bytes& InvalidOption();       // "invalid option -- '%s'"
-const Bytes& MissingArgument();     // "option '%s' requires an argument"
-const Bytes& EmptyArgument();       // an empty FILE or DIR after --ini or --host ("%s": the option)
-const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
-const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
-const Bytes& NoCommand();           // no COMMAND
-const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
-const Bytes& NoFile();              // COMMAND without FILE
-const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
+// orvane-cli: inputs known from the data folder's ledger (import_ledger.h), and what a run that
+// changed nothing adds to its completion line.
+const Bytes& ImportedBefore();  // "%s %s": when, and under which name
+const Bytes& DamagedLedger();   // "%s": the ledger's path
+const Bytes& NothingChanged();
+// orvane-cli watch: the folder watched ("%s"), and the end on a signal.
+const Bytes& Watching();
+const Bytes& WatchEnded();
+
+// orvane-cli's texts about its own command line (the usage, what is wrong with a command line,
+// the pointer to the help) come in the user's language: Japanese where the locale's language is
+// Japanese, English elsewhere. Every other text is the program's own, in Japanese everywhere.
+// The option texts follow those of the GNU tools in each language.
+enum class CliLanguage { English, Japanese };
+enum class CliText {
+  Usage,               // orvane-cli --help
+  TryHelp,             // "Try 'orvane-cli --help' for more information."
+  UnrecognizedOption,  // "unrecognized option '%s'"
+  InvalidOption,       // "invalid option -- '%s'"
+  MissingArgument,     // "option '%s' requires an argument"
+  EmptyArgument,       // an empty FILE or DIR after --ini or --host ("%s": the option)
+  NoArgumentAllowed,   // "option '%s' doesn't allow an argument"
+  AmbiguousOption,     // "option '%s' is ambiguous; possibilities:"
+  NoCommand,           // no COMMAND
+  UnknownCommand,      // "%s": the word where COMMAND should stand
+  NoFile,              // COMMAND without FILE
+  UndoOptionsOnly,     // --list or --force without undo
+  UndoTakesNoFile,     // undo with a FILE
+  ListOrForce,         // undo --list --force
+  NewNotForUndo,       // undo --new
+  WatchOneFolder,      // watch without exactly one DIR
+};
+inline constexpr int kCliTextCount = static_cast<int>(CliText::WatchOneFolder) + 1;
+const Bytes& CliMessage(CliText text, CliLanguage language);
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"

@@ -69,11 +69,16 @@ struct Outcome {
 class CliTest : public testing::Test {
  protected:
   CliTest() {
+    // The command line's own texts in English, whatever the machine's locale (a test may set
+    // another); the program's own are Japanese in any.
+    orvane::test::SetEnvironment("LC_ALL", "C");
     EmptyVortanFolder();
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
-  void EmptyVortanFolder() const {
-    fs::remove_all(work_ / "vortan");
+  // The history and the ledger go too, unless kept.
+  void EmptyVortanFolder(bool keepHistory = false) const {
+    for (const char* part : {"MDATA", "HDATA"}) fs::remove_all(work_ / "vortan" / part);
+    if (!keepHistory) fs::remove_all(work_ / "vortan");
     fs::create_directories(work_ / "vortan" / "MDATA");
     fs::create_directories(work_ / "vortan" / "HDATA");
   }
@@ -314,7 +319,8 @@ TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
   EXPECT_TRUE(fs::is_symlink(work_ / "vortan" / "MDATA" / u8"MD065中.DAT"));
   EXPECT_EQ(Files(work_ / "vortan" / "MDATA").size(), 1u);  // the link; the files made are gone
   // Its copy was kept inside the import's own folder, though the link leads out by "..".
-  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}),
+            2);  // and the ledger of imports
 }
 
 // Besides the last thirty imports, only what is not an import stays: an import folder without its
@@ -324,10 +330,14 @@ TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
   fs::create_directories(history / "20261201-120000-1" / "MDATA");
   WriteAll(history / "20261201-120000-1" / "MDATA" / u8"MD065中.DAT", "half a backup\r\n");
   fs::create_directories(history / "notes");
-  std::vector<std::string> args = {"-q",     "--ini",  "samples/Orvane.ini",
-                                   "--host", "vortan", "prerace"};
-  args.insert(args.end(), 31, "samples/TY061217.txt");  // numbered 2 to 32
-  ASSERT_EQ(Run(args).status, 0);
+  // Each import makes the files again, numbered 2 to 32: one that changed nothing would keep none.
+  for (int import = 2; import <= 32; ++import) {
+    EmptyVortanFolder(true);
+    ASSERT_EQ(Run({"-q", "--ini", "samples/Orvane.ini", "--host", "vortan", "prerace",
+                   "samples/TY061217.txt"})
+                  .status,
+              0);
+  }
   EXPECT_TRUE(fs::exists(history / "notes"));
   EXPECT_FALSE(fs::exists(history / "20261201-120000-1"));
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--list"});
@@ -335,7 +345,7 @@ TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
   EXPECT_NE(o.out.find("-32  TY061217.txt"), std::string::npos);
   EXPECT_NE(o.out.find("-3  TY061217.txt"), std::string::npos);
   EXPECT_EQ(o.out.find("-2  TY061217.txt"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 31);  // and notes
+  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 32);  // notes, and the ledger
 }
 
 TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
@@ -361,7 +371,7 @@ TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
       {"missing.ini", "ﾌｧｲﾙ " + work + kSeparator + "missing.ini は開けません"},
       {"folder.ini", "ﾌｧｲﾙ " + work + kSeparator + "folder.ini は開けません"},
       {"old.ini", work + kSeparator + "old.ini: 設定ファイルのバージョンが違います。"},
-      {"short.ini", "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
+      {"short.ini", work + kSeparator + "short.ini: ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
   };
   for (const auto& [file, message] : cases) {
     const Outcome o = Run({"--ini", file, "--host", "vortan", "auto", "samples/TY061217.txt",
@@ -538,46 +548,114 @@ TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
       0);
 }
 
-TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--x", "odds", "samples/OZ061217.lzh"}, "unrecognized option '--x'"},
-      {{"odds", "samples/OZ061217.lzh", "--x=1"}, "unrecognized option '--x=1'"},
-      {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'"},
-      {{"odds", "samples/OZ061217.lzh", "--ini"}, "option '--ini' requires an argument"},
-      {{"--host=", "odds", "samples/OZ061217.lzh"}, "--host の名前が空です。"},
-      {{"--ini", "", "odds", "samples/OZ061217.lzh"}, "--ini の名前が空です。"},
+// The command line's own texts come in the locale's language, English or Japanese.
+TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHelp) {
+  const std::string commands = " (odds, horse, info, results, prerace, auto, watch, undo)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string english, japanese;
+  };
+  const Case cases[] = {
+      {{"--x", "odds", "samples/OZ061217.lzh"},
+       "unrecognized option '--x'",
+       "オプション '--x' を認識できません"},
+      {{"odds", "samples/OZ061217.lzh", "--x=1"},
+       "unrecognized option '--x=1'",
+       "オプション '--x=1' を認識できません"},
+      {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'", "無効なオプション -- 'x'"},
+      {{"odds", "samples/OZ061217.lzh", "--ini"},
+       "option '--ini' requires an argument",
+       "オプション '--ini' には引数が必要です"},
+      {{"--host=", "odds", "samples/OZ061217.lzh"},
+       "the name after --host is empty",
+       "--host の名前が空です。"},
+      {{"--ini", "", "odds", "samples/OZ061217.lzh"},
+       "the name after --ini is empty",
+       "--ini の名前が空です。"},
       {{"--quiet=yes", "odds", "samples/OZ061217.lzh"},
-       "option '--quiet' doesn't allow an argument"},
+       "option '--quiet' doesn't allow an argument",
+       "オプション '--quiet' は引数を取ることができません"},
       {{"--h", "odds", "samples/OZ061217.lzh"},
-       "option '--h' is ambiguous; possibilities: '--host' '--help'"},
-      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
-      {{"--host", "vortan"},
-       "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
+       "option '--h' is ambiguous; possibilities: '--host' '--help'",
+       "オプション '--h' は曖昧です。候補: '--host' '--help'"},
+      {{}, "no COMMAND" + commands, "COMMAND がありません" + commands + "。"},
+      {{"--host", "vortan"}, "no COMMAND" + commands, "COMMAND がありません" + commands + "。"},
       {{"copy", "samples/OZ061217.lzh"},
-       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
-      {{"odds"}, "FILE がありません。"},
-      {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
-      {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
+       "'copy' is not a COMMAND" + commands,
+       "'copy' は COMMAND ではありません" + commands + "。"},
+      {{"odds"}, "no FILE", "FILE がありません。"},
+      {{"auto", "samples/OZ061217.lzh", ""},
+       "the name after FILE is empty",
+       "FILE の名前が空です。"},
+      {{"undo", "samples/OZ061217.lzh"}, "undo takes no FILE", "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
+       "--list and --force go with undo only",
        "--list と --force は undo にだけ付けられます。"},
       {{"auto", "samples/OZ061217.lzh", "--list"},
+       "--list and --force go with undo only",
        "--list と --force は undo にだけ付けられます。"},
+      {{"undo", "--force", "--list"},
+       "--list and --force cannot go together",
+       "--list と --force は一緒に付けられません。"},
+      {{"undo", "--new"}, "--new does not go with undo", "--new は undo には付けられません。"},
+      {{"watch"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+      {{"watch", "a", "b"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
   };
-  for (const auto& [args, message] : cases) {
-    const Outcome o = Run(args);
-    EXPECT_EQ(o.status, 2) << testing::PrintToString(args);
-    EXPECT_EQ(o.err, "orvane-cli: " + message + "\n" + kTryHelp);
-    EXPECT_EQ(o.out, "");
+  for (const auto& [locale, tryHelp] :
+       {std::pair<std::string, std::string>{"C", kTryHelp},
+        {"ja_JP.UTF-8", "詳しくは 'orvane-cli --help' を実行して下さい。\n"}}) {
+    orvane::test::SetEnvironment("LC_ALL", locale);
+    for (const auto& [args, english, japanese] : cases) {
+      SCOPED_TRACE(locale + " " + testing::PrintToString(args));
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err, "orvane-cli: " + (locale == "C" ? english : japanese) + "\n" + tryHelp);
+      EXPECT_EQ(o.out, "");
+    }
   }
   EXPECT_TRUE(Files(work_ / "vortan").empty());
+}
+
+// LC_ALL before LC_MESSAGES before LANG, the first one set and not empty; the program's own
+// texts stay Japanese in every locale.
+TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, false},       {nullptr, nullptr, "ja_JP.UTF-8", true},
+      {nullptr, "C", "ja_JP.UTF-8", false},     {"", "ja_JP.eucJP", "en_US.UTF-8", true},
+      {"en_GB.UTF-8", "ja_JP", "ja_JP", false}, {"ja", nullptr, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::vector<std::string>{
+        c.lcAll ? c.lcAll : "-", c.lcMessages ? c.lcMessages : "-", c.lang ? c.lang : "-"}));
+    orvane::test::SetEnvironment("LC_ALL",
+                                 c.lcAll ? std::optional<std::string>(c.lcAll) : std::nullopt);
+    orvane::test::SetEnvironment(
+        "LC_MESSAGES", c.lcMessages ? std::optional<std::string>(c.lcMessages) : std::nullopt);
+    orvane::test::SetEnvironment("LANG",
+                                 c.lang ? std::optional<std::string>(c.lang) : std::nullopt);
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with(c.japanese ? "使い方: orvane-cli" : "Usage: orvane-cli"))
+        << help.out;
+    EXPECT_EQ(help.out.find(c.japanese ? "Usage:" : "使い方:"), std::string::npos);
+    const Outcome refused =
+        Run({"--host", "vortan", "--ini", "samples/Orvane.ini", "auto", "samples/README.md"});
+    EXPECT_EQ(refused.err, NotZarn("samples/README.md"));
+  }
 }
 
 TEST_F(CliTest, HelpAndVersion) {
   for (const std::string help : {"-h", "--help", "--he"}) {
     const Outcome o = Run({"odds", help});
     EXPECT_EQ(o.status, 0);
-    EXPECT_TRUE(o.out.starts_with("使い方: orvane-cli [OPTION]... COMMAND FILE...\n")) << help;
-    EXPECT_NE(o.out.find("\nUsage: orvane-cli [OPTION]... COMMAND FILE...\n"), std::string::npos);
+    EXPECT_TRUE(o.out.starts_with("Usage: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"))
+        << help;
     EXPECT_EQ(o.err, "");
   }
   const Outcome version = Run({"--version"});
