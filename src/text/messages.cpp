@@ -118,13 +118,14 @@ constexpr const char* kUsageEnglish =
     "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
     "                 the current folder); it is never written\n"
     "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
-    "  -n, --dry-run  run every import but write nothing (the same lines as a real run)\n"
+    "  -n, --dry-run  run every import but write nothing (the lines of a real run)\n"
     "  -q, --quiet    no completion lines\n"
-    "  -v, --verbose  per file written, the horses changed and added and the lines kept\n"
+    "  -v, --verbose  per file written, the horses changed, the horses added and the\n"
+    "                 lines kept\n"
     "  -h, --help     this text\n"
     "      --version  the version\n"
-    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
-    "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
+    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind\n"
+    "or an error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
     "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
     "             2 an error, or a usage or settings error";
 

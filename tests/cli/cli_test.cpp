@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -548,6 +549,92 @@ TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
       0);
 }
 
+// A download folder of mixed case: the ZARN files are taken by the start of their names and the
+// end in any case, in name order; what is not ZARN data is passed over.
+TEST_F(CliTest, NewImportsEachInputOnceWhateverItsNameAndAgainWhenItChanged) {
+  const fs::path zarn = work_ / "zarn";
+  fs::create_directories(zarn / "TY000000.txt");  // a folder is no file
+  for (const auto& [from, to] :
+       {std::pair<const char*, const char*>{"KYA061217.txt", "KYA061217.Txt"},
+        {"OZ061217.lzh", "OZ061217.LZH"},
+        {"TY061217.txt", "TY061217.txt"},
+        {"TY061217.txt", "ty061217.txt"},
+        {"README.md", "README.md"},
+        {"Orvane.ini", "JO061217.ini"}})
+    fs::copy_file(work_ / "samples" / from, zarn / to);
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  const auto skipped = [](const std::string& file, const std::string& imported, const Outcome& o) {
+    const std::string line = file + ": 取り込み済みです (";
+    const std::size_t at = o.out.find(line);
+    return at != std::string::npos &&
+           o.out.compare(at + line.size() + 20, imported.size() + 5, imported + ")。\n") == 0;
+  };
+
+  Outcome o = run({"auto", "--new", "zarn"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, Completed("zarn/KYA061217.Txt") + Completed("zarn/OZ061217.LZH") +
+                       Completed("zarn/TY061217.txt"));
+  const auto imported = Files(work_ / "vortan");
+
+  // Again, by folder and by FILE, renamed too: nothing is run, and -q says nothing of it.
+  fs::copy_file(zarn / "TY061217.txt", work_ / "TY061217-2.txt");
+  o = run({"auto", "--new", "zarn/", "TY061217-2.txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4) << o.out;
+  EXPECT_TRUE(skipped("zarn/KYA061217.Txt", "KYA061217.Txt", o)) << o.out;
+  EXPECT_TRUE(skipped("TY061217-2.txt", "TY061217.txt", o)) << o.out;
+  EXPECT_EQ(run({"-q", "auto", "--new", "zarn"}).out, "");
+  EXPECT_EQ(Files(work_ / "vortan"), imported);
+
+  // Without --new every FILE is run; this one leaves every file as it was.
+  o = run({"prerace", "zarn/TY061217.txt"});
+  EXPECT_EQ(o.out, "zarn/TY061217.txt: 処理が終わりました。変更はありません。\n");
+  // A file of the same name with other contents is new: here the last horse left out.
+  std::string fewer = ReadAll(zarn / "TY061217.txt");
+  fewer.erase(fewer.rfind("\r\n", fewer.size() - 3) + 2);
+  WriteAll(zarn / "TY061217.txt", fewer);
+  o = run({"prerace", "--new", "zarn"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed("zarn/TY061217.txt"));
+  EXPECT_NE(Files(work_ / "vortan"), imported);
+  o = run({"undo", "--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4) << "each import that changed files";
+}
+
+TEST_F(CliTest, AMissingFileOrADamagedLedgerIsAnError) {
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  // As a glob that matched nothing leaves it.
+  for (const std::string file : {"zarn/*.lzh", "KYA061217.lzh"}) {
+    for (const std::string command : {"auto", "odds"}) {
+      const Outcome o = run({command, file, "samples/OZ061217.lzh"});
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err,
+                About(file, "ﾌｧｲﾙ " + (work_ / file).make_preferred().string() + " は開けません"));
+      EXPECT_TRUE(o.out.starts_with("samples/OZ061217.lzh: 処理が終わりました。")) << o.out;
+    }
+  }
+  fs::create_directory(work_ / "vortan" / "OrvaneBackup");
+  WriteAll(work_ / "vortan" / "OrvaneBackup" / "Orvane.imported",
+           "Orvane imported 1\r\nnonsense\r\n");
+  const auto before = Files(work_ / "vortan");
+  const Outcome o = run({"auto", "--new", "samples/TY061217.txt"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("orvane-cli: 取り込み済みファイルの記録 vortan" + kSeparator +
+                                "OrvaneBackup" + kSeparator + "Orvane.imported が壊れている"))
+      << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Files(work_ / "vortan"), before);
+}
+
 // The command line's own texts come in the locale's language, English or Japanese.
 TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHelp) {
   const std::string commands = " (odds, horse, info, results, prerace, auto, watch, undo)";
@@ -616,6 +703,22 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHe
   EXPECT_TRUE(Files(work_ / "vortan").empty());
 }
 
+// The columns a UTF-8 line takes in a terminal: two for a Japanese character, one for ASCII and
+// the half-width katakana.
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    columns += code < 0x1100 || (code >= 0xFF61 && code <= 0xFF9F) ? 1 : 2;
+    i += length;
+  }
+  return columns;
+}
+
 // LC_ALL before LC_MESSAGES before LANG, the first one set and not empty; the program's own
 // texts stay Japanese in every locale.
 TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
@@ -644,6 +747,8 @@ TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
     EXPECT_TRUE(help.out.starts_with(c.japanese ? "使い方: orvane-cli" : "Usage: orvane-cli"))
         << help.out;
     EXPECT_EQ(help.out.find(c.japanese ? "Usage:" : "使い方:"), std::string::npos);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
     const Outcome refused =
         Run({"--host", "vortan", "--ini", "samples/Orvane.ini", "auto", "samples/README.md"});
     EXPECT_EQ(refused.err, NotZarn("samples/README.md"));
