@@ -46,10 +46,6 @@ struct Invocation {
   std::function<void()> pause;
 };
 
-// The language of a locale's name (UserLanguage, console.h): Japanese for "ja" and every "ja_..",
-// "ja.." and "ja@..", English for anything else, the C locale ("C", "POSIX", "") included.
-msg::CliLanguage LanguageOfLocale(std::string_view locale);
-
 // The arguments after the program's name, parsed with getopt_long: options may stand before and
 // after COMMAND, "--" ends them. Anything malformed gives Action::Usage with the reason, in
 // language.

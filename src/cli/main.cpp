@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     for (const auto& a : arguments) args.push_back(a.c_str());
     orvane::cli::Invocation invocation =
-        orvane::cli::ParseArguments(args, orvane::cli::LanguageOfLocale(orvane::UserLanguage()));
+        orvane::cli::ParseArguments(args, orvane::msg::LanguageOfLocale(orvane::UserLanguage()));
     invocation.progressBar = orvane::StandardErrorIsTerminal();
     // A watch runs until it is told to stop, and stops between two files, never inside an import.
     if (invocation.action == orvane::cli::Invocation::Action::Watch) {

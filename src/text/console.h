@@ -18,6 +18,10 @@ bool StandardErrorIsTerminal();
 // "en".
 std::string UserLanguage();
 
+// Whether a window can be shown. POSIX: DISPLAY or WAYLAND_DISPLAY is set and not empty, or
+// QT_QPA_PLATFORM names a platform of its own (offscreen, for tests). Windows: always.
+bool DisplayAvailable();
+
 // The arguments after the program's name, as UTF-8. POSIX: argv as it is (a UTF-8 system).
 // Windows: CommandLineToArgvW(GetCommandLineW()), since argv is in the narrow code page and loses
 // every character outside it.

@@ -90,7 +90,9 @@ ORVANE_MESSAGE(DamagedLedger,
                "中身を確かめて、直すか削除して下さい。")
 ORVANE_MESSAGE(NothingChanged, "変更はありません。")
 ORVANE_MESSAGE(Watching, "%s に届くファイルを取り込みます。終わるには Ctrl+C を押して下さい。")
-ORVANE_MESSAGE(WatchEnded, "取り込みを終わりました。")
+ORVANE_MESSAGE(NoDisplay,
+               "画面 (DISPLAY、WAYLAND_DISPLAY) がないため、ウィンドウを開けません。\n"
+               "画面のないところでは orvane-cli で取り込めます。")
 
 namespace {
 
@@ -183,9 +185,27 @@ constexpr const char* kCliTexts[kCliTextCount][2] = {
     {"--list and --force cannot go together", "--list と --force は一緒に付けられません。"},
     {"--new does not go with undo", "--new は undo には付けられません。"},
     {"watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+    {"Usage: Orvane [-h | --help | --version]\n"
+     "Shows the window of Orvane, which writes ZARN racing data into the VORTAN data\n"
+     "folder. Its settings (Orvane.ini) and help page (Orvane.html) are in the current\n"
+     "folder; orvane-cli runs the same imports without a window.\n"
+     "  -h, --help  this text\n"
+     "  --version   the version",
+     "使い方: Orvane [-h | --help | --version]\n"
+     "Orvane のウィンドウを開きます。ZARNの競馬データをVORTANのデータフォルダに\n"
+     "書き込みます。設定 (Orvane.ini) とヘルプ (Orvane.html) はカレントフォルダの\n"
+     "ものです。ウィンドウなしの取り込みは orvane-cli で行えます。\n"
+     "  -h, --help  この説明\n"
+     "  --version   バージョン"},
 };
 
 }  // namespace
+
+CliLanguage LanguageOfLocale(std::string_view locale) {
+  const bool japanese = locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' ||
+                                                     locale[2] == '.' || locale[2] == '@');
+  return japanese ? CliLanguage::Japanese : CliLanguage::English;
+}
 
 const Bytes& CliMessage(CliText text, CliLanguage language) {
   static const auto table = [] {

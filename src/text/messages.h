@@ -70,11 +70,12 @@ const Bytes& DamagedLedger();   // "%s": the ledger's path
 const Bytes& NothingChanged();
 // orvane-cli watch: the folder watched ("%s"), and the end on a signal.
 const Bytes& Watching();
-const Bytes& WatchEnded();
+// The window program started where there is no display to show it on.
+const Bytes& NoDisplay();
 
-// orvane-cli's texts about its own command line (the usage, what is wrong with a command line,
-// the pointer to the help) come in the user's language: Japanese where the locale's language is
-// Japanese, English elsewhere. Every other text is the program's own, in Japanese everywhere.
+// The programs' texts about their own command lines (the usage, what is wrong with a command
+// line, the pointer to the help) come in the user's language: Japanese where the locale's language
+// is Japanese, English elsewhere. Every other text is the program's own, in Japanese everywhere.
 // The option texts follow those of the GNU tools in each language.
 enum class CliLanguage { English, Japanese };
 enum class CliText {
@@ -94,9 +95,13 @@ enum class CliText {
   ListOrForce,         // undo --list --force
   NewNotForUndo,       // undo --new
   WatchOneFolder,      // watch without exactly one DIR
+  WindowUsage,         // Orvane --help
 };
-inline constexpr int kCliTextCount = static_cast<int>(CliText::WatchOneFolder) + 1;
+inline constexpr int kCliTextCount = static_cast<int>(CliText::WindowUsage) + 1;
 const Bytes& CliMessage(CliText text, CliLanguage language);
+// The language of a locale's name (UserLanguage, console.h): Japanese for "ja" and every "ja_..",
+// "ja.." and "ja@..", English for anything else, the C locale ("C", "POSIX", "") included.
+CliLanguage LanguageOfLocale(std::string_view locale);
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"

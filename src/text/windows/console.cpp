@@ -20,6 +20,8 @@ std::string UserLanguage() {
   return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
 }
 
+bool DisplayAvailable() { return true; }
+
 namespace {
 
 std::string Utf8(const wchar_t* wide) {
