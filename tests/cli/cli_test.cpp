@@ -357,6 +357,11 @@ TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
   EXPECT_EQ(o.out, Completed("samples/OZ061217.lzh"));
   ExpectSameFiles(work_ / "HDATA", Expected("odds") / "HDATA");
   EXPECT_FALSE(fs::exists(work_ / "Orvane.ini"));
+  // A daily run with -q says nothing on a day that goes well, on the first start too.
+  const Outcome quiet = Run({"-q", "odds", "samples/OZ061217.lzh"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
