@@ -8,15 +8,14 @@
 #include <map>
 #include <new>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include "cli/progress_bar.h"
+#include "convert/arrivals.h"
 #include "convert/changes.h"
 #include "convert/command.h"
 #include "convert/history.h"
 #include "convert/import_ledger.h"
-#include "input/archive.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -239,23 +238,6 @@ struct Input {
   Bytes path;
 };
 
-// The ZARN files in a folder that the command takes: the kind by the start of the name, a text
-// file or an archive by the end in any case, in name order.
-std::vector<Bytes> ZarnFilesIn(const Bytes& folder, const std::optional<InputKind>& kind) {
-  const auto entries = FolderEntries(folder);
-  if (!entries) throw CannotOpenError(folder);
-  std::vector<Bytes> names;
-  for (const Bytes& name : *entries) {
-    const auto nameKind = KindOfName(name);
-    if (!nameKind || (kind && nameKind != kind) || name.size() < 4) continue;
-    const std::string_view end = std::string_view(name).substr(name.size() - 4);
-    if (!SameNameIgnoringCase(end, ".txt") && !SameNameIgnoringCase(end, ".lzh")) continue;
-    if (StatusOf(folder + name).type == FileType::Regular) names.push_back(name);
-  }
-  std::ranges::sort(names);
-  return names;
-}
-
 // A file of a folder named on the command line, as the user would write it.
 std::string InFolder(const std::string& folder, const Bytes& name) {
   const bool separated = folder.ends_with('/') || folder.ends_with(kPathSeparator);
@@ -333,7 +315,8 @@ class Importer {
   }
 
   void Fail() { status_ = kFailed; }
-  int Status() const { return Finish(status_, written_, err_); }
+  // The exit status, after saying that standard output failed.
+  int End() const { return Finish(status_, written_, err_); }
 
  private:
   void Print(std::string_view line) { written_ = PrintOut(out_, line) && written_; }
@@ -371,32 +354,8 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
     if (!inputs) importer.Fail();
     for (const Input& input : inputs.value_or(std::vector<Input>{})) importer.Import(input);
   }
-  return importer.Status();
+  return importer.End();
 }
-
-// The files of a watched folder that have stopped growing: a file is handed out once its stamp
-// (size, time, identity) is the same at two looks in a row, and again only when it changes.
-class Arrivals {
- public:
-  std::vector<Bytes> Settled(const std::map<Bytes, FileStamp>& now) {
-    std::vector<Bytes> settled;
-    for (const auto& [name, stamp] : now) {
-      const auto last = last_.find(name);
-      if (last == last_.end() || last->second != stamp) continue;
-      const auto handed = handed_.find(name);
-      if (handed != handed_.end() && handed->second == stamp) continue;
-      handed_[name] = stamp;
-      settled.push_back(name);
-    }
-    std::erase_if(handed_, [&](const auto& entry) { return !now.contains(entry.first); });
-    last_ = now;
-    return settled;
-  }
-
- private:
-  std::map<Bytes, FileStamp> last_;    // at the last look
-  std::map<Bytes, FileStamp> handed_;  // as handed out
-};
 
 // The wait between two looks at a watched folder: a second, cut short by a stop.
 void PauseWatch(const Invocation& invocation) {
@@ -424,8 +383,7 @@ int Watch(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   for (;;) {
     std::map<Bytes, FileStamp> now;
     try {
-      for (const Bytes& name : ZarnFilesIn(folder, invocation.kind))
-        now.emplace(name, StatusOf(folder + name).stamp);
+      now = LookAt(folder, invocation.kind);
     } catch (const Error& e) {
       Complain(err, argument, e.Utf8());
       importer.Fail();
@@ -436,7 +394,7 @@ int Watch(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     if (invocation.stopRequested && invocation.stopRequested()) break;
     PauseWatch(invocation);
   }
-  return importer.Status();
+  return importer.End();
 }
 
 // undo --list: the imports of the history, the newest first, one a line.
