@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "app/quillon_ver_info.h"
+#include "convert/import_ledger.h"
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
@@ -624,6 +625,10 @@ class Form1Test : public QObject {
       }
     }
     QVERIFY(compared > 0);
+    // Each import is in the data folder's ledger, which orvane-cli --new and watch go by.
+    const auto ledger = orvane::ReadLedger(HereBytes() + "VORTAN/");
+    QCOMPARE(ledger.size(), std::size(runs));
+    QCOMPARE(ledger.back().input.name, orvane::Bytes("TY061217.txt"));
   }
 
   void chooseFolder_data() {
