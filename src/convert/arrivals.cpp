@@ -38,6 +38,13 @@ std::vector<Bytes> Arrivals::Settled(const std::map<Bytes, FileStamp>& now) {
   return settled;
 }
 
+bool Arrivals::Pending() const {
+  return std::ranges::any_of(last_, [&](const auto& file) {
+    const auto handed = handed_.find(file.first);
+    return handed == handed_.end() || handed->second != file.second;
+  });
+}
+
 std::map<Bytes, FileStamp> LookAt(const Bytes& folder, const std::optional<InputKind>& kind) {
   std::map<Bytes, FileStamp> files;
   for (const Bytes& name : ZarnFilesIn(folder, kind))

@@ -26,6 +26,8 @@ class Arrivals {
   // The names, in name order, of the files settled since the last look; now is the folder's
   // files with their stamps at this look.
   std::vector<Bytes> Settled(const std::map<Bytes, FileStamp>& now);
+  // Whether a file of the last look is yet to be handed out (it may still be growing).
+  bool Pending() const;
 
  private:
   std::map<Bytes, FileStamp> last_;    // at the last look

@@ -139,6 +139,8 @@ const Bytes& ImportResultsHint();     // "ZARN成績、直前データ取り込�
 const Bytes& ImportPreRaceCommand();  // "ZARN直前データ取り込み"
 const Bytes& ExitCommand();           // "終了"
 const Bytes& UndoCommand();           // "元に戻す"
+const Bytes& WatchFolderCommand();    // the watch of the ZARN download folder, on or off
+const Bytes& WatchFolderCaption();    // its folder browser's caption
 const Bytes& SettingsMenu();          // "設定"
 const Bytes& DataFolderCommand();  // "VORTANデータフォルダの設定", also the browser's caption
 const Bytes& ItemSettingsCommand();  // "データ表示項目の設定", also the dialog's title

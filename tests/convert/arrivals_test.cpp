@@ -38,11 +38,14 @@ TEST(Arrivals, AFileIsHandedOutOnceItHasStoppedGrowing) {
   const std::vector<Bytes> none, it = {"TY061217.txt"};
 
   EXPECT_EQ(look(), none);
+  EXPECT_FALSE(arrivals.Pending());
   WriteAll(file, "first half");
   EXPECT_EQ(look(), none);
   WriteAll(file, "first half, second half");
   EXPECT_EQ(look(), none);
+  EXPECT_TRUE(arrivals.Pending());
   EXPECT_EQ(look(), it);
+  EXPECT_FALSE(arrivals.Pending());
   EXPECT_EQ(look(), none);
   EXPECT_EQ(look(), none);
 
