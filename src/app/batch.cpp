@@ -4,6 +4,7 @@
 
 #include "convert/changes.h"
 #include "convert/command.h"
+#include "convert/import_ledger.h"
 #include "desktop/desktop.h"
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -35,13 +36,23 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptio
     outcome.message = Shown(msg::NotZarnData());
     return outcome;
   }
+  // What the ledger knows the input by; a file that cannot be read is the run's to report.
+  std::optional<InputFingerprint> input;
+  desktop::ErrorOf([&] { input = FingerprintOf(*file); });
   const std::optional<QString> error = desktop::ErrorOf([&] {
     const CommandResult result = RunCommand(*kind, *file, settings, options);
     outcome.status = StatusOf(result.outcome);
     outcome.message = Shown(result.message);
     for (const FileChange& change : result.changes) outcome.details << Shown(ChangeLine(change));
   });
-  if (error) outcome = {run.path, Status::Failed, *error, {}};
+  if (error) return {run.path, Status::Failed, *error, {}};
+  // A completed import goes into the data folder's ledger, so that orvane-cli --new and watch
+  // pass the file over; the import stands when that fails, and the box says why.
+  if (outcome.status == Status::Completed && input && !options.dryRun) {
+    const std::optional<QString> ledgerError =
+        desktop::ErrorOf([&] { RecordImport(settings.hostFolder, ImportedNow(*input)); });
+    if (ledgerError) outcome.message += QLatin1Char('\n') + *ledgerError;
+  }
   return outcome;
 }
 

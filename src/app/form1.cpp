@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -31,6 +32,7 @@
 #include "convert/history.h"
 #include "desktop/desktop.h"
 #include "dialog/form2.h"
+#include "settings/watch_settings.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
@@ -225,6 +227,9 @@ void TForm1::BuildMenu() {
       item(fileMenu_, "importPreRaceAction", Shown(orvane::msg::ImportPreRaceCommand()));
   fileMenu_->addSeparator();
   undoImportAction_ = item(fileMenu_, "undoImportAction", Shown(orvane::msg::UndoCommand()));
+  watchFolderAction_ =
+      item(fileMenu_, "watchFolderAction", Shown(orvane::msg::WatchFolderCommand()));
+  watchFolderAction_->setCheckable(true);
   fileMenu_->addSeparator();
   exitAction_ = item(fileMenu_, "exitAction", Shown(orvane::msg::ExitCommand()));
 
@@ -266,6 +271,7 @@ void TForm1::ConnectHandlers() {
   both(helpButton_, helpAction_, &TForm1::N2Click);
   both(nullptr, aboutAction_, &TForm1::About1Click);
   both(nullptr, undoImportAction_, &TForm1::UndoImportClick);
+  both(nullptr, watchFolderAction_, &TForm1::WatchFolderClick);
   both(exitButton_, exitAction_, &TForm1::Exit1Click);
 }
 
@@ -289,6 +295,46 @@ void TForm1::FormCreate() {
     }
     ShowHostFolder();
   });
+  StartWatch();
+}
+
+// The watch as its settings have it. The files that arrive run as dropped ones do.
+void TForm1::StartWatch() {
+  using orvane::app::FolderWatch;
+  folderWatch_ = std::make_unique<FolderWatch>(
+      platform_, this,
+      FolderWatch::Hooks{
+          [this] { return settings_.hostFolder; },
+          [this] { return Running() || QApplication::activeModalWidget() != nullptr; },
+          [this](const std::vector<orvane::Bytes>& files) {
+            std::vector<orvane::app::FileRun> runs;
+            for (const orvane::Bytes& file : files)
+              runs.push_back({orvane::desktop::NativePath(file), std::nullopt});
+            RunFiles(runs);
+          }});
+  const orvane::WatchSettings watch = orvane::LoadWatchSettings(startFolder_);
+  watchFolderAction_->setChecked(watch.on);
+  if (watch.on) folderWatch_->Start(watch.folder);
+}
+
+void TForm1::WatchFolderClick() {
+  orvane::WatchSettings watch = orvane::LoadWatchSettings(startFolder_);
+  watch.on = watchFolderAction_->isChecked();
+  if (watch.on) {
+    watchFolderAction_->setChecked(false);  // until a folder is chosen
+    const std::optional<QString> chosen = platform_.ChooseFolder(
+        this, Shown(orvane::msg::WatchFolderCaption()), orvane::desktop::NativePath(watch.folder));
+    if (!chosen) return;
+    const std::optional<orvane::Bytes> folder = orvane::desktop::PathBytes(*chosen);
+    if (!folder) {
+      platform_.ShowMessage(this, ShownWith(orvane::msg::NoCp932Folder(), *chosen));
+      return;
+    }
+    watch.folder = orvane::WithTrailingSeparator(*folder);
+  }
+  orvane::SaveWatchSettings(startFolder_, watch);
+  watchFolderAction_->setChecked(watch.on);
+  watch.on ? folderWatch_->Start(watch.folder) : folderWatch_->Stop();
 }
 
 void TForm1::ShowHostFolder() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/folder_watch.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -68,6 +69,11 @@ class TForm1 : public QMainWindow {
   // Takes back the last import not yet taken back, after asking; the question names the files
   // changed since that import, whose changes would be lost.
   void UndoImportClick();
+  // Turns the watch of the ZARN download folder on (after choosing the folder) or off; the choice
+  // is kept beside Orvane.ini (settings/watch_settings.h), and a watch that was on starts again
+  // with the window.
+  void WatchFolderClick();
+  void StartWatch();
 
   // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
@@ -94,6 +100,7 @@ class TForm1 : public QMainWindow {
   //   About1Click        -                         aboutAction_
   //   Exit1Click         exitButton_               exitAction_
   //   UndoImportClick    -                         undoImportAction_
+  //   WatchFolderClick   -                         watchFolderAction_ (checkable)
   // Every widget carries its member's name without the underscore as its objectName. The folder
   // browser and the open-file dialog are the platform's.
   QMenu* fileMenu_ = nullptr;
@@ -103,6 +110,7 @@ class TForm1 : public QMainWindow {
   QAction* importResultsAction_ = nullptr;
   QAction* importPreRaceAction_ = nullptr;
   QAction* undoImportAction_ = nullptr;
+  QAction* watchFolderAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
   QAction* chooseDataFolderAction_ = nullptr;
@@ -132,6 +140,7 @@ class TForm1 : public QMainWindow {
   TForm2* form2_ = nullptr;
 
   struct Run;
-  std::unique_ptr<Run> run_;    // the files running, if any
+  std::unique_ptr<Run> run_;  // the files running, if any
+  std::unique_ptr<orvane::app::FolderWatch> folderWatch_;
   bool closeWhenDone_ = false;  // the window was closed while they ran
 };

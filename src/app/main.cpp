@@ -1,7 +1,9 @@
 // Orvane: the main window, the about box and the settings dialog, created in that order, so that
 // the settings are loaded before the dialog that edits them is built.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <memory>
+#include <optional>
 
 #include "app/form1.h"
 #include "app/pictures.h"
@@ -9,8 +11,48 @@
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
 #include "dialog/form2.h"
+#include "settings/settings.h"
+#include "text/console.h"
+#include "text/cp932.h"
+#include "text/messages.h"
+
+namespace {
+
+// What is answered without a window, before there is one: --help and --version, and where no
+// display can show one, a line that says so instead of Qt's abort. Qt's own options (-platform,
+// -style ...) are left to QApplication.
+std::optional<int> AnswerWithoutWindow(int argc, char** argv) {
+  QCoreApplication core(argc, argv);
+  QCommandLineParser parser;
+  // "-stylesheet", one of Qt's, is not -s -t -y ... -h.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+  const QCommandLineOption version(QStringLiteral("version"), {});
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.parse(QCoreApplication::arguments());
+  if (parser.isSet(help)) {
+    const auto language = orvane::msg::LanguageOfLocale(orvane::UserLanguage());
+    orvane::StandardOutput() << orvane::FromCp932(orvane::msg::CliMessage(
+                                    orvane::msg::CliText::WindowUsage, language))
+                             << '\n';
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    orvane::StandardOutput() << "Orvane " << orvane::kProgramVersion << '\n';
+    return 0;
+  }
+  if (!orvane::DisplayAvailable()) {
+    orvane::StandardError() << "Orvane: " << orvane::FromCp932(orvane::msg::NoDisplay()) << '\n';
+    return 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerWithoutWindow(argc, argv)) return *status;
   QApplication application(argc, argv);
   orvane::desktop::SetUpApplication(application);
   // The desktop matches the windows to the installed desktop entry, and so to its icon, by this.

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "cli/progress_bar.h"
+#include "convert/arrivals.h"
 #include "convert/changes.h"
 #include "convert/command.h"
 #include "convert/history.h"
+#include "convert/import_ledger.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 #include "text/messages.h"
 
 namespace orvane::cli {
@@ -41,7 +46,7 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop, kNew };
 
 constexpr option kOptions[] = {
     {"ini", required_argument, nullptr, kIni},
@@ -54,6 +59,7 @@ constexpr option kOptions[] = {
     {"list", no_argument, nullptr, kList},
     {"force", no_argument, nullptr, kForce},
     {"drop", no_argument, nullptr, kDrop},
+    {"new", no_argument, nullptr, kNew},
     {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
@@ -62,8 +68,17 @@ constexpr std::string_view kShortLetters = "hnqv";
 // after it tells a missing argument apart from an unknown option.
 constexpr const char* kShortOptions = "-:hnqv";
 
-Invocation UsageError(std::string reason) {
+// A text of the command line's own, in the language of the invocation.
+std::string CliText(msg::CliText text, msg::CliLanguage language) {
+  return Text(msg::CliMessage(text, language));
+}
+std::string CliText(msg::CliText text, msg::CliLanguage language, std::string_view argument) {
+  return Text(msg::CliMessage(text, language), argument);
+}
+
+Invocation UsageError(msg::CliLanguage language, std::string reason) {
   Invocation invocation;
+  invocation.language = language;
   invocation.usageError = std::move(reason);
   return invocation;
 }
@@ -79,13 +94,14 @@ std::string LongName(int value) {
 // program, in the words of the GNU tools. arg is the element getopt_long stopped at, optionValue
 // its optopt: a known option given an argument, an unknown letter, or 0 for an unknown or
 // ambiguous long option.
-std::string BadOption(std::string_view arg, int optionValue) {
+std::string BadOption(std::string_view arg, int optionValue, msg::CliLanguage language) {
+  using enum msg::CliText;
   const bool known =
       optionValue >= kIni ||
       (optionValue > 0 && kShortLetters.find(static_cast<char>(optionValue)) != kShortLetters.npos);
-  if (known) return Text(msg::NoArgumentAllowed(), LongName(optionValue));
+  if (known) return CliText(NoArgumentAllowed, language, LongName(optionValue));
   if (optionValue != 0)
-    return Text(msg::InvalidOption(), std::string(1, static_cast<char>(optionValue)));
+    return CliText(InvalidOption, language, std::string(1, static_cast<char>(optionValue)));
   // An unknown long option, or an abbreviation that fits several.
   std::string_view name = arg.starts_with("--") ? arg.substr(2) : arg;
   name = name.substr(0, name.find('='));
@@ -96,8 +112,8 @@ std::string BadOption(std::string_view arg, int optionValue) {
     candidates += std::string(" '--") + o.name + "'";
     ++count;
   }
-  if (count > 1) return Text(msg::AmbiguousOption(), arg) + candidates;
-  return Text(msg::UnrecognizedOption(), arg);
+  if (count > 1) return CliText(AmbiguousOption, language, arg) + candidates;
+  return CliText(UnrecognizedOption, language, arg);
 }
 
 // Sets kind for a known command (nothing for auto, which has no kind of its own); false for an
@@ -151,10 +167,16 @@ std::optional<Settings> LoadRunSettings(const Invocation& invocation, std::ostre
       Complain(err, Text(msg::OtherIniVersion(), FromCp932(*iniPath)));
       return std::nullopt;
     }
-    if (message == LoadMessage::FirstStart) Complain(err, Text(msg::FirstStart()));
+    // A daily run with -q says nothing on a day that goes well, the first start too.
+    if (message == LoadMessage::FirstStart && !invocation.quiet)
+      Complain(err, Text(msg::FirstStart()));
     if (message == LoadMessage::VersionMismatch) Complain(err, Text(msg::VersionMismatch()));
   } catch (const Error& e) {
-    Complain(err, e.Utf8());
+    // Every settings error names the file: those of its lines ("ﾘｽﾄのｲﾝﾃﾞｯｸｽ...") do not.
+    const std::string shown = FromCp932(*iniPath);
+    const std::string message = e.Utf8();
+    message.find(shown) == std::string::npos ? Complain(err, shown, message)
+                                             : Complain(err, message);
     return std::nullopt;
   }
   if (hostFolder) settings.hostFolder = WithTrailingSeparator(*hostFolder);
@@ -165,18 +187,18 @@ std::optional<Settings> LoadRunSettings(const Invocation& invocation, std::ostre
 struct FileRun {
   Status status = kFailed;
   std::vector<FileChange> changes;
+  bool unchanged = false;
 };
 
-// One FILE: the kind given, or the one its name begins with. Refusals and errors are said here;
-// the completion and figure lines are the caller's.
-FileRun RunFile(const Invocation& invocation, const std::string& file, const Settings& settings,
-                std::ostream& err) {
+// One FILE (its full path given): the kind given, or the one its name begins with. Refusals and
+// errors are said here; the completion and figure lines are the caller's.
+FileRun RunFile(const Invocation& invocation, const std::string& file, const Bytes& chosenFile,
+                const Settings& settings, std::ostream& err) {
   try {
-    // The open-file dialog hands over full paths; so do we, and messages name the full path.
-    const auto chosenFile = PathBytes(fs::absolute(ArgumentPath(file)), err, &file);
-    if (!chosenFile) return {};
+    // Named on the command line, a file that is not there is an error, not a file of another kind.
+    if (StatusOf(chosenFile).type == FileType::Missing) throw CannotOpenError(chosenFile);
     auto kind = invocation.kind;
-    if (!kind) kind = KindOfName(NamePart(*chosenFile));
+    if (!kind) kind = KindOfName(NamePart(chosenFile));
     if (!kind) {
       Complain(err, file, Text(msg::NotZarnData()));
       return {kRefused, {}};
@@ -188,9 +210,10 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Set
       bar.emplace(err);
       options.progress = [&bar](std::size_t done, std::size_t total) { bar->Update(done, total); };
     }
-    CommandResult result = RunCommand(*kind, *chosenFile, settings, options);
+    CommandResult result = RunCommand(*kind, chosenFile, settings, options);
     bar.reset();  // before any line about the FILE
-    if (result.outcome == CommandOutcome::Completed) return {kCompleted, std::move(result.changes)};
+    if (result.outcome == CommandOutcome::Completed)
+      return {kCompleted, std::move(result.changes), result.unchanged};
     Complain(err, file, Text(result.message));
     return {kRefused, {}};
   } catch (const Error& e) {
@@ -210,24 +233,169 @@ int Finish(int status, bool written, std::ostream& err) {
   return kFailed;
 }
 
-int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-  const auto settings = LoadRunSettings(invocation, err);
-  if (!settings) return kFailed;
-  int status = kCompleted;
-  bool written = true;
-  // The imports go on when standard output fails: each FILE stands on its own.
-  for (const std::string& file : invocation.files) {
-    const FileRun run = RunFile(invocation, file, *settings, err);
-    status = std::max<int>(status, run.status);
-    if (run.status == kCompleted && !invocation.quiet) {
-      written = PrintOut(out, file + ": " + Text(msg::Completed())) && written;
+// One input as the user names it, with its full path.
+struct Input {
+  std::string shown;
+  Bytes path;
+};
+
+// A file of a folder named on the command line, as the user would write it.
+std::string InFolder(const std::string& folder, const Bytes& name) {
+  const bool separated = folder.ends_with('/') || folder.ends_with(kPathSeparator);
+  return (separated ? folder : folder + kPathSeparator) + FromCp932(name);
+}
+
+// What a run keeps between its inputs: the settings, and with --new what the ledger knows, the
+// inputs of this run added (the same input named twice, or a dry run, which records nothing).
+class Importer {
+ public:
+  Importer(const Invocation& invocation, Settings settings, std::ostream& out, std::ostream& err)
+      : invocation_(invocation), settings_(std::move(settings)), out_(out), err_(err) {}
+
+  // Reads the ledger for --new; false after saying why it cannot be used.
+  bool Start() {
+    if (!invocation_.onlyNew) return true;
+    try {
+      ledger_ = ReadLedger(settings_.hostFolder);
+      return true;
+    } catch (const Error& e) {
+      Complain(err_, e.Utf8());
     }
-    if (!invocation.verbose) continue;
-    for (const FileChange& change : run.changes) {
-      written = PrintOut(out, file + ": " + Text(ChangeLine(change))) && written;
+    return false;
+  }
+
+  // The inputs an argument stands for: itself, or with --new a folder's ZARN files.
+  std::optional<std::vector<Input>> Expand(const std::string& argument) {
+    const auto path = PathBytes(fs::absolute(ArgumentPath(argument)), err_, &argument);
+    if (!path) return std::nullopt;
+    if (!invocation_.onlyNew || StatusOf(*path).type != FileType::Folder)
+      return std::vector<Input>{{argument, *path}};
+    try {
+      std::vector<Input> inputs;
+      const Bytes folder = WithTrailingSeparator(*path);
+      for (const Bytes& name : ZarnFilesIn(folder, invocation_.kind))
+        inputs.push_back({InFolder(argument, name), folder + name});
+      return inputs;
+    } catch (const Error& e) {
+      Complain(err_, argument, e.Utf8());
+    }
+    return std::nullopt;
+  }
+
+  // One input: passed over when the ledger knows it, else run, and its lines printed.
+  void Import(const Input& input) {
+    std::optional<InputFingerprint> fingerprint;
+    if (invocation_.onlyNew || !invocation_.dryRun) {
+      try {
+        if (StatusOf(input.path).type != FileType::Missing) fingerprint = FingerprintOf(input.path);
+      } catch (const Error&) {
+        // The run says what is wrong with the file.
+      }
+    }
+    if (invocation_.onlyNew && fingerprint) {
+      if (const auto before = FindImport(ledger_, *fingerprint)) {
+        if (!invocation_.quiet) {
+          const Bytes line =
+              msg::Format(msg::Format(msg::ImportedBefore(), before->when), before->input.name);
+          Print(input.shown + ": " + Text(line));
+        }
+        return;
+      }
+    }
+    const FileRun run = RunFile(invocation_, input.shown, input.path, settings_, err_);
+    status_ = std::max<int>(status_, run.status);
+    if (run.status == kCompleted && fingerprint) Record(input, *fingerprint);
+    if (run.status == kCompleted && !invocation_.quiet) {
+      std::string line = input.shown + ": " + Text(msg::Completed());
+      if (run.unchanged) line += Text(msg::NothingChanged());
+      Print(line);
+    }
+    if (!invocation_.verbose) return;
+    for (const FileChange& change : run.changes)
+      Print(input.shown + ": " + Text(ChangeLine(change)));
+  }
+
+  void Fail() { status_ = kFailed; }
+  // The exit status, after saying that standard output failed.
+  int End() const { return Finish(status_, written_, err_); }
+
+ private:
+  void Print(std::string_view line) { written_ = PrintOut(out_, line) && written_; }
+
+  // Every completed import goes into the ledger, with --new or without, so that a later --new
+  // knows it; a dry run only pretends to.
+  void Record(const Input& input, const InputFingerprint& fingerprint) {
+    ledger_.push_back(ImportedNow(fingerprint));
+    if (invocation_.dryRun) return;
+    try {
+      RecordImport(settings_.hostFolder, ledger_.back());
+    } catch (const Error& e) {
+      Complain(err_, input.shown, e.Utf8());
+      status_ = kFailed;
     }
   }
-  return Finish(status, written, err);
+
+  const Invocation& invocation_;
+  const Settings settings_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::vector<LedgerEntry> ledger_;
+  int status_ = kCompleted;
+  bool written_ = true;
+};
+
+int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  auto settings = LoadRunSettings(invocation, err);
+  if (!settings) return kFailed;
+  Importer importer(invocation, std::move(*settings), out, err);
+  if (!importer.Start()) return kFailed;
+  // The imports go on when standard output fails: each FILE stands on its own.
+  for (const std::string& argument : invocation.files) {
+    const auto inputs = importer.Expand(argument);
+    if (!inputs) importer.Fail();
+    for (const Input& input : inputs.value_or(std::vector<Input>{})) importer.Import(input);
+  }
+  return importer.End();
+}
+
+// The wait between two looks at a watched folder: a second, cut short by a stop.
+void PauseWatch(const Invocation& invocation) {
+  if (invocation.pause) return invocation.pause();
+  for (int step = 0; step < 10; ++step) {
+    if (invocation.stopRequested && invocation.stopRequested()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// watch DIR: the folder's ZARN files, each imported once it has stopped growing, those there at
+// the start included, until stopRequested; what the ledger knows is passed over as with --new.
+int Watch(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  auto settings = LoadRunSettings(invocation, err);
+  if (!settings) return kFailed;
+  Importer importer(invocation, std::move(*settings), out, err);
+  if (!importer.Start()) return kFailed;
+  const std::string& argument = invocation.files.front();
+  const auto path = PathBytes(fs::absolute(ArgumentPath(argument)), err, &argument);
+  if (!path) return kFailed;
+  const Bytes folder = WithTrailingSeparator(*path);
+  if (!invocation.quiet && !PrintOut(out, Text(msg::Watching(), argument)))
+    return Finish(kCompleted, false, err);
+  Arrivals arrivals;
+  for (;;) {
+    std::map<Bytes, FileStamp> now;
+    try {
+      now = LookAt(folder, invocation.kind);
+    } catch (const Error& e) {
+      Complain(err, argument, e.Utf8());
+      importer.Fail();
+      break;
+    }
+    for (const Bytes& name : arrivals.Settled(now))
+      importer.Import({InFolder(argument, name), folder + name});
+    if (invocation.stopRequested && invocation.stopRequested()) break;
+    PauseWatch(invocation);
+  }
+  return importer.End();
 }
 
 // undo --list: the imports of the history, the newest first, one a line; a damaged one with its
@@ -325,7 +493,14 @@ bool PrintOut(std::ostream& out, std::string_view line) {
 
 void PrintErr(std::ostream& err, std::string_view line) { err << line << '\n' << std::flush; }
 
-Invocation ParseArguments(std::span<const char* const> args) {
+msg::CliLanguage LanguageOfLocale(std::string_view locale) {
+  const bool japanese = locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' ||
+                                                     locale[2] == '.' || locale[2] == '@');
+  return japanese ? msg::CliLanguage::Japanese : msg::CliLanguage::English;
+}
+
+Invocation ParseArguments(std::span<const char* const> args, msg::CliLanguage language) {
+  using enum msg::CliText;
   // getopt_long reorders the array it is given (never the texts), so it gets a copy of its own.
   std::vector<std::string> texts{std::string(kProgram)};
   texts.insert(texts.end(), args.begin(), args.end());
@@ -333,8 +508,12 @@ Invocation ParseArguments(std::span<const char* const> args) {
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(texts.size());
+  const auto usageError = [language](std::string reason) {
+    return UsageError(language, std::move(reason));
+  };
 
   Invocation invocation;
+  invocation.language = language;
   bool help = false, version = false;
   opterr = 0;  // its messages are ours (BadOption)
   optind = 0;  // a fresh scan, also when called again
@@ -346,7 +525,7 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case kHost:
         // An empty name, such as an unset variable in a script gives, would stand for the
         // current folder's or the root's files.
-        if (*optarg == '\0') return UsageError(Text(msg::EmptyArgument(), LongName(c)));
+        if (*optarg == '\0') return usageError(CliText(EmptyArgument, language, LongName(c)));
         (c == kIni ? invocation.ini : invocation.host) = optarg;
         break;
       case 'q': invocation.quiet = true; break;
@@ -357,13 +536,15 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case kList: invocation.list = true; break;
       case kForce: invocation.force = true; break;
       case kDrop: invocation.drop = true; break;
+      case kNew: invocation.onlyNew = true; break;
       case ':':
         // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
         // none (--quiet=x), where glibc's answers '?'.
         if (optopt == kIni || optopt == kHost)
-          return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
+          return usageError(CliText(MissingArgument, language, LongName(optopt)));
         [[fallthrough]];
-      default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));
+      default:
+        return usageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt, language));
     }
   }
   if (help || version) {
@@ -371,42 +552,51 @@ Invocation ParseArguments(std::span<const char* const> args) {
     return invocation;
   }
   operands.insert(operands.end(), argv.data() + optind, argv.data() + argc);  // after "--"
-  if (operands.empty()) return UsageError(Text(msg::NoCommand()));
-  const bool undo = std::string_view(operands[0]) == "undo";
-  if (!undo && (invocation.list || invocation.force || invocation.drop))
-    return UsageError(Text(msg::UndoOptionsOnly()));
-  if (undo) {
-    if (operands.size() > 1) return UsageError(Text(msg::UndoTakesNoFile()));
+  if (operands.empty()) return usageError(CliText(NoCommand, language));
+  const std::string_view command = operands[0];
+  if (command != "undo" && (invocation.list || invocation.force || invocation.drop))
+    return usageError(CliText(UndoOptionsOnly, language));
+  if (command == "undo") {
+    if (operands.size() > 1) return usageError(CliText(UndoTakesNoFile, language));
+    if (invocation.list + invocation.force + invocation.drop > 1)
+      return usageError(CliText(ListOrForce, language));
+    if (invocation.onlyNew) return usageError(CliText(NewNotForUndo, language));
     invocation.action = Invocation::Action::Undo;
     return invocation;
   }
-  if (!ReadCommand(operands[0], invocation.kind)) {
-    return UsageError(Text(msg::UnknownCommand(), operands[0]));
+  const bool watch = command == "watch";
+  if (!watch && !ReadCommand(command, invocation.kind)) {
+    return usageError(CliText(UnknownCommand, language, command));
   }
-  if (operands.size() == 1) return UsageError(Text(msg::NoFile()));
+  if (watch && operands.size() != 2) return usageError(CliText(WatchOneFolder, language));
+  if (operands.size() == 1) return usageError(CliText(NoFile, language));
   invocation.files.assign(operands.begin() + 1, operands.end());
   // As for --ini and --host: an empty FILE names no file at all.
   if (std::ranges::find(invocation.files, "") != invocation.files.end()) {
-    return UsageError(Text(msg::EmptyArgument(), "FILE"));
+    return usageError(CliText(EmptyArgument, language, watch ? "DIR" : "FILE"));
   }
-  invocation.action = Invocation::Action::Run;
+  invocation.onlyNew = invocation.onlyNew || watch;
+  invocation.action = watch ? Invocation::Action::Watch : Invocation::Action::Run;
   return invocation;
 }
 
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   switch (invocation.action) {
     case Invocation::Action::Help:
-      return Finish(kCompleted, PrintOut(out, Text(msg::CliUsage())), err);
+      return Finish(kCompleted, PrintOut(out, CliText(msg::CliText::Usage, invocation.language)),
+                    err);
     case Invocation::Action::Version:
       return Finish(kCompleted, PrintOut(out, std::string(kProgram) + " " + kProgramVersion), err);
     case Invocation::Action::Usage:
       Complain(err, invocation.usageError);
-      PrintErr(err, Text(msg::TryHelp()));
+      PrintErr(err, CliText(msg::CliText::TryHelp, invocation.language));
       return kFailed;
     case Invocation::Action::Undo: return Undo(invocation, out, err);
-    case Invocation::Action::Run: break;
+    case Invocation::Action::Run:
+    case Invocation::Action::Watch: break;
   }
   try {
+    if (invocation.action == Invocation::Action::Watch) return Watch(invocation, out, err);
     return RunFiles(invocation, out, err);
   } catch (const std::bad_alloc&) {  // reading the settings, before any FILE
     Complain(err, Text(msg::OutOfMemory()));

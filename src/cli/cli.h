@@ -1,6 +1,8 @@
 #pragma once
 // orvane-cli: every import command without a window. Each FILE is one run of the command, as if
 // it had been chosen in the command's open-file dialog.
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "input/prepare.h"
+#include "text/messages.h"
 
 namespace orvane::cli {
 
@@ -17,8 +20,10 @@ enum Status { kCompleted = 0, kRefused = 1, kFailed = 2 };
 
 // The command line, its texts as the system gave them (UTF-8 on this platform).
 struct Invocation {
-  enum class Action { Run, Undo, Help, Version, Usage };
+  enum class Action { Run, Watch, Undo, Help, Version, Usage };
   Action action = Action::Usage;
+  // Of the usage, the usage error and the Try line; every other text is Japanese.
+  msg::CliLanguage language = msg::CliLanguage::English;
   std::string usageError;           // Action::Usage: what is wrong with the command line (UTF-8)
   std::optional<std::string> ini;   // --ini FILE: must be there and of this version
   std::optional<std::string> host;  // --host DIR
@@ -28,16 +33,25 @@ struct Invocation {
   bool list = false;                // undo --list: show the history instead
   bool force = false;               // undo --force: put back files changed since the import too
   bool drop = false;                // undo --drop: take the last import out of the history
-  std::optional<InputKind> kind;    // nothing for auto
-  std::vector<std::string> files;   // as written on the command line
+  // --new: only inputs that the data folder's ledger (import_ledger.h) does not know; a FILE may
+  // then be a folder, standing for its ZARN files. Always so for watch.
+  bool onlyNew = false;
+  std::optional<InputKind> kind;   // nothing for auto and watch
+  std::vector<std::string> files;  // as written on the command line; watch: the one folder
   // Not an option: standard error is a terminal, so a long import may draw a progress bar there
   // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
   bool progressBar = false;
+  // watch: asked between two looks at the folder; true ends the watch (the program's entry sets
+  // it from SIGINT and SIGTERM). pause is the wait between two looks, one second by default.
+  std::function<bool()> stopRequested;
+  std::function<void()> pause;
 };
 
 // The arguments after the program's name, parsed with getopt_long: options may stand before and
-// after COMMAND, "--" ends them. Anything malformed gives Action::Usage with the reason.
-Invocation ParseArguments(std::span<const char* const> args);
+// after COMMAND, "--" ends them. Anything malformed gives Action::Usage with the reason, in
+// language.
+Invocation ParseArguments(std::span<const char* const> args,
+                          msg::CliLanguage language = msg::CliLanguage::English);
 
 // The whole invocation; returns the exit status. Every line goes through PrintOut or PrintErr.
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err);

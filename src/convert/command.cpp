@@ -1,11 +1,13 @@
 #include "convert/command.h"
 
+#include <algorithm>
 #include <new>
 
 #include "convert/changes.h"
 #include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
+#include "text/checksum.h"
 #include "text/error.h"
 #include "text/messages.h"
 
@@ -19,6 +21,25 @@ RunEnd Process(InputKind kind, const PreparedInput& input, const Settings& setti
   return ImportFields(input.lines, settings, FieldsOf(kind), store, control);
 }
 
+// Thrown by the hook before the renames when the commit would leave every file as it is: the
+// commit then stops with nothing replaced, which is just what such a run is to do.
+struct NothingToReplace {};
+
+bool AllUnchanged(const std::vector<ReplacedFile>& files) {
+  return std::ranges::all_of(files, [](const ReplacedFile& file) {
+    return file.existed && file.beforeChecksum == ContentChecksum(file.after);
+  });
+}
+
+// For a dry run, which has no hook: each file saved against the one on disk.
+bool AllUnchanged(CommentStore& store, const std::vector<FileChange>& changes) {
+  return std::ranges::all_of(changes, [&](const FileChange& change) {
+    const SharedBytes before = store.Original(change.path);
+    const SharedBytes after = store.LoadShared(change.path);
+    return before && after && *before == *after;
+  });
+}
+
 }  // namespace
 
 CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings& settings,
@@ -30,19 +51,34 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     std::vector<FileChange> changes;
     const RunControl control{options.progress, options.cancelRequested, options.phaseChanged};
     RunEnd end = RunEnd::Finished;
-    // The files to be replaced are kept in the history first, so that the run can be taken back.
+    bool processed = false;  // the run ended without an Error, which must not be lost
+    bool unchanged = false;
+    // The files to be replaced are kept in the history first, so that the run can be taken back;
+    // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
     withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
+      if (AllUnchanged(files)) {
+        if (processed) throw NothingToReplace{};
+        return;
+      }
       KeepInHistory(settings.hostFolder, input.chosenName, files);
       if (options.beforeReplacing) options.beforeReplacing(files);
     };
-    RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
-      ChangeRecorder recorder(store);
-      end = Process(kind, input, settings, recorder, control);
-      changes = recorder.Changes();
-    });
-    if (end == RunEnd::Cancelled) return {CommandOutcome::Cancelled, msg::Cancelled(), changes};
-    return {CommandOutcome::Completed, msg::Completed(), std::move(changes)};
+    try {
+      RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
+        processed = false;
+        ChangeRecorder recorder(store);
+        end = Process(kind, input, settings, recorder, control);
+        changes = recorder.Changes();
+        processed = true;
+        unchanged = changes.empty() || (options.dryRun && AllUnchanged(store, changes));
+      });
+    } catch (const NothingToReplace&) {
+      unchanged = true;
+    }
+    if (end == RunEnd::Cancelled)
+      return {CommandOutcome::Cancelled, msg::Cancelled(), changes, unchanged};
+    return {CommandOutcome::Completed, msg::Completed(), std::move(changes), unchanged};
   } catch (const std::bad_alloc&) {
     throw Error(msg::OutOfMemory());
   }

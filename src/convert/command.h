@@ -31,6 +31,9 @@ struct CommandResult {
   CommandOutcome outcome;
   Bytes message;  // CP932: "処理が終わりました。", the kind's refusal message or msg::Cancelled
   std::vector<FileChange> changes;  // one per file written, in write order
+  // Every file the run wrote came out byte for byte as it was (or the run wrote none): nothing
+  // was replaced and no import was kept in the history. A dry run says what a real run would.
+  bool unchanged = false;
 };
 
 // Preamble, then the kind's importer or the odds converter, with every file of the data folder
@@ -41,9 +44,11 @@ struct CommandResult {
 // run started just afterwards would. RunOptions (data_folder.h) holds what the caller may ask of
 // the run. Before the first file is replaced, what every file to be replaced held is kept in the
 // data folder's import history (KeepInHistory, history.h), whole; when that fails, nothing is
-// replaced and its error is thrown. A dry run keeps nothing. A run stopped through
-// RunOptions::cancelRequested writes what it had saved (kept in the history like any other run),
-// reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
+// replaced and its error is thrown. A run after which every file would be byte for byte as before
+// replaces nothing and keeps no history entry (CommandResult::unchanged), so that importing a file
+// again leaves the history of the real imports as it was. A dry run keeps nothing. A run stopped
+// through RunOptions::cancelRequested writes what it had saved (kept in the history like any other
+// run), reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

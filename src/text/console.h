@@ -12,6 +12,16 @@ namespace orvane {
 // again; false when it goes to a file, a pipe or the null device, as in scripts and tests.
 bool StandardErrorIsTerminal();
 
+// The name of the user's language for messages, as a locale names it ("ja_JP.UTF-8", "C", "en"):
+// POSIX: the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, else "" (the C
+// locale). Windows: "ja" when the user's UI language (GetUserDefaultUILanguage) is Japanese, else
+// "en".
+std::string UserLanguage();
+
+// Whether a window can be shown. POSIX: DISPLAY or WAYLAND_DISPLAY is set and not empty, or
+// QT_QPA_PLATFORM names a platform of its own (offscreen, for tests). Windows: always.
+bool DisplayAvailable();
+
 // The arguments after the program's name, as UTF-8. POSIX: argv as it is (a UTF-8 system).
 // Windows: CommandLineToArgvW(GetCommandLineW()), since argv is in the narrow code page and loses
 // every character outside it.

@@ -1,5 +1,8 @@
 #include "text/messages.h"
 
+#include <array>
+#include <vector>
+
 #include "text/cp932.h"
 
 namespace orvane::msg {
@@ -72,8 +75,6 @@ ORVANE_MESSAGE(UndoNeedsForce, "その変更を捨てて戻すには --force を
 ORVANE_MESSAGE(Undone, "%s を取り込む前に戻しました。")
 ORVANE_MESSAGE(UndoneMark, "(戻し済み)")
 ORVANE_MESSAGE(FilesCount, "ファイル")
-ORVANE_MESSAGE(UndoOptionsOnly, "--list、--force と --drop は undo にだけ付けられます。")
-ORVANE_MESSAGE(UndoTakesNoFile, "undo に FILE は付けられません。")
 ORVANE_MESSAGE(NoDataFolder, "データフォルダ %s がありません。")
 ORVANE_MESSAGE(UndoThroughLink,
                "ﾌｧｲﾙ %s の場所がリンクに変わったか、リンクの先が取り込みの時と違うので、"
@@ -102,9 +103,60 @@ ORVANE_MESSAGE(UnsafeOddsName,
                "ファイル名 '%s' の3～8バイト目はファイル名に使えない文字を含んでいます。"
                "変換を中止しました。")
 ORVANE_MESSAGE(NoCp932Name, "'%s' はシフトJISで表せない名前です。")
-ORVANE_MESSAGE(
-    CliUsage,
-    "使い方: orvane-cli [OPTION]... COMMAND FILE...\n"
+ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
+ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+ORVANE_MESSAGE(ImportedBefore, "取り込み済みです (%s %s)。")
+ORVANE_MESSAGE(DamagedLedger,
+               "取り込み済みファイルの記録 %s が壊れているため、使えません。\n"
+               "中身を確かめて、直すか削除して下さい。")
+ORVANE_MESSAGE(NothingChanged, "変更はありません。")
+ORVANE_MESSAGE(Watching, "%s に届くファイルを取り込みます。終わるには Ctrl+C を押して下さい。")
+ORVANE_MESSAGE(NoDisplay,
+               "画面 (DISPLAY、WAYLAND_DISPLAY) がないため、ウィンドウを開けません。\n"
+               "画面のないところでは orvane-cli で取り込めます。")
+
+namespace {
+
+// The usage in each language. Every line fits 80 columns of a terminal, where a Japanese
+// character takes two.
+constexpr const char* kUsageEnglish =
+    "Usage: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
+    "       orvane-cli [OPTION]... watch DIR\n"
+    "       orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
+    "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
+    "COMMAND:\n"
+    "  odds     convert ZARN odds data (OZ)\n"
+    "  horse    import ZARN horse data (KYA, KYB)\n"
+    "  info     import ZARN information data (JO)\n"
+    "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
+    "  prerace  import ZARN pre-race data (TY)\n"
+    "  auto     choose the kind by the start of each file name\n"
+    "  watch    import each new ZARN file that arrives in DIR, until interrupted\n"
+    "  undo     take back the last import not yet taken back; nothing is done when\n"
+    "           a file was changed after that import (status 1)\n"
+    "             --force  take it back all the same   --list  show the history\n"
+    "             --drop   take the last import out of the history (no data file is\n"
+    "                      changed)\n"
+    "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
+    "  --new          only files not imported into the data folder before; a FILE\n"
+    "                 may be a DIR: its ZARN files (.txt, .lzh), in name order\n"
+    "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
+    "                 the current folder); it is never written\n"
+    "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
+    "  -n, --dry-run  run every import but write nothing (the lines of a real run)\n"
+    "  -q, --quiet    no completion lines\n"
+    "  -v, --verbose  per file written, the horses changed, the horses added and the\n"
+    "                 lines kept\n"
+    "  -h, --help     this text\n"
+    "      --version  the version\n"
+    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind\n"
+    "or an error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
+    "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
+    "             2 an error, or a usage or settings error";
+
+constexpr const char* kUsageJapanese =
+    "使い方: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
+    "        orvane-cli [OPTION]... watch DIR\n"
     "        orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
     "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
     "COMMAND:\n"
@@ -114,11 +166,14 @@ ORVANE_MESSAGE(
     "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
     "  prerace  ZARN直前データ (TY) を取り込み\n"
     "  auto     ファイル名の先頭で種類を選ぶ\n"
-    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す (FILE なし)。\n"
-    "           取り込みの後に変更されたファイルがあれば何もしない (終了コード 1)\n"
+    "  watch    DIR に届く新しいZARNのファイルを、止めるまで取り込み続ける\n"
+    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す。取り込みの後に\n"
+    "           変更されたファイルがあれば何もしない (終了コード 1)\n"
     "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
     "             --drop   最後の取り込みを履歴から外す (データファイルは変更しない)\n"
     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
+    "  --new          データフォルダにまだ取り込んでいないファイルだけ。FILE が\n"
+    "                 フォルダなら、その中のZARNのファイル (.txt、.lzh) を名前順に\n"
     "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
     "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
     "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
@@ -130,50 +185,62 @@ ORVANE_MESSAGE(
     "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
     "「orvane-cli: FILE: メッセージ」と出ます。\n"
     "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
-    "            2 エラー、または使い方か環境ファイルの誤り\n"
-    "\n"
-    "Usage: orvane-cli [OPTION]... COMMAND FILE...\n"
-    "       orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
-    "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
-    "COMMAND:\n"
-    "  odds     convert ZARN odds data (OZ)\n"
-    "  horse    import ZARN horse data (KYA, KYB)\n"
-    "  info     import ZARN information data (JO)\n"
-    "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
-    "  prerace  import ZARN pre-race data (TY)\n"
-    "  auto     choose the kind by the start of each file name\n"
-    "  undo     take back the last import not yet taken back (no FILE); nothing is\n"
-    "           done when a file was changed after that import (status 1)\n"
-    "             --force  take it back all the same   --list  show the history\n"
-    "             --drop   take the last import out of the history (no data file changes)\n"
-    "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
-    "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
-    "                 the current folder); it is never written\n"
-    "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
-    "  -n, --dry-run  run every import but write nothing (the same lines as a real run)\n"
-    "  -q, --quiet    no completion lines\n"
-    "  -v, --verbose  per file written, the horses changed and added and the lines kept\n"
-    "  -h, --help     this text\n"
-    "      --version  the version\n"
-    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
-    "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
-    "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
-    "             2 an error, or a usage or settings error")
-ORVANE_MESSAGE(OtherIniVersion, "%s: 設定ファイルのバージョンが違います。")
-ORVANE_MESSAGE(CannotWriteOutput, "標準出力に書き込めません。")
+    "            2 エラー、または使い方か環境ファイルの誤り";
 
-ORVANE_MESSAGE(UnrecognizedOption, "unrecognized option '%s'")
-ORVANE_MESSAGE(InvalidOption, "invalid option -- '%s'")
-ORVANE_MESSAGE(MissingArgument, "option '%s' requires an argument")
-ORVANE_MESSAGE(EmptyArgument, "%s の名前が空です。")
-ORVANE_MESSAGE(NoArgumentAllowed, "option '%s' doesn't allow an argument")
-ORVANE_MESSAGE(AmbiguousOption, "option '%s' is ambiguous; possibilities:")
-ORVANE_MESSAGE(NoCommand,
-               "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
-ORVANE_MESSAGE(UnknownCommand,
-               "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
-ORVANE_MESSAGE(NoFile, "FILE がありません。")
-ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
+// English, Japanese; in the order of CliText.
+constexpr const char* kCliTexts[kCliTextCount][2] = {
+    {kUsageEnglish, kUsageJapanese},
+    {"Try 'orvane-cli --help' for more information.",
+     "詳しくは 'orvane-cli --help' を実行して下さい。"},
+    {"unrecognized option '%s'", "オプション '%s' を認識できません"},
+    {"invalid option -- '%s'", "無効なオプション -- '%s'"},
+    {"option '%s' requires an argument", "オプション '%s' には引数が必要です"},
+    {"the name after %s is empty", "%s の名前が空です。"},
+    {"option '%s' doesn't allow an argument", "オプション '%s' は引数を取ることができません"},
+    {"option '%s' is ambiguous; possibilities:", "オプション '%s' は曖昧です。候補:"},
+    {"no COMMAND (odds, horse, info, results, prerace, auto, watch, undo)",
+     "COMMAND がありません (odds, horse, info, results, prerace, auto, watch, undo)。"},
+    {"'%s' is not a COMMAND (odds, horse, info, results, prerace, auto, watch, undo)",
+     "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, watch, "
+     "undo)。"},
+    {"no FILE", "FILE がありません。"},
+    {"--list, --force and --drop go with undo only",
+     "--list、--force と --drop は undo にだけ付けられます。"},
+    {"undo takes no FILE", "undo に FILE は付けられません。"},
+    {"only one of --list, --force and --drop can be given",
+     "--list、--force と --drop は一つだけ付けられます。"},
+    {"--new does not go with undo", "--new は undo には付けられません。"},
+    {"watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+    {"Usage: Orvane [-h | --help | --version]\n"
+     "Shows the window of Orvane, which writes ZARN racing data into the VORTAN data\n"
+     "folder. Its settings (Orvane.ini) and help page (Orvane.html) are in the current\n"
+     "folder; orvane-cli runs the same imports without a window.\n"
+     "  -h, --help  this text\n"
+     "  --version   the version",
+     "使い方: Orvane [-h | --help | --version]\n"
+     "Orvane のウィンドウを開きます。ZARNの競馬データをVORTANのデータフォルダに\n"
+     "書き込みます。設定 (Orvane.ini) とヘルプ (Orvane.html) はカレントフォルダの\n"
+     "ものです。ウィンドウなしの取り込みは orvane-cli で行えます。\n"
+     "  -h, --help  この説明\n"
+     "  --version   バージョン"},
+};
+
+}  // namespace
+
+CliLanguage LanguageOfLocale(std::string_view locale) {
+  const bool japanese = locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' ||
+                                                     locale[2] == '.' || locale[2] == '@');
+  return japanese ? CliLanguage::Japanese : CliLanguage::English;
+}
+
+const Bytes& CliMessage(CliText text, CliLanguage language) {
+  static const auto table = [] {
+    std::vector<std::array<Bytes, 2>> converted;
+    for (const auto& texts : kCliTexts) converted.push_back({ToCp932(texts[0]), ToCp932(texts[1])});
+    return converted;
+  }();
+  return table[static_cast<std::size_t>(text)][language == CliLanguage::Japanese ? 1 : 0];
+}
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")
 ORVANE_MESSAGE(RealDataButton, "実データ...")
@@ -222,6 +289,8 @@ ORVANE_MESSAGE(ImportResultsHint, "ZARN成績、直前データ取り込み")
 ORVANE_MESSAGE(ImportPreRaceCommand, "ZARN直前データ取り込み")
 ORVANE_MESSAGE(ExitCommand, "終了")
 ORVANE_MESSAGE(UndoCommand, "元に戻す")
+ORVANE_MESSAGE(WatchFolderCommand, "ダウンロードフォルダを見張って取り込む")
+ORVANE_MESSAGE(WatchFolderCaption, "見張るZARNのダウンロードフォルダ")
 ORVANE_MESSAGE(SettingsMenu, "設定")
 ORVANE_MESSAGE(DataFolderCommand, "VORTANデータフォルダの設定")
 ORVANE_MESSAGE(ItemSettingsCommand, "データ表示項目の設定")

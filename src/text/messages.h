@@ -57,8 +57,6 @@ const Bytes& UndoNeedsForce();      // orvane-cli's line after ChangedSinceImpor
 const Bytes& Undone();              // "%s": the import (ImportLabel, history.h)
 const Bytes& UndoneMark();          // orvane-cli undo --list: an import taken back
 const Bytes& FilesCount();          // orvane-cli undo --list: after the number of files
-const Bytes& UndoOptionsOnly();     // orvane-cli: --list, --force or --drop without undo
-const Bytes& UndoTakesNoFile();     // orvane-cli: undo with a FILE
 const Bytes& NoDataFolder();        // "%s": a data folder that is not there
 const Bytes& UndoThroughLink();     // "%s": a file whose place now holds a link, never written
 const Bytes& ImportDamaged();       // "%s": the import's folder, followed by the damage
@@ -79,21 +77,48 @@ const Bytes& HistoryCopyDamaged();
 // Odds converter and orvane-cli.
 const Bytes& UnsafeOddsName();  // a chosen name whose bytes 3-8 would name a file outside HDATA
 const Bytes& NoCp932Name();     // a path argument with no CP932 form ("%s": the argument)
-const Bytes& CliUsage();        // orvane-cli --help, Japanese and English
 const Bytes& OtherIniVersion();  // "%s: 設定ファイルのバージョンが違います。" (--ini FILE)
 const Bytes& CannotWriteOutput();  // standard output could not be written
 
-// orvane-cli: a command line it cannot run. The option texts are those of the GNU tools.
-const Bytes& UnrecognizedOption();  // "unrecognized option '%s'"
-const Bytes& InvalidOption();       // "invalid option -- '%s'"
-const Bytes& MissingArgument();     // "option '%s' requires an argument"
-const Bytes& EmptyArgument();       // an empty FILE or DIR after --ini or --host ("%s": the option)
-const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
-const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
-const Bytes& NoCommand();           // no COMMAND
-const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
-const Bytes& NoFile();              // COMMAND without FILE
-const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
+// orvane-cli: inputs known from the data folder's ledger (import_ledger.h), and what a run that
+// changed nothing adds to its completion line.
+const Bytes& ImportedBefore();  // "%s %s": when, and under which name
+const Bytes& DamagedLedger();   // "%s": the ledger's path
+const Bytes& NothingChanged();
+// orvane-cli watch: the folder watched ("%s"), and the end on a signal.
+const Bytes& Watching();
+// The window program started where there is no display to show it on.
+const Bytes& NoDisplay();
+
+// The programs' texts about their own command lines (the usage, what is wrong with a command
+// line, the pointer to the help) come in the user's language: Japanese where the locale's language
+// is Japanese, English elsewhere. Every other text is the program's own, in Japanese everywhere.
+// The option texts follow those of the GNU tools in each language.
+enum class CliLanguage { English, Japanese };
+enum class CliText {
+  Usage,               // orvane-cli --help
+  TryHelp,             // "Try 'orvane-cli --help' for more information."
+  UnrecognizedOption,  // "unrecognized option '%s'"
+  InvalidOption,       // "invalid option -- '%s'"
+  MissingArgument,     // "option '%s' requires an argument"
+  EmptyArgument,       // an empty FILE or DIR after --ini or --host ("%s": the option)
+  NoArgumentAllowed,   // "option '%s' doesn't allow an argument"
+  AmbiguousOption,     // "option '%s' is ambiguous; possibilities:"
+  NoCommand,           // no COMMAND
+  UnknownCommand,      // "%s": the word where COMMAND should stand
+  NoFile,              // COMMAND without FILE
+  UndoOptionsOnly,     // --list, --force or --drop without undo
+  UndoTakesNoFile,     // undo with a FILE
+  ListOrForce,         // undo with two of --list, --force and --drop
+  NewNotForUndo,       // undo --new
+  WatchOneFolder,      // watch without exactly one DIR
+  WindowUsage,         // Orvane --help
+};
+inline constexpr int kCliTextCount = static_cast<int>(CliText::WindowUsage) + 1;
+const Bytes& CliMessage(CliText text, CliLanguage language);
+// The language of a locale's name (UserLanguage, console.h): Japanese for "ja" and every "ja_..",
+// "ja.." and "ja@..", English for anything else, the C locale ("C", "POSIX", "") included.
+CliLanguage LanguageOfLocale(std::string_view locale);
 
 // Display-item settings dialog.
 const Bytes& TooLong();  // "文字数を６０文字以下にして下さい。"
@@ -131,6 +156,8 @@ const Bytes& ImportResultsHint();     // "ZARN成績、直前データ取り込�
 const Bytes& ImportPreRaceCommand();  // "ZARN直前データ取り込み"
 const Bytes& ExitCommand();           // "終了"
 const Bytes& UndoCommand();           // "元に戻す"
+const Bytes& WatchFolderCommand();    // the watch of the ZARN download folder, on or off
+const Bytes& WatchFolderCaption();    // its folder browser's caption
 const Bytes& SettingsMenu();          // "設定"
 const Bytes& DataFolderCommand();  // "VORTANデータフォルダの設定", also the browser's caption
 const Bytes& ItemSettingsCommand();  // "データ表示項目の設定", also the dialog's title

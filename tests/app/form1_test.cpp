@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "app/quillon_ver_info.h"
+#include "convert/import_ledger.h"
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
@@ -298,12 +299,13 @@ class Form1Test : public QObject {
       for (QAction* item : top->menu()->actions())
         menus << (item->isSeparator() ? "-" : "  " + item->text());
     }
-    QCOMPARE(menus, (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換",
-                                 "  ZARN競走馬データ取り込み", "  ZARN情報データ取り込み",
-                                 "  ZARN成績,前走データ取り込み", "  ZARN直前データ取り込み", "-",
-                                 "  元に戻す", "-", "  終了", "設定",
-                                 "  VORTANデータフォルダの設定", "  データ表示項目の設定", "ヘルプ",
-                                 "  ヘルプの表示", "-", "  バージョン情報"}));
+    QCOMPARE(menus,
+             (QStringList{"ファイル", "  ZARNオッズデータ読み込み変換",
+                          "  ZARN競走馬データ取り込み", "  ZARN情報データ取り込み",
+                          "  ZARN成績,前走データ取り込み", "  ZARN直前データ取り込み", "-",
+                          "  元に戻す", "  ダウンロードフォルダを見張って取り込む", "-", "  終了",
+                          "設定", "  VORTANデータフォルダの設定", "  データ表示項目の設定",
+                          "ヘルプ", "  ヘルプの表示", "-", "  バージョン情報"}));
   }
 
   // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
@@ -624,6 +626,67 @@ class Form1Test : public QObject {
       }
     }
     QVERIFY(compared > 0);
+    // Each import is in the data folder's ledger, which orvane-cli --new and watch go by.
+    const auto ledger = orvane::ReadLedger(HereBytes() + "VORTAN/");
+    QCOMPARE(ledger.size(), std::size(runs));
+    QCOMPARE(ledger.back().input.name, orvane::Bytes("TY061217.txt"));
+  }
+
+  // The watch of a download folder: turned on with its folder, it imports a file that arrives
+  // once the file has stopped growing, with the box of a dropped file; what the data folder's
+  // ledger knows is passed over. The choice is kept beside Orvane.ini, which stays as it was, and
+  // a window started later watches again.
+  void watchedFolderImportsEachNewFileOnce() {
+    for (const char* sub : {"VORTAN/MDATA", "VORTAN/HDATA", "zarn"}) QVERIFY(QDir().mkpath(sub));
+    orvane::Lines ini = orvane::ReadLines(ORVANE_SOURCE_DIR "/samples/Orvane.ini");
+    ini.at(1) = HereBytes() + "VORTAN/";
+    orvane::WriteLines("Orvane.ini", ini);
+    const QByteArray settingsFile = ReadFile("Orvane.ini");
+    const QString sample = ORVANE_SOURCE_DIR "/samples/TY061217.txt";
+    const QByteArray data = ReadFile(sample);
+    const QString completed = Shown(orvane::msg::Completed());
+    {
+      Session s;
+      QCOMPARE(s.platform.TakeMessages(), QStringList{});
+      QAction* watch = Child<QAction>(s.form1, "watchFolderAction");
+      QVERIFY(!watch->isChecked());
+      s.platform.CancelFolder();
+      watch->trigger();
+      QVERIFY(!watch->isChecked());
+      s.platform.AnswerFolder(Here() + "/zarn");
+      watch->trigger();
+      QVERIFY(watch->isChecked());
+      QCOMPARE(s.platform.folderCaptions.back(), QString("見張るZARNのダウンロードフォルダ"));
+
+      // On its way: the second half comes before a second has passed since the first look.
+      WriteFile("zarn/TY061217.txt", data.left(data.size() / 2));
+      QTest::qWait(500);
+      WriteFile("zarn/TY061217.txt", data);
+      QTRY_VERIFY_WITH_TIMEOUT(!s.platform.messages.isEmpty(), 10000);
+      Settle(s.form1);
+      QCOMPARE(s.platform.messages, QStringList{completed});
+      QCOMPARE(ReadFile("VORTAN/MDATA/MD065中.DAT"),
+               ReadFile(ORVANE_SOURCE_DIR "/tests/cli/sample-run/prerace/MDATA/MD065中.DAT"));
+      s.platform.TakeMessages();
+    }
+    QCOMPARE(ReadFile("Orvane.ini"), settingsFile);
+    QCOMPARE(ReadFile("OrvaneWatch.ini"), QByteArray("Orvane watch 1\r\n") +
+                                              HereWithSeparator().toUtf8() + "zarn" +
+                                              QDir::separator().toLatin1() + "\r\n1\r\n");
+    {
+      Session s;
+      QVERIFY(Child<QAction>(s.form1, "watchFolderAction")->isChecked());
+      QFile::copy(sample, "zarn/TY061217-again.txt");  // known by its contents
+      WriteFile("zarn/OZ061217.lzh", ReadFile(ORVANE_SOURCE_DIR "/samples/OZ061217.lzh"));
+      QTRY_COMPARE_WITH_TIMEOUT(s.platform.messages, QStringList{completed}, 10000);
+      Settle(s.form1);
+      QTest::qWait(2500);
+      QCOMPARE(s.platform.TakeMessages(), QStringList{completed});
+      QVERIFY(QFile::exists("VORTAN/HDATA/OD061217.CSV"));
+      Child<QAction>(s.form1, "watchFolderAction")->trigger();
+      QVERIFY(!Child<QAction>(s.form1, "watchFolderAction")->isChecked());
+    }
+    QVERIFY(ReadFile("OrvaneWatch.ini").endsWith("\r\n0\r\n"));
   }
 
   void chooseFolder_data() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,16 @@ struct Outcome {
 class CliTest : public testing::Test {
  protected:
   CliTest() {
+    // The command line's own texts in English, whatever the machine's locale (a test may set
+    // another); the program's own are Japanese in any.
+    orvane::test::SetEnvironment("LC_ALL", "C");
     EmptyVortanFolder();
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
-  void EmptyVortanFolder() const {
-    fs::remove_all(work_ / "vortan");
+  // The history and the ledger go too, unless kept.
+  void EmptyVortanFolder(bool keepHistory = false) const {
+    for (const char* part : {"MDATA", "HDATA"}) fs::remove_all(work_ / "vortan" / part);
+    if (!keepHistory) fs::remove_all(work_ / "vortan");
     fs::create_directories(work_ / "vortan" / "MDATA");
     fs::create_directories(work_ / "vortan" / "HDATA");
   }
@@ -382,7 +388,8 @@ TEST_F(CliTest, UndoPutsBackAFileReachedThroughALink) {
   EXPECT_TRUE(fs::is_symlink(work_ / "vortan" / "MDATA" / u8"MD065中.DAT"));
   EXPECT_EQ(Files(work_ / "vortan" / "MDATA").size(), 1u);  // the link; the files made are gone
   // Its copy was kept inside the import's own folder, though the link leads out by "..".
-  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "vortan" / "OrvaneBackup"), {}),
+            2);  // and the ledger of imports
 }
 
 // Besides the last thirty imports, only what is not an import stays: an import folder without its
@@ -392,10 +399,14 @@ TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
   fs::create_directories(history / "20261201-120000-1" / "MDATA");
   WriteAll(history / "20261201-120000-1" / "MDATA" / u8"MD065中.DAT", "half a backup\r\n");
   fs::create_directories(history / "notes");
-  std::vector<std::string> args = {"-q",     "--ini",  "samples/Orvane.ini",
-                                   "--host", "vortan", "prerace"};
-  args.insert(args.end(), 31, "samples/TY061217.txt");  // numbered 2 to 32
-  ASSERT_EQ(Run(args).status, 0);
+  // Each import makes the files again, numbered 2 to 32: one that changed nothing would keep none.
+  for (int import = 2; import <= 32; ++import) {
+    EmptyVortanFolder(true);
+    ASSERT_EQ(Run({"-q", "--ini", "samples/Orvane.ini", "--host", "vortan", "prerace",
+                   "samples/TY061217.txt"})
+                  .status,
+              0);
+  }
   EXPECT_TRUE(fs::exists(history / "notes"));
   EXPECT_FALSE(fs::exists(history / "20261201-120000-1"));
   const Outcome o = Run({"--ini", "samples/Orvane.ini", "--host", "vortan", "undo", "--list"});
@@ -403,7 +414,7 @@ TEST_F(CliTest, TheHistoryKeepsTheLastThirtyImports) {
   EXPECT_NE(o.out.find("-32  TY061217.txt"), std::string::npos);
   EXPECT_NE(o.out.find("-3  TY061217.txt"), std::string::npos);
   EXPECT_EQ(o.out.find("-2  TY061217.txt"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 31);  // and notes
+  EXPECT_EQ(std::distance(fs::directory_iterator(history), {}), 32);  // notes, and the ledger
 }
 
 TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
@@ -414,6 +425,11 @@ TEST_F(CliTest, FirstStartUsesTheStartFolderAndNeverWritesTheSettingsFile) {
   EXPECT_EQ(o.out, Completed("samples/OZ061217.lzh"));
   ExpectSameFiles(work_ / "HDATA", Expected("odds") / "HDATA");
   EXPECT_FALSE(fs::exists(work_ / "Orvane.ini"));
+  // A daily run with -q says nothing on a day that goes well, on the first start too.
+  const Outcome quiet = Run({"-q", "odds", "samples/OZ061217.lzh"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
@@ -429,7 +445,7 @@ TEST_F(CliTest, SettingsNamedWithIniMustBeThereWholeAndOfThisVersion) {
       {"missing.ini", "ﾌｧｲﾙ " + work + kSeparator + "missing.ini は開けません"},
       {"folder.ini", "ﾌｧｲﾙ " + work + kSeparator + "folder.ini は開けません"},
       {"old.ini", work + kSeparator + "old.ini: 設定ファイルのバージョンが違います。"},
-      {"short.ini", "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
+      {"short.ini", work + kSeparator + "short.ini: ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (455)"},
   };
   for (const auto& [file, message] : cases) {
     const Outcome o = Run({"--ini", file, "--host", "vortan", "auto", "samples/TY061217.txt",
@@ -606,46 +622,221 @@ TEST_F(CliTest, AFailedWriteOfStandardOutputIsAnError) {
       0);
 }
 
-TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--x", "odds", "samples/OZ061217.lzh"}, "unrecognized option '--x'"},
-      {{"odds", "samples/OZ061217.lzh", "--x=1"}, "unrecognized option '--x=1'"},
-      {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'"},
-      {{"odds", "samples/OZ061217.lzh", "--ini"}, "option '--ini' requires an argument"},
-      {{"--host=", "odds", "samples/OZ061217.lzh"}, "--host の名前が空です。"},
-      {{"--ini", "", "odds", "samples/OZ061217.lzh"}, "--ini の名前が空です。"},
+// A download folder of mixed case: the ZARN files are taken by the start of their names and the
+// end in any case, in name order; what is not ZARN data is passed over.
+TEST_F(CliTest, NewImportsEachInputOnceWhateverItsNameAndAgainWhenItChanged) {
+  const fs::path zarn = work_ / "zarn";
+  fs::create_directories(zarn / "TY000000.txt");  // a folder is no file
+  for (const auto& [from, to] :
+       {std::pair<const char*, const char*>{"KYA061217.txt", "KYA061217.Txt"},
+        {"OZ061217.lzh", "OZ061217.LZH"},
+        {"TY061217.txt", "TY061217.txt"},
+        {"TY061217.txt", "ty061217.txt"},
+        {"README.md", "README.md"},
+        {"Orvane.ini", "JO061217.ini"}})
+    fs::copy_file(work_ / "samples" / from, zarn / to);
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  const auto skipped = [](const std::string& file, const std::string& imported, const Outcome& o) {
+    const std::string line = file + ": 取り込み済みです (";
+    const std::size_t at = o.out.find(line);
+    return at != std::string::npos &&
+           o.out.compare(at + line.size() + 20, imported.size() + 5, imported + ")。\n") == 0;
+  };
+
+  Outcome o = run({"auto", "--new", "zarn"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, Completed("zarn/KYA061217.Txt") + Completed("zarn/OZ061217.LZH") +
+                       Completed("zarn/TY061217.txt"));
+  const auto imported = Files(work_ / "vortan");
+
+  // Again, by folder and by FILE, renamed too: nothing is run, and -q says nothing of it.
+  fs::copy_file(zarn / "TY061217.txt", work_ / "TY061217-2.txt");
+  o = run({"auto", "--new", "zarn/", "TY061217-2.txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4) << o.out;
+  EXPECT_TRUE(skipped("zarn/KYA061217.Txt", "KYA061217.Txt", o)) << o.out;
+  EXPECT_TRUE(skipped("TY061217-2.txt", "TY061217.txt", o)) << o.out;
+  EXPECT_EQ(run({"-q", "auto", "--new", "zarn"}).out, "");
+  EXPECT_EQ(Files(work_ / "vortan"), imported);
+
+  // Without --new every FILE is run; this one leaves every file as it was.
+  o = run({"prerace", "zarn/TY061217.txt"});
+  EXPECT_EQ(o.out, "zarn/TY061217.txt: 処理が終わりました。変更はありません。\n");
+  // A file of the same name with other contents is new: here the last horse left out.
+  std::string fewer = ReadAll(zarn / "TY061217.txt");
+  fewer.erase(fewer.rfind("\r\n", fewer.size() - 3) + 2);
+  WriteAll(zarn / "TY061217.txt", fewer);
+  o = run({"prerace", "--new", "zarn"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Completed("zarn/TY061217.txt"));
+  EXPECT_NE(Files(work_ / "vortan"), imported);
+  o = run({"undo", "--list"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4) << "each import that changed files";
+}
+
+TEST_F(CliTest, AMissingFileOrADamagedLedgerIsAnError) {
+  const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), settings.begin(), settings.end());
+    return Run(args);
+  };
+  // As a glob that matched nothing leaves it.
+  for (const std::string file : {"zarn/*.lzh", "KYA061217.lzh"}) {
+    for (const std::string command : {"auto", "odds"}) {
+      const Outcome o = run({command, file, "samples/OZ061217.lzh"});
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err,
+                About(file, "ﾌｧｲﾙ " + (work_ / file).make_preferred().string() + " は開けません"));
+      EXPECT_TRUE(o.out.starts_with("samples/OZ061217.lzh: 処理が終わりました。")) << o.out;
+    }
+  }
+  fs::create_directory(work_ / "vortan" / "OrvaneBackup");
+  WriteAll(work_ / "vortan" / "OrvaneBackup" / "Orvane.imported",
+           "Orvane imported 1\r\nnonsense\r\n");
+  const auto before = Files(work_ / "vortan");
+  const Outcome o = run({"auto", "--new", "samples/TY061217.txt"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("orvane-cli: 取り込み済みファイルの記録 vortan" + kSeparator +
+                                "OrvaneBackup" + kSeparator + "Orvane.imported が壊れている"))
+      << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Files(work_ / "vortan"), before);
+}
+
+// The command line's own texts come in the locale's language, English or Japanese.
+TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHelp) {
+  const std::string commands = " (odds, horse, info, results, prerace, auto, watch, undo)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string english, japanese;
+  };
+  const Case cases[] = {
+      {{"--x", "odds", "samples/OZ061217.lzh"},
+       "unrecognized option '--x'",
+       "オプション '--x' を認識できません"},
+      {{"odds", "samples/OZ061217.lzh", "--x=1"},
+       "unrecognized option '--x=1'",
+       "オプション '--x=1' を認識できません"},
+      {{"-qx", "odds", "samples/OZ061217.lzh"}, "invalid option -- 'x'", "無効なオプション -- 'x'"},
+      {{"odds", "samples/OZ061217.lzh", "--ini"},
+       "option '--ini' requires an argument",
+       "オプション '--ini' には引数が必要です"},
+      {{"--host=", "odds", "samples/OZ061217.lzh"},
+       "the name after --host is empty",
+       "--host の名前が空です。"},
+      {{"--ini", "", "odds", "samples/OZ061217.lzh"},
+       "the name after --ini is empty",
+       "--ini の名前が空です。"},
       {{"--quiet=yes", "odds", "samples/OZ061217.lzh"},
-       "option '--quiet' doesn't allow an argument"},
+       "option '--quiet' doesn't allow an argument",
+       "オプション '--quiet' は引数を取ることができません"},
       {{"--h", "odds", "samples/OZ061217.lzh"},
-       "option '--h' is ambiguous; possibilities: '--host' '--help'"},
-      {{}, "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
-      {{"--host", "vortan"},
-       "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。"},
+       "option '--h' is ambiguous; possibilities: '--host' '--help'",
+       "オプション '--h' は曖昧です。候補: '--host' '--help'"},
+      {{}, "no COMMAND" + commands, "COMMAND がありません" + commands + "。"},
+      {{"--host", "vortan"}, "no COMMAND" + commands, "COMMAND がありません" + commands + "。"},
       {{"copy", "samples/OZ061217.lzh"},
-       "'copy' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。"},
-      {{"odds"}, "FILE がありません。"},
-      {{"auto", "samples/OZ061217.lzh", ""}, "FILE の名前が空です。"},
-      {{"undo", "samples/OZ061217.lzh"}, "undo に FILE は付けられません。"},
+       "'copy' is not a COMMAND" + commands,
+       "'copy' は COMMAND ではありません" + commands + "。"},
+      {{"odds"}, "no FILE", "FILE がありません。"},
+      {{"auto", "samples/OZ061217.lzh", ""},
+       "the name after FILE is empty",
+       "FILE の名前が空です。"},
+      {{"undo", "samples/OZ061217.lzh"}, "undo takes no FILE", "undo に FILE は付けられません。"},
       {{"--force", "odds", "samples/OZ061217.lzh"},
+       "--list, --force and --drop go with undo only",
        "--list、--force と --drop は undo にだけ付けられます。"},
       {{"auto", "samples/OZ061217.lzh", "--list"},
+       "--list, --force and --drop go with undo only",
        "--list、--force と --drop は undo にだけ付けられます。"},
+      {{"undo", "--force", "--list"},
+       "only one of --list, --force and --drop can be given",
+       "--list、--force と --drop は一つだけ付けられます。"},
+      {{"undo", "--drop", "--list"},
+       "only one of --list, --force and --drop can be given",
+       "--list、--force と --drop は一つだけ付けられます。"},
+      {{"undo", "--new"}, "--new does not go with undo", "--new は undo には付けられません。"},
+      {{"watch"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+      {{"watch", "a", "b"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
   };
-  for (const auto& [args, message] : cases) {
-    const Outcome o = Run(args);
-    EXPECT_EQ(o.status, 2) << testing::PrintToString(args);
-    EXPECT_EQ(o.err, "orvane-cli: " + message + "\n" + kTryHelp);
-    EXPECT_EQ(o.out, "");
+  for (const auto& [locale, tryHelp] :
+       {std::pair<std::string, std::string>{"C", kTryHelp},
+        {"ja_JP.UTF-8", "詳しくは 'orvane-cli --help' を実行して下さい。\n"}}) {
+    orvane::test::SetEnvironment("LC_ALL", locale);
+    for (const auto& [args, english, japanese] : cases) {
+      SCOPED_TRACE(locale + " " + testing::PrintToString(args));
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err, "orvane-cli: " + (locale == "C" ? english : japanese) + "\n" + tryHelp);
+      EXPECT_EQ(o.out, "");
+    }
   }
   EXPECT_TRUE(Files(work_ / "vortan").empty());
+}
+
+// The columns a UTF-8 line takes in a terminal: two for a Japanese character, one for ASCII and
+// the half-width katakana.
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    columns += code < 0x1100 || (code >= 0xFF61 && code <= 0xFF9F) ? 1 : 2;
+    i += length;
+  }
+  return columns;
+}
+
+// LC_ALL before LC_MESSAGES before LANG, the first one set and not empty; the program's own
+// texts stay Japanese in every locale.
+TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, false},       {nullptr, nullptr, "ja_JP.UTF-8", true},
+      {nullptr, "C", "ja_JP.UTF-8", false},     {"", "ja_JP.eucJP", "en_US.UTF-8", true},
+      {"en_GB.UTF-8", "ja_JP", "ja_JP", false}, {"ja", nullptr, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::vector<std::string>{
+        c.lcAll ? c.lcAll : "-", c.lcMessages ? c.lcMessages : "-", c.lang ? c.lang : "-"}));
+    orvane::test::SetEnvironment("LC_ALL",
+                                 c.lcAll ? std::optional<std::string>(c.lcAll) : std::nullopt);
+    orvane::test::SetEnvironment(
+        "LC_MESSAGES", c.lcMessages ? std::optional<std::string>(c.lcMessages) : std::nullopt);
+    orvane::test::SetEnvironment("LANG",
+                                 c.lang ? std::optional<std::string>(c.lang) : std::nullopt);
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with(c.japanese ? "使い方: orvane-cli" : "Usage: orvane-cli"))
+        << help.out;
+    EXPECT_EQ(help.out.find(c.japanese ? "Usage:" : "使い方:"), std::string::npos);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
+    const Outcome refused =
+        Run({"--host", "vortan", "--ini", "samples/Orvane.ini", "auto", "samples/README.md"});
+    EXPECT_EQ(refused.err, NotZarn("samples/README.md"));
+  }
 }
 
 TEST_F(CliTest, HelpAndVersion) {
   for (const std::string help : {"-h", "--help", "--he"}) {
     const Outcome o = Run({"odds", help});
     EXPECT_EQ(o.status, 0);
-    EXPECT_TRUE(o.out.starts_with("使い方: orvane-cli [OPTION]... COMMAND FILE...\n")) << help;
-    EXPECT_NE(o.out.find("\nUsage: orvane-cli [OPTION]... COMMAND FILE...\n"), std::string::npos);
+    EXPECT_TRUE(o.out.starts_with("Usage: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"))
+        << help;
     EXPECT_EQ(o.err, "");
   }
   const Outcome version = Run({"--version"});

@@ -67,5 +67,38 @@ TEST(RunCommandTest, ACancelledImportKeepsTheMeetingsSavedBeforeTheStop) {
             "left alone\r\n");
 }
 
+// The same file imported again: no file is replaced (each keeps its stamp, the identity of the file
+// included) and the history holds the first import only; a dry run says the same. A file that
+// gives other values is an import again.
+TEST(RunCommandTest, ARunThatChangesNothingReplacesNothingAndKeepsNoHistoryEntry) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;  // IDM, columns 55-59
+  const Bytes input = settings.hostFolder + "KYA99312.txt";
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  WriteLines(input, {"0599311201" + Bytes(600, '1')});
+
+  const CommandResult first = RunCommand(InputKind::Horse, input, settings);
+  EXPECT_FALSE(first.unchanged);
+  const FileStamp written = StatusOf(md).stamp;
+  RunOptions dryRun;
+  dryRun.dryRun = true;
+  for (const RunOptions& options : {RunOptions{}, dryRun}) {
+    const CommandResult again = RunCommand(InputKind::Horse, input, settings, options);
+    EXPECT_EQ(again.outcome, CommandOutcome::Completed);
+    EXPECT_TRUE(again.unchanged) << options.dryRun;
+    EXPECT_EQ(again.changes.size(), first.changes.size());
+  }
+  EXPECT_EQ(StatusOf(md).stamp, written);
+  EXPECT_EQ(ReadHistory(settings.hostFolder).size(), 1u);
+
+  WriteLines(input, {"0599311201" + Bytes(600, '2')});
+  EXPECT_FALSE(RunCommand(InputKind::Horse, input, settings, dryRun).unchanged);
+  EXPECT_FALSE(RunCommand(InputKind::Horse, input, settings).unchanged);
+  EXPECT_EQ(ReadHistory(settings.hostFolder).size(), 2u);
+  EXPECT_EQ(ReadFileBytes(md).substr(0, 20), "05993112010IDM:22222");
+}
+
 }  // namespace
 }  // namespace orvane

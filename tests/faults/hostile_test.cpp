@@ -415,10 +415,13 @@ TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder
   EXPECT_TRUE(flushedFolders.contains("vortan/")) << "the data folder";
   // The history folder is opened by its name in the open data folder (openat on its descriptor).
   EXPECT_TRUE(flushedFolders.contains("OrvaneBackup")) << "the history folder";
-  // The descriptor of the MDATA folder opened after the last rename, and its fsync.
+  // The descriptor of the MDATA folder opened after the last rename into it, and its fsync. (The
+  // run's entry in the ledger of imports comes later, in a folder of its own.)
   std::size_t lastRename = 0;
   for (std::size_t i = 0; i < trace.size(); ++i) {
-    if (trace[i].find("rename") != std::string::npos) lastRename = i;
+    if (trace[i].find("rename") != std::string::npos &&
+        trace[i].find(temporary) != std::string::npos)
+      lastRename = i;
   }
   ASSERT_GT(lastRename, 0u);
   std::string folderFd;

@@ -80,6 +80,37 @@ TEST(Messages, PlatformErrorTextsAreExactCp932) {
   EXPECT_NE(msg::FirstStart().back(), '\n');
 }
 
+// The language of the command lines' own texts by the locale's name; each text has both.
+TEST(Messages, CommandLineTextsInTheLocalesLanguage) {
+  using enum msg::CliLanguage;
+  const std::pair<const char*, msg::CliLanguage> locales[] = {
+      {"ja", Japanese},
+      {"ja_JP", Japanese},
+      {"ja_JP.UTF-8", Japanese},
+      {"ja_JP.eucJP", Japanese},
+      {"ja.SJIS", Japanese},
+      {"ja@cjknarrow", Japanese},
+      {"", English},
+      {"C", English},
+      {"POSIX", English},
+      {"C.UTF-8", English},
+      {"en_US.UTF-8", English},
+      {"jam", English},
+      {"j", English},
+      {"de_DE.UTF-8", English},
+  };
+  for (const auto& [locale, language] : locales)
+    EXPECT_EQ(msg::LanguageOfLocale(locale), language) << locale;
+  for (int i = 0; i < msg::kCliTextCount; ++i) {
+    const auto text = static_cast<msg::CliText>(i);
+    const Bytes& english = msg::CliMessage(text, English);
+    const Bytes& japanese = msg::CliMessage(text, Japanese);
+    EXPECT_FALSE(english.empty()) << i;
+    EXPECT_NE(english, japanese) << i;
+    EXPECT_EQ(english.find("%s") == Bytes::npos, japanese.find("%s") == Bytes::npos) << i;
+  }
+}
+
 TEST(Cp932, EncodesAndDecodesAtTheEdges) {
   EXPECT_EQ(ToCp932("表ソ　？"), "\x95\x5C\x83\x5C\x81\x40\x81\x48");
   EXPECT_EQ(FromCp932("\x95\x5C"), "表");

@@ -16,6 +16,12 @@ bool StandardErrorIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+std::string UserLanguage() {
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
+}
+
+bool DisplayAvailable() { return true; }
+
 namespace {
 
 std::string Utf8(const wchar_t* wide) {
