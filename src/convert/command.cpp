@@ -38,15 +38,23 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     RunEnd end = RunEnd::Finished;
     // The files to be replaced are kept in the history first, so that the run can be taken back.
     RunOptions withHistory = options;
+    Bytes kept;
     withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
-      KeepInHistory(settings.hostFolder, input.chosenName, files);
+      kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
       if (options.beforeReplacing) options.beforeReplacing(files);
     };
-    RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
-      ChangeRecorder recorder(store);
-      end = Process(kind, input, settings, recorder, control);
-      changes = recorder.Changes();
-    });
+    withHistory.replacingAbandoned = [&] {
+      ForgetKept(settings.hostFolder, kept);
+      if (options.replacingAbandoned) options.replacingAbandoned();
+    };
+    const RunEnd committed =
+        RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
+          ChangeRecorder recorder(store);
+          end = Process(kind, input, settings, recorder, control);
+          changes = recorder.Changes();
+        });
+    if (committed == RunEnd::Cancelled)
+      return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}};
     if (end == RunEnd::Cancelled) return {CommandOutcome::Cancelled, msg::Cancelled(), changes};
     return {CommandOutcome::Completed, msg::Completed(), std::move(changes)};
   } catch (const std::bad_alloc&) {

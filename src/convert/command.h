@@ -43,7 +43,9 @@ struct CommandResult {
 // data folder's import history (KeepInHistory, history.h), whole; when that fails, nothing is
 // replaced and its error is thrown. A dry run keeps nothing. A run stopped through
 // RunOptions::cancelRequested writes what it had saved (kept in the history like any other run),
-// reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
+// reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled; when the stop
+// is still asked for once the commit writes, nothing is replaced, nothing kept in the history, and
+// it ends with CommandOutcome::Cancelled, msg::CancelledNothingWritten and no changes.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

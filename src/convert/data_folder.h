@@ -42,16 +42,25 @@ struct RunOptions {
   std::chrono::milliseconds lockWait = kLockWait;
   // Called once per commit with every file about to be replaced, after the new files have been
   // written (their flush to the disk under way, so that a backup's own flushes go with it) and
-  // before the renames; a backup can keep the old contents here. Throwing stops the commit with
-  // nothing replaced. Not called in a dry run.
+  // before the last check of the files and the renames; a backup can keep the old contents here.
+  // Throwing stops the commit with nothing replaced. Not called in a dry run.
   std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
+  // Called when, after beforeReplacing returned, the commit replaces nothing after all: a file
+  // changed during the backup or the flushes (the run is then done again) or a stop was asked.
+  // What the hook kept is then the backup of no run.
+  std::function<void()> replacingAbandoned;
   // How far the import is, in records of the input: called as it goes, on the run's thread
   // (RunControl, run_control.h).
   std::function<void(std::size_t done, std::size_t total)> progress;
   // Asked at each change of meeting (by the odds converter before each record); true stops the
-  // run there, keeping the meetings saved so far, which are then written as at the end of a run.
+  // run there, keeping the meetings saved so far, which are then written as at the end of a run
+  // unless the commit is stopped too: it asks again before each new file is written, before each
+  // is waited for and once before the renames, and true there stops the commit with nothing
+  // replaced and no temporary file left (DataFolderTransaction::Cancelled). From the first rename
+  // on it is not asked.
   std::function<bool()> cancelRequested;
-  // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h).
+  // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h): the
+  // commit enters Saving for each new file it writes, and Replacing once, before the first rename.
   std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;
 };
 
@@ -86,21 +95,28 @@ class DataFolderTransaction final : public CommentStore {
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // Writes every file saved, each once, with its last contents, in the order of the files' last
-  // saves: first all new files written; then the stamps of the files that were read are checked
-  // again; then the hook; then the new files are waited for until all are on the disk; then the
-  // renames; then each folder is flushed.
+  // saves: first all new files written (their flushes started); then the stamps of the files that
+  // were read are checked; then the hook; then the new files are waited for until all are on the
+  // disk; then each file that was read is read again and its checksum compared, which sees also
+  // a rewrite in place that kept size and time; then its stamp is checked once more and, straight
+  // after, the renames are made, nothing else in between; then each folder is flushed.
   //
-  // When a file read in this run has changed on disk since (size, time or identity), nothing at
-  // all is replaced and the changed files are returned (the caller redoes the run on their new
-  // contents). Otherwise returns nothing after writing. A file that cannot be written throws
-  // CannotCreateError naming it; the files before it in that order are replaced and those after
-  // it are left as they were. Before a file is written, the temporary files of earlier runs for
-  // it are removed (only while the lock is held).
+  // When a file read in this run has changed on disk since (its bytes, size, time or identity),
+  // nothing at all is replaced and the changed files are returned (the caller redoes the run on
+  // their new contents). A stop asked for before the renames (RunOptions::cancelRequested) also
+  // replaces nothing; Cancelled() then says so. Otherwise returns nothing after writing. A file
+  // that cannot be written throws CannotCreateError naming it; the files before it in that order
+  // are replaced and those after it are left as they were. Before a file is written, the
+  // temporary files of earlier runs for it are removed (only while the lock is held).
   //
-  // What is left open: a program that rewrites a file between its last check and its rename (a
-  // few microseconds) still loses that change; only a lock that the other program honoured too
-  // could close that gap, and the data program takes none.
+  // What is left open: a program that writes into a file between its last stamp check and its
+  // rename still loses that write. That is the time the stamps of the files after it take and the
+  // renames before it: measured on ext4 with the bench data, 0.2 ms (10^4 records, 236 files)
+  // and 2 ms (10^5 records, 1,982 files) for the first file, less for the later ones. Only a lock
+  // that the other program honoured too could close it, and the data program takes none.
   std::vector<Bytes> Commit();
+  // The last Commit replaced nothing because a stop was asked.
+  bool Cancelled() const { return cancelled_; }
 
   // Forgets every file read and saved, keeping the lock, for a run to start again.
   void Restart();
@@ -127,7 +143,9 @@ class DataFolderTransaction final : public CommentStore {
   const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
   std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
-  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  enum class Check { Stamps, Contents };
+  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged, Check check) const;
+  bool StopRequested() const;
   void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
   void Replace(const std::vector<std::unique_ptr<Staged>>& staged, std::optional<Error>& failure);
 
@@ -140,6 +158,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
   std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
+  bool cancelled_ = false;
   ReplacementBatch flushing_;  // the new files of a commit: written by Stage, waited for by Replace
 };
 
@@ -151,8 +170,10 @@ inline constexpr int kRunAttempts = 3;
 // DataFolderTransaction, which is then committed, also when run stopped with an Error, which is
 // then thrown again. When a comment file read by the run has been changed by another program, the
 // run is done again from the start on the files as they are now, up to kRunAttempts times in all;
-// then it stops with msg::ChangedMeanwhile naming the file, with nothing written.
-void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
-                     const std::function<void(CommentStore&)>& run);
+// then it stops with msg::ChangedMeanwhile naming the file, with nothing written. Returns
+// RunEnd::Cancelled when the commit was stopped on request with nothing replaced (an Error of the
+// run is then dropped: nothing was written for it), else RunEnd::Finished.
+RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                       const std::function<void(CommentStore&)>& run);
 
 }  // namespace orvane

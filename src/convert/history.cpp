@@ -318,8 +318,8 @@ void KeepFiles(const Bytes& hostFolder, const Bytes& importFolder, HistoryEntry 
 
 Bytes ImportLabel(const HistoryEntry& entry) { return entry.source + " (" + entry.name + ")"; }
 
-void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                   const std::vector<ReplacedFile>& files) {
+Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
+                    const std::vector<ReplacedFile>& files) {
   const Bytes history = HistoryFolder(hostFolder);
   const bool made = StatusOf(history).type != FileType::Folder;
   if (made && !MakeFolder(history)) throw CannotCreateError(history);
@@ -342,6 +342,11 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     throw;
   }
   Prune(hostFolder);
+  return folder.name;
+}
+
+void ForgetKept(const Bytes& hostFolder, const Bytes& name) {
+  RemoveTree(HistoryFolder(hostFolder) + name);
 }
 
 std::vector<HistoryEntry> ReadHistory(const Bytes& hostFolder) {

@@ -52,9 +52,15 @@ Bytes ImportLabel(const HistoryEntry& entry);
 // then the manifest written and flushed) before it returns, and then removes the imports beyond
 // the last kHistoryKept. Made for RunOptions::beforeReplacing, under the data folder's lock.
 // Throws Error (CannotCreateError naming the file of the history that could not be written; a
-// path with a line break cannot be kept); the import must then replace nothing.
-void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                   const std::vector<ReplacedFile>& files);
+// path with a line break cannot be kept); the import must then replace nothing. Returns the name
+// of the import's folder, for ForgetKept.
+Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
+                    const std::vector<ReplacedFile>& files);
+
+// Removes the import just kept as name by KeepInHistory, when the run then replaced nothing after
+// all (RunOptions::replacingAbandoned): a backup of files that were never replaced would only
+// stand in front of the imports before it. Under the data folder's lock, as KeepInHistory.
+void ForgetKept(const Bytes& hostFolder, const Bytes& name);
 
 // The finished imports of the history, the newest first. Nothing when there is none; a manifest
 // that cannot be read or understood leaves its import out.

@@ -197,14 +197,16 @@ void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std
 // wait takes what the disk needs for all of them and the later ones find their files written.
 // Waiting from several threads measured slower here (1.8 s against 1.6 s for an import of 10^6
 // records, with more processor time, spent in the file system's locks).
-void ReplacementBatch::Finish() {
+bool ReplacementBatch::Finish(const std::function<bool()>& stopRequested) {
   for (; done_ < waiting_.size(); ++done_) {
+    if (stopRequested && stopRequested()) return false;
     ReplacementFile& file = *waiting_[done_].file;
     if (!file.Flush() || !file.Close()) {
       file.Discard();
       throw CannotCreateError(waiting_[done_].shownPath);
     }
   }
+  return true;
 }
 
 void WriteFileBytes(const Bytes& path, std::string_view data) {

@@ -1,5 +1,6 @@
 #pragma once
 // Files as lists of lines, read whole and written whole.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,9 @@ class ReplacementBatch {
            const Bytes& shownPath);
   // Waits for every file added and closes it, in order. Throws CannotCreateError naming
   // the first in order that failed (its temporary file is then gone); Done counts those before it.
-  void Finish();
+  // When stopRequested is given, it is asked before each file, and true there returns false at
+  // once, with the files from that one on not waited for.
+  bool Finish(const std::function<bool()>& stopRequested = {});
   // How many of the files, the first in the order added, are on the disk and closed, ready for
   // their renames: all after a Finish that returned, else those before the one that failed.
   std::size_t Done() const { return done_; }

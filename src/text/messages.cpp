@@ -52,6 +52,7 @@ ORVANE_MESSAGE(VersionMismatch,
 
 ORVANE_MESSAGE(Completed, "処理が終わりました。")
 ORVANE_MESSAGE(Cancelled, "処理を中止しました。中止するまでに保存した内容はそのまま残っています。")
+ORVANE_MESSAGE(CancelledNothingWritten, "処理を中止しました。ファイルは何も変更していません。")
 ORVANE_MESSAGE(NotRunAfterCancel, "中止したため処理していません。")
 ORVANE_MESSAGE(Running, "%s を処理しています...")
 ORVANE_MESSAGE(NotOddsData, "オッズデータではありません。")

@@ -45,6 +45,8 @@ const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
+// A run stopped on request before any file was replaced: nothing was written.
+const Bytes& CancelledNothingWritten();
 
 // Taking an import back (the window's 元に戻す, orvane-cli undo).
 const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"

@@ -518,19 +518,19 @@ class Form1Test : public QObject {
   }
 
   // The files run off the window's thread with the commands disabled; a stop asked for in the
-  // progress dialog ends the import when its first meeting is left: that meeting is written, the
-  // next is not, files after it are not run, and the box says so.
-  void cancelledImportKeepsTheSavedMeetings_data() {
+  // progress dialog ends the import when its first meeting is left, and as it is still asked for
+  // when the commit writes, nothing is written; files after it are not run, and the box says so.
+  void cancelledImportWritesNothing_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("box");
-    const QString cancelled = Shown(orvane::msg::Cancelled());
+    const QString cancelled = Shown(orvane::msg::CancelledNothingWritten());
     QTest::newRow("one file") << QStringList{"KYA99312.txt"} << cancelled;
     QTest::newRow("the files after it")
         << QStringList{"KYA99312.txt", "KYB99312.txt"}
         << "KYA99312.txt: " + cancelled +
                "\nKYB99312.txt: " + Shown(orvane::msg::NotRunAfterCancel());
   }
-  void cancelledImportKeepsTheSavedMeetings() {
+  void cancelledImportWritesNothing() {
     QFETCH(QStringList, files);
     QFETCH(QString, box);
     Session s;
@@ -557,16 +557,13 @@ class Form1Test : public QObject {
 
     QCOMPARE(s.platform.progressStarts, 1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{box});
-    QCOMPARE(s.platform.details.join("\n").count("\n"), 1);  // the two files of the meeting
-    QCOMPARE(ReadFile("MDATA/MD993東.DAT").mid(11, 9), QByteArray("IDM:11111"));
-    QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
-    QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
+    QVERIFY(QDir("MDATA").isEmpty());
     QVERIFY(Child<QToolButton>(s.form1, "importHorsesButton")->isEnabled());
     QVERIFY(Child<QAction>(s.form1, "itemSettingsAction")->isEnabled());
   }
 
-  // Closing the window while files run stops them; it closes, saving the settings, once they
-  // have stopped and their box has been shown.
+  // Closing the window while files run stops them, with nothing written; it closes, saving the
+  // settings, once they have stopped and their box has been shown.
   void closingWhileFilesRun() {
     Session s;
     s.platform.TakeMessages();
@@ -581,7 +578,7 @@ class Form1Test : public QObject {
     QCOMPARE(s.platform.TakeMessages().size(), 1);
     QVERIFY(!s.form1.isVisible());
     QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
-    QVERIFY(QFile::exists("MDATA/MD993東.DAT"));
+    QVERIFY(QDir("MDATA").isEmpty());
   }
 
   // The samples, imported through the window in the order orvane-cli auto takes them, leave the

@@ -366,6 +366,117 @@ TEST_F(DataFolder, ANoteWrittenDuringTheRunIsKept) {
   }
 }
 
+// A write of another program that lands after the first checks, while the backup is made or the
+// new files are flushed (here: in the hook, which runs between them), is found by the last check
+// just before the renames: nothing is replaced, the backup is let go, and the run done again keeps
+// the write. A rewrite in place with the same size and time, which the stamp cannot tell, is found
+// by the checksum.
+TEST_F(DataFolder, AWriteBetweenTheBackupAndTheRenamesIsKept) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "b1")};
+  const fs::path md = Path(kP, "059931");
+  const std::string mdName = "MDATA/" + test::SnapshotName(md.filename());
+  const auto before = Files();
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> write;
+  } cases[] = {
+      {"appended", [](const std::string& old) { return old + std::string(NoteWriter::kNote); }},
+      {"same size and time", [](const std::string& old) { return "0599311288" + old.substr(10); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto written = before;
+    written.at(mdName) = c.write(before.at(mdName));
+    Restore(written);
+    const auto expected = SaveBySave(records);
+    Restore(before);
+
+    int hooks = 0;
+    int abandoned = 0;
+    RunOptions options;
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+      if (++hooks > 1) return;
+      const auto time = fs::last_write_time(md);
+      WriteAll(md, written.at(mdName));
+      fs::last_write_time(md, time);
+    };
+    options.replacingAbandoned = [&] { ++abandoned; };
+    EXPECT_EQ(Import(records, options), std::nullopt);
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(abandoned, 1);
+    Restore(before);
+  }
+}
+
+// A stop asked for while the commit writes the new files, waits for them, or just before the
+// renames replaces nothing and leaves no temporary file; once the renames have begun it is no
+// longer asked and the run ends with every file written. The run asks it nowhere else here (one
+// meeting per kind of file, no change of meeting to stop at before the commit).
+TEST_F(DataFolder, AStopBeforeTheRenamesReplacesNothing) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0599311202", "a2")};
+  const auto before = Files();
+  const auto expected = SaveBySave(records);
+  constexpr int kFiles = 2;  // MD and MS of 059931
+  enum class From { Saving, SecondSaving, Hook, LastFlush, Renames, Replacing };
+  const struct {
+    const char* name;
+    From from;
+  } cases[] = {
+      {"writing the first file", From::Saving},    {"writing a later file", From::SecondSaving},
+      {"waiting for the first flush", From::Hook}, {"waiting for the last flush", From::LastFlush},
+      {"just before the renames", From::Renames},  {"after the renames began", From::Replacing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int savings = 0;
+    bool replacing = false;
+    bool hooked = false;
+    int askedSinceHook = 0;
+    int abandoned = 0;
+    RunOptions options;
+    options.phaseChanged = [&](RunPhase phase, const Bytes&) {
+      if (phase == RunPhase::Saving) ++savings;
+      if (phase == RunPhase::Replacing) replacing = true;
+    };
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) { hooked = true; };
+    options.replacingAbandoned = [&] { ++abandoned; };
+    bool askedWhileReplacing = false;
+    options.cancelRequested = [&] {
+      askedWhileReplacing = askedWhileReplacing || replacing;
+      if (hooked) ++askedSinceHook;
+      switch (c.from) {
+        case From::Saving: return savings >= 1;
+        case From::SecondSaving: return savings >= 2;
+        case From::Hook: return hooked;
+        case From::LastFlush: return askedSinceHook >= kFiles;
+        case From::Renames: return askedSinceHook > kFiles;
+        case From::Replacing: return replacing;
+      }
+      return false;
+    };
+    RunEnd end = RunEnd::Finished;
+    try {
+      end = RunInDataFolder(host_, options, [&](CommentStore& store) {
+        ImportComments(records, settings_, kItemZero, store);
+      });
+    } catch (const Error& e) {
+      ADD_FAILURE() << e.Utf8();
+    }
+    EXPECT_FALSE(askedWhileReplacing);
+    if (c.from == From::Replacing) {
+      EXPECT_EQ(end, RunEnd::Finished);
+      EXPECT_EQ(Files(), expected);
+    } else {
+      EXPECT_EQ(end, RunEnd::Cancelled);
+      EXPECT_EQ(Files(), before);  // no temporary file either
+      EXPECT_FALSE(replacing);
+      EXPECT_EQ(abandoned, hooked ? 1 : 0);
+    }
+    Restore(before);
+  }
+}
+
 TEST_F(DataFolder, ASecondRunWaitsForTheLockThenStopsWritingNothing) {
   FolderLock other;
   ASSERT_EQ(other.Take(host_, std::chrono::milliseconds(0)), LockStatus::Taken);
