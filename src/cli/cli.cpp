@@ -177,6 +177,8 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Set
     }
     RunOptions options;
     options.dryRun = invocation.dryRun;
+    options.cancelRequested = invocation.cancelRequested;
+    options.phaseChanged = invocation.phaseChanged;
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
       bar.emplace(err);
@@ -211,6 +213,11 @@ int RunFiles(const Invocation& invocation, std::ostream& out, std::ostream& err)
   bool written = true;
   // The imports go on when standard output fails: each FILE stands on its own.
   for (const std::string& file : invocation.files) {
+    // After a stop the files left are not run, as in the window.
+    if (invocation.cancelRequested && invocation.cancelRequested()) {
+      Complain(err, file, Text(msg::NotRunAfterCancel()));
+      continue;
+    }
     const FileRun run = RunFile(invocation, file, *settings, err);
     status = std::max<int>(status, run.status);
     if (run.status == kCompleted && !invocation.quiet) {

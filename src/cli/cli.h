@@ -1,6 +1,7 @@
 #pragma once
 // orvane-cli: every import command without a window. Each FILE is one run of the command, as if
 // it had been chosen in the command's open-file dialog.
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/run_control.h"
 #include "input/prepare.h"
 
 namespace orvane::cli {
@@ -32,6 +34,10 @@ struct Invocation {
   // Not an option: standard error is a terminal, so a long import may draw a progress bar there
   // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
   bool progressBar = false;
+  // Not options either, set by the program's entry: asked as the imports' stop (a stop signal
+  // came, signals.h), and told of each phase of a run.
+  std::function<bool()> cancelRequested;
+  std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;
 };
 
 // The arguments after the program's name, parsed with getopt_long: options may stand before and

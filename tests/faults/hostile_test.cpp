@@ -192,6 +192,63 @@ TEST_F(Hostile, ALineAppendedDuringAnImportSurvives) {
   }
 }
 
+// A stop signal while the new files are written stops the run: nothing replaced, no temporary
+// file left, nothing kept in the history, a message naming the file, the signal's status. Once
+// the renames have begun, they finish: every file is new. The run waits for the signal at the
+// point given through orvane-cli's test seam.
+TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
+  Reset();
+  WriteAll(Md(),
+           "0606560000"
+           "0"
+           "an old note\r\n");
+  const auto before = Files(host());
+  ASSERT_EQ(Run("horse", "KYA061217.txt").status, 0);
+  const auto imported = Files(host());
+  const struct {
+    const char* name;
+    int signal;
+    std::string pause;  // PHASE:N, where the run waits for the signal
+    bool replaced;
+  } cases[] = {
+      {"SIGTERM while writing the second file", SIGTERM, "saving:2", false},
+      {"SIGINT while writing the first file", SIGINT, "saving:1", false},
+      {"SIGHUP once the renames began", SIGHUP, "replacing:1", true},
+  };
+  const fs::path marker = work() / "paused";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    WriteAll(Md(),
+             "0606560000"
+             "0"
+             "an old note\r\n");
+    fs::remove(marker);
+    ::setenv("ORVANE_CLI_TEST_PAUSE", (c.pause + ":" + marker.string()).c_str(), 1);
+    const pid_t run = Start(work(), Args("horse", "KYA061217.txt"), work() / "err.txt");
+    ::unsetenv("ORVANE_CLI_TEST_PAUSE");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) ::usleep(2000);
+    ASSERT_TRUE(fs::exists(marker));
+    ::kill(run, c.signal);
+    EXPECT_EQ(Wait(run), 128 + c.signal);
+    const std::string err = ReadAll(work() / "err.txt");
+    auto files = Files(host());
+    if (c.replaced) {
+      // The history's folder is named by the time of the run.
+      std::erase_if(files, [](const auto& f) { return f.first.starts_with("OrvaneBackup/"); });
+      auto expected = imported;
+      std::erase_if(expected, [](const auto& f) { return f.first.starts_with("OrvaneBackup/"); });
+      EXPECT_EQ(files, expected);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(files, before);
+      EXPECT_EQ(
+          err, "orvane-cli: KYA061217.txt: 処理を中止しました。ファイルは何も変更していません。\n");
+    }
+  }
+}
+
 // A FIFO (which blocks an open for reading until a writer comes), a link to /dev/zero (endless)
 // and a sparse file just above the size limit, in each place a file is read: each run ends within
 // a second with a message naming the place, and writes nothing.
