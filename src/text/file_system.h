@@ -122,13 +122,16 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file for target, empty, open only to this process. When existing is a
-  // regular file, the new one gets its permission bits and, where the process may give files away
-  // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
-  // failure of either then fails Create. (POSIX, not root: the group where the process belongs
-  // to it, else its own.) Otherwise it gets the system's default for a new file
-  // (POSIX: 0666 less the umask). Windows: the new file takes the folder's inherited security, and
-  // the read-only attribute is never set (a read-only target is refused before this).
+  // Creates the temporary file for target, empty, open only to this process, under a new random
+  // name (a name already taken is never opened: POSIX O_CREAT | O_EXCL, with O_NOFOLLOW and
+  // O_CLOEXEC, Windows CREATE_NEW; its descriptor or handle is never inherited by a program the
+  // process starts). When existing is a regular file, the new one gets its permission bits and,
+  // where the process may give files away (POSIX: running as root), its owner and group, so that
+  // replacing changes none of them; a failure of either then fails Create. (POSIX, not root: the
+  // group where the process belongs to it, else its own.) Otherwise it gets the system's default
+  // for a new file (POSIX: 0666 less the umask, which the kernel applies; the process's umask is
+  // never changed). Windows: the new file takes the folder's inherited security, and the
+  // read-only attribute is never set (a read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
   bool Write(std::string_view data);
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is
@@ -146,8 +149,9 @@ class ReplacementFile {
   bool Flush();
   // Closes the file; a close that reports a late write error fails.
   bool Close();
-  // Renames the closed file over the target in one step (POSIX: rename; Windows: MoveFileExW with
-  // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Either the old target or the new file
+  // Renames the closed file over the target in one step (POSIX: rename; Windows: ReplaceFileW
+  // where the target exists, which gives the new file the target's attributes, security and
+  // streams, else MoveFileExW with MOVEFILE_WRITE_THROUGH). Either the old target or the new file
   // is then at the target's name, never neither nor a mixture.
   bool ReplaceWithRename();
   // Removes the file, open or closed, unless it has been renamed.
@@ -157,6 +161,13 @@ class ReplacementFile {
   const Bytes& TempPath() const { return tempPath_; }
 
  private:
+  // What differs between the systems; the names, the attempts and the bookkeeping of the renamed
+  // and discarded files are shared (file_system.cpp). MakeNew makes the file at path, new, and on
+  // success leaves it open in handle_; false, with taken set, when a file is already there.
+  bool MakeNew(const Bytes& path, const FileStatus& existing, bool& taken);
+  bool RenameOverTarget() const;
+  void CloseHandle();
+
   Bytes target_;
   Bytes tempPath_;
   std::intptr_t handle_ = -1;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "convert/changes.h"
 #include "convert/comment_file.h"
@@ -376,12 +377,20 @@ TEST_F(DataFolder, AWriteBetweenTheBackupAndTheRenamesIsKept) {
   const fs::path md = Path(kP, "059931");
   const std::string mdName = "MDATA/" + test::SnapshotName(md.filename());
   const auto before = Files();
+  // Where the write lands: in the hook (between the backup and the flushes), or as the renames
+  // begin, after the contents were checked, where only the stamps are checked again.
+  enum class At { Hook, Replacing };
+  const auto sameSize = [](const std::string& old) { return "0599311288" + old.substr(10); };
   const struct {
     const char* name;
+    At at;
     std::function<std::string(const std::string&)> write;
+    bool sameTime;
   } cases[] = {
-      {"appended", [](const std::string& old) { return old + std::string(NoteWriter::kNote); }},
-      {"same size and time", [](const std::string& old) { return "0599311288" + old.substr(10); }},
+      {"appended", At::Hook,
+       [](const std::string& old) { return old + std::string(NoteWriter::kNote); }, false},
+      {"same size and time", At::Hook, sameSize, true},
+      {"same size as the renames begin", At::Replacing, sameSize, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,12 +402,20 @@ TEST_F(DataFolder, AWriteBetweenTheBackupAndTheRenamesIsKept) {
 
     int hooks = 0;
     int abandoned = 0;
-    RunOptions options;
-    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
-      if (++hooks > 1) return;
+    bool done = false;
+    const auto writeOnce = [&] {
+      if (std::exchange(done, true)) return;
       const auto time = fs::last_write_time(md);
       WriteAll(md, written.at(mdName));
-      fs::last_write_time(md, time);
+      fs::last_write_time(md, c.sameTime ? time : time + std::chrono::seconds(10));
+    };
+    RunOptions options;
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+      ++hooks;
+      if (c.at == At::Hook) writeOnce();
+    };
+    options.phaseChanged = [&](RunPhase phase, const Bytes&) {
+      if (phase == RunPhase::Replacing && c.at == At::Replacing) writeOnce();
     };
     options.replacingAbandoned = [&] { ++abandoned; };
     EXPECT_EQ(Import(records, options), std::nullopt);
@@ -580,6 +597,26 @@ TEST_F(DataFolder, NamesInAnotherCaseAreFoundAndKept) {
   EXPECT_EQ(Files().at("mdata/" + lower), files.at("mdata/" + lower));
 }
 
+// Of two names that equal the file's but for case, the first in byte order is the file, and the
+// other is left alone.
+TEST_F(DataFolder, OfTwoNamesInAnotherCaseTheFirstInByteOrderIsTaken) {
+  const fs::path mdata = dir_.path() / "MDATA";
+  const std::string name = test::SnapshotName(Path(kP, "059931").filename());
+  const std::string first = "Md" + name.substr(2, 6) + ".DAT";  // 'M' 'd' before 'm' 'd'
+  const std::string second = "md" + name.substr(2, 6) + ".dat";
+  fs::rename(mdata / PathFromUtf8(name), mdata / PathFromUtf8(second));
+  if (fs::exists(mdata / PathFromUtf8(name))) GTEST_SKIP() << kIgnoresCase;
+  WriteAll(mdata / PathFromUtf8(first),
+           "0599311277"
+           "0"
+           "first in byte order\r\n");
+  const std::string untouched = ReadAll(mdata / PathFromUtf8(second));
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
+  EXPECT_NE(ReadAll(mdata / PathFromUtf8(first)).find("P:a1"), std::string::npos);
+  EXPECT_EQ(ReadAll(mdata / PathFromUtf8(second)), untouched);
+  EXPECT_FALSE(fs::exists(mdata / PathFromUtf8(name)));
+}
+
 TEST_F(DataFolder, AnOddsFileInAnotherCaseIsFoundToo) {
   fs::create_directory(dir_.path() / "hdata");
   if (fs::exists(dir_.path() / "HDATA")) GTEST_SKIP() << kIgnoresCase;
@@ -612,7 +649,8 @@ TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
   const fs::path mdata = dir_.path() / "MDATA";
   for (const std::string& name :
        {"~orvane-" + md + "-s8xOhb.tmp", md + ".orvane-s8xOhb", "~orvane-" + other + "-s8xOhb.tmp",
-        "~orvane-" + md + "-s8xOh.tmp", md + ".orvane-s8xOhb.bak", md + ".bak"}) {
+        "~orvane-" + md + "-s8xOh.tmp", "~orvane-" + md + "xs8xOhb.tmp", md + ".orvane-s8xOhb.bak",
+        md + ".bak"}) {
     WriteAll(mdata / PathFromUtf8(name), "x");
   }
   EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
@@ -622,7 +660,7 @@ TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
     if (name.find(".DAT") != name.size() - 4) left.push_back(name);
   }
   std::vector<std::string> kept = {md + ".bak", md + ".orvane-s8xOhb.bak",
-                                   "~orvane-" + md + "-s8xOh.tmp",
+                                   "~orvane-" + md + "-s8xOh.tmp", "~orvane-" + md + "xs8xOhb.tmp",
                                    "~orvane-" + other + "-s8xOhb.tmp"};
   std::sort(left.begin(), left.end());
   std::sort(kept.begin(), kept.end());

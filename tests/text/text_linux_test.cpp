@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -30,6 +31,29 @@ TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0664u);
   ::umask(mask);
+}
+
+// A program the process starts (a browser for the help page) inherits none of its descriptors: not
+// of a temporary file being written, nor of a file being read, nor of a folder's lock.
+TEST(LineFiles, NoDescriptorReachesAProgramStarted) {
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "a.DAT";
+  test::WriteAll(dir.path() / "a.DAT", "old");
+  ReplacementFile replacement;
+  ASSERT_TRUE(replacement.Create(path, StatusOf(path)));
+  ReadOnlyFile read;
+  ASSERT_EQ(read.Open(path), OpenStatus::Opened);
+  FolderLock lock;
+  ASSERT_EQ(lock.Take(dir.folder(), std::chrono::milliseconds(0)), LockStatus::Taken);
+  std::string listing;
+  FILE* child = ::popen("ls -l /proc/self/fd/", "r");
+  ASSERT_NE(child, nullptr);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+    listing.append(buffer, n);
+  ::pclose(child);
+  ASSERT_NE(listing.find("/proc/"), std::string::npos) << listing;  // its own listing, at least
+  EXPECT_EQ(listing.find(dir.path().string()), std::string::npos) << listing;
 }
 
 // A commit writes far more files than a process may have open (a year of races: over a thousand

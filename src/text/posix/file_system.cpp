@@ -48,16 +48,11 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-mode_t DefaultMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // Gives the new file the mode, and as root the owner and group, of the file it replaces; others
-// keep at least its group where they belong to it.
+// keep at least its group where they belong to it. A file that replaces none keeps the mode it was
+// made with.
 bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
-  if (existing.type != FileType::Regular) return ::fchmod(fd, DefaultMode()) == 0;
+  if (existing.type != FileType::Regular) return true;
   const bool root = ::geteuid() == 0;
   // Not root: the group is kept where the process belongs to it, else the new file has the
   // process's own, as any new file would.
@@ -172,25 +167,20 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
   return static_cast<long long>(done);
 }
 
-ReplacementFile::~ReplacementFile() { Discard(); }
-
-bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
-  Discard();
-  target_ = target;
-  renamed_ = false;
-  lateError_ = false;
+// 0666 for a new file: the kernel takes the umask off, as for any new file. For one that replaces
+// a file, no more than that file's permission bits from the start; TakeOver then gives them all.
+bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, bool& taken) {
   struct stat old {};
-  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target).c_str(), &old) != 0)
+  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target_).c_str(), &old) != 0)
     return false;
-  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
-  std::string native = PathFromBytes(prefix).native() + "XXXXXX" + std::string(kTempSuffix);
-  const int fd = ::mkstemps(native.data(), static_cast<int>(kTempSuffix.size()));
-  if (fd < 0) return false;
+  const mode_t mode = existing.type == FileType::Regular ? (old.st_mode & 0777) : 0666;
+  const int fd = ::open(PathFromBytes(path).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    return false;
+  }
   handle_ = fd;
-  tempPath_ =
-      prefix +
-      native.substr(native.size() - kTempSuffix.size() - kTempRandomBytes, kTempRandomBytes) +
-      Bytes(kTempSuffix);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   created_ = StatusFrom(st).stamp;
@@ -240,19 +230,13 @@ bool ReplacementFile::Close() {
   return ::close(fd) == 0 && !lateError_;
 }
 
-bool ReplacementFile::ReplaceWithRename() {
-  if (::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) != 0) return false;
-  renamed_ = true;
-  return true;
+bool ReplacementFile::RenameOverTarget() const {
+  return ::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) == 0;
 }
 
-void ReplacementFile::Discard() {
-  if (handle_ != -1) {
-    ::close(Fd(handle_));
-    handle_ = -1;
-  }
-  if (!tempPath_.empty() && !renamed_) ::unlink(PathFromBytes(tempPath_).c_str());
-  tempPath_.clear();
+void ReplacementFile::CloseHandle() {
+  ::close(Fd(handle_));
+  handle_ = -1;
 }
 
 FolderLock::~FolderLock() {

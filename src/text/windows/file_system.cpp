@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <random>
 #include <thread>
 
 #include "text/cp932.h"
@@ -71,18 +70,6 @@ bool IsSymbolicLink(const std::wstring& path) {
 
 // The program names the current folder with an empty folder part (FolderPart of a bare name).
 Bytes FolderOrCurrent(const Bytes& folder) { return folder.empty() ? Bytes(".") : folder; }
-// Six random letters or digits for a temporary file's name.
-Bytes RandomPart() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 generator{std::random_device{}() ^ ::GetTickCount64() ^
-                                         (std::uint64_t{::GetCurrentProcessId()} << 32)};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  Bytes part(kTempRandomBytes, ' ');
-  for (char& c : part) c = kAlphabet[pick(generator)];
-  return part;
-}
-
 }  // namespace
 
 FileStatus StatusOf(const Bytes& path) {
@@ -196,27 +183,17 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
   return static_cast<long long>(done);
 }
 
-ReplacementFile::~ReplacementFile() { Discard(); }
-
-bool ReplacementFile::Create(const Bytes& target, const FileStatus&) {
-  Discard();
-  target_ = target;
-  renamed_ = false;
-  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const Bytes temp = prefix + RandomPart() + Bytes(kTempSuffix);
-    // No sharing: open only to this process until it is closed and renamed.
-    const HANDLE file = ::CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = Value(file);
-      tempPath_ = temp;
-      return true;
-    }
+// No sharing: open only to this process until it is closed and renamed.
+bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus&, bool& taken) {
+  const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return false;
   }
-  return false;
+  handle_ = Value(file);
+  return true;
 }
 
 bool ReplacementFile::Write(std::string_view data) {
@@ -241,22 +218,21 @@ bool ReplacementFile::Close() {
   return ::CloseHandle(file) != 0;
 }
 
-bool ReplacementFile::ReplaceWithRename() {
-  if (!::MoveFileExW(Wide(tempPath_).c_str(), Wide(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return false;
-  }
-  renamed_ = true;
-  return true;
+// ReplaceFileW gives the new file the old one's attributes, security, streams and creation time,
+// which a rename over it would drop. It leaves no backup (none is asked for).
+bool ReplacementFile::RenameOverTarget() const {
+  const std::wstring temp = Wide(tempPath_);
+  const std::wstring target = Wide(target_);
+  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr) != 0;
+  return ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void ReplacementFile::Discard() {
-  if (handle_ != -1) {
-    ::CloseHandle(Handle(handle_));
-    handle_ = -1;
-  }
-  if (!tempPath_.empty() && !renamed_) ::DeleteFileW(Wide(tempPath_).c_str());
-  tempPath_.clear();
+void ReplacementFile::CloseHandle() {
+  ::CloseHandle(Handle(handle_));
+  handle_ = -1;
 }
 
 FolderLock::~FolderLock() {
