@@ -63,7 +63,9 @@ bool RemoveFile(const Bytes& path);
 // Gives the regular file at existing a second name, link, on the same file (a hard link): both
 // names then share one content, and replacing either by a rename leaves the other as it was.
 // False when it cannot be made: link already there, another volume, or a file system without
-// hard links (FAT) or that refuses them; the caller then copies instead. POSIX: link();
+// hard links (FAT) or that refuses them; the caller then copies instead. Also false for a file
+// that has a name besides existing already: a program may write into it in place through that
+// name after existing has been replaced, which would change link too. POSIX: link();
 // Windows: CreateHardLinkW.
 bool LinkFile(const Bytes& existing, const Bytes& link);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "convert/comment_file.h"
 #include "convert/history.h"
@@ -123,6 +124,35 @@ TEST(RunCommandTest, AStopDuringTheCommitWritesNothingAndKeepsNoHistory) {
   EXPECT_TRUE(result.changes.empty());
   EXPECT_TRUE(fs::is_empty(dir.path() / "MDATA"));
   EXPECT_TRUE(ReadHistory(settings.hostFolder).empty());
+}
+
+// A file with a second name elsewhere is copied into the backup rather than linked: a program that
+// then writes into it in place through that other name (which keeps the old contents, as after a
+// copy made with links) leaves the backup as it was, and undo gives back what the import replaced.
+TEST(RunCommandTest, AFileWithASecondNameIsCopiedIntoTheBackup) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  const Bytes old =
+      "0599311202"
+      "0"
+      "old\r\n";
+  WriteFileBytes(md, old);
+  const fs::path otherName = dir.path() / "other name";
+  std::error_code error;
+  fs::create_hard_link(PathFromBytes(md), otherName, error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  WriteLines(settings.hostFolder + "KYA99312.txt", {"0599311201" + Bytes(600, '1')});
+  ASSERT_EQ(RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings).outcome,
+            CommandOutcome::Completed);
+  {
+    std::fstream inPlace(otherName, std::ios::in | std::ios::out | std::ios::binary);
+    inPlace.write("X", 1);
+  }
+  EXPECT_EQ(UndoLastImport(settings.hostFolder, false).outcome, UndoReport::Outcome::Restored);
+  EXPECT_EQ(ReadFileBytes(md), old);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
 
 bool LinkFile(const Bytes& existing, const Bytes& link) {
+  struct stat st {};
+  if (::stat(PathFromBytes(existing).c_str(), &st) != 0 || st.st_nlink > 1) return false;
   return ::linkat(AT_FDCWD, PathFromBytes(existing).c_str(), AT_FDCWD, PathFromBytes(link).c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }

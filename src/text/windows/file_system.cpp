@@ -133,6 +133,12 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 bool RemoveFile(const Bytes& path) { return ::DeleteFileW(Wide(path).c_str()) != 0; }
 
 bool LinkFile(const Bytes& existing, const Bytes& link) {
+  const HANDLE file = OpenForStatus(Wide(existing), 0);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool alone = ::GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  ::CloseHandle(file);
+  if (!alone) return false;
   return ::CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0;
 }
 
