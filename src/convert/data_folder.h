@@ -110,10 +110,12 @@ class DataFolderTransaction final : public CommentStore {
   // temporary files of earlier runs for it are removed (only while the lock is held).
   //
   // What is left open: a program that writes into a file between its last stamp check and its
-  // rename still loses that write. That is the time the stamps of the files after it take and the
-  // renames before it: measured on ext4 with the bench data, 0.2 ms (10^4 records, 236 files)
-  // and 2 ms (10^5 records, 1,982 files) for the first file, less for the later ones. Only a lock
-  // that the other program honoured too could close it, and the data program takes none.
+  // rename still loses that write, and so does one that rewrites a file in place between the
+  // checksum and the last stamp check keeping its size and its time (within one tick of the
+  // clock). The first gap is the time the stamps of the files after it take and the renames up to
+  // its own: measured with the bench data (horse data, ext4, Release), at most 0.2 ms at 10^4
+  // records (18 files) and 1.8 ms at 10^5 (132 files), the last file's being the longest. Only a
+  // lock that the other program honoured too could close it, and the data program takes none.
   std::vector<Bytes> Commit();
   // The last Commit replaced nothing because a stop was asked.
   bool Cancelled() const { return cancelled_; }
