@@ -161,6 +161,9 @@ class ReplacementFile {
 
   const Bytes& Target() const { return target_; }
   const Bytes& TempPath() const { return tempPath_; }
+  // A call since Create failed for want of room (POSIX: ENOSPC or EDQUOT; Windows:
+  // ERROR_DISK_FULL or ERROR_HANDLE_DISK_FULL), so that the message can say the disk is full.
+  bool DiskFull() const { return diskFull_; }
 
  private:
   // What differs between the systems; the names, the attempts and the bookkeeping of the renamed
@@ -176,6 +179,7 @@ class ReplacementFile {
   bool renamed_ = false;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
+  bool diskFull_ = false;
 };
 
 enum class LockStatus { Taken, Busy, Missing, Failed };

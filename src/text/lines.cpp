@@ -176,6 +176,15 @@ WriteTarget TargetOfWrite(const Bytes& path) {
   return target;
 }
 
+namespace {
+
+// The disk that is full is said as such; any other failure is the file that cannot be created.
+Error WriteError(const ReplacementFile& file, const Bytes& shownPath) {
+  return file.DiskFull() ? DiskFullError(shownPath) : CannotCreateError(shownPath);
+}
+
+}  // namespace
+
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath) {
   ReplacementBatch batch;
@@ -187,7 +196,7 @@ void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std
                            const Bytes& shownPath) {
   if (!file.Create(target.path, target.existing) || !file.Write(data)) {
     file.Discard();
-    throw CannotCreateError(shownPath);
+    throw WriteError(file, shownPath);
   }
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
@@ -203,7 +212,7 @@ bool ReplacementBatch::Finish(const std::function<bool()>& stopRequested) {
     ReplacementFile& file = *waiting_[done_].file;
     if (!file.Flush() || !file.Close()) {
       file.Discard();
-      throw CannotCreateError(waiting_[done_].shownPath);
+      throw WriteError(file, waiting_[done_].shownPath);
     }
   }
   return true;

@@ -69,7 +69,8 @@ struct WriteTarget {
 WriteTarget TargetOfWrite(const Bytes& path);
 
 // Writes data to a new temporary file for target, flushed and closed, ready for its rename.
-// Throws CannotCreateError(shownPath) on any failure; the temporary file is then gone.
+// Throws CannotCreateError(shownPath) on any failure, DiskFullError(shownPath) when it is for want
+// of room on the disk; the temporary file is then gone.
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath);
 
@@ -82,10 +83,12 @@ class ReplacementBatch {
  public:
   // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
   // on its way to the disk when this returns; file must stay in place until Finish. Throws
-  // CannotCreateError(shownPath) when it cannot be written; its temporary file is then gone.
+  // CannotCreateError(shownPath) (DiskFullError when the disk is full) when it cannot be written;
+  // its temporary file is then gone.
   void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
            const Bytes& shownPath);
-  // Waits for every file added and closes it, in order. Throws CannotCreateError naming
+  // Waits for every file added and closes it, in order. Throws CannotCreateError (DiskFullError)
+  // naming
   // the first in order that failed (its temporary file is then gone); Done counts those before it.
   // When stopRequested is given, it is asked before each file, and true there returns false at
   // once, with the files from that one on not waited for.
@@ -104,7 +107,8 @@ class ReplacementBatch {
 };
 
 // Replaces the file at path with the given bytes, as above. On any failure the temporary file is
-// removed, the target is left as it was, and CannotCreateError(path) is thrown.
+// removed, the target is left as it was, and CannotCreateError(path) (DiskFullError(path) when
+// the disk is full) is thrown.
 void WriteFileBytes(const Bytes& path, std::string_view data);
 
 // WriteFileBytes of JoinLines(lines).

@@ -28,6 +28,8 @@ ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲
 
 ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
 ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 1GB を超えているので開けません")
+ORVANE_MESSAGE(MemberTooLarge, "書庫 %s の中のﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(DiskFull, "ﾃﾞｨｽｸに空きがないので ﾌｧｲﾙ %s を作成できません")
 ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
 ORVANE_MESSAGE(FolderBusy,
                "データフォルダ %s は別の取り込みが使用中です。\n"

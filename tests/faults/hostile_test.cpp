@@ -251,7 +251,8 @@ TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
 
 // A FIFO (which blocks an open for reading until a writer comes), a link to /dev/zero (endless)
 // and a sparse file just above the size limit, in each place a file is read: each run ends within
-// a second with a message naming the place, and writes nothing.
+// a second with a message naming the place, and writes nothing. A file above the limit is said to
+// be so (a sparse .lzh of zeros is no archive: the .txt beside it is looked for instead).
 TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
   const fs::path md = Md();
   const fs::path shownMd = fs::relative(md, work());  // --host names the folder relatively
@@ -289,6 +290,9 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
       EXPECT_LT(o.seconds, 1.0);
       EXPECT_NE(o.err.find(place.named.string()), std::string::npos) << o.err;
       EXPECT_EQ(o.err.find("bad_alloc"), std::string::npos) << o.err;
+      const bool tooLarge = kind == std::string("huge") && place.place.extension() != ".lzh";
+      EXPECT_EQ(o.err.find("は 1GB を超えているので開けません") != std::string::npos, tooLarge)
+          << o.err;
       EXPECT_EQ(Files(host(), record), before);
       fs::remove(place.place);
     }

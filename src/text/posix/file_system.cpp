@@ -62,6 +62,8 @@ bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
 int OpenFolder(const Bytes& folder) {
   return ::open(PathFromBytes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -180,6 +182,7 @@ bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, boo
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     taken = errno == EEXIST;
+    diskFull_ = IsDiskFull(errno);
     return false;
   }
   handle_ = fd;
@@ -189,7 +192,11 @@ bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, boo
   return TakeOver(fd, existing, old);
 }
 
-bool ReplacementFile::Write(std::string_view data) { return WriteAll(Fd(handle_), data); }
+bool ReplacementFile::Write(std::string_view data) {
+  const bool written = WriteAll(Fd(handle_), data);
+  diskFull_ = diskFull_ || (!written && IsDiskFull(errno));
+  return written;
+}
 
 void ReplacementFile::StartFlush() {
   if (handle_ == -1) return;
@@ -202,7 +209,10 @@ void ReplacementFile::StartFlush() {
   // its owner read or write it, and keep the descriptor of any other.
   struct stat st {};
   if (::geteuid() != 0 && (::fstat(fd, &st) != 0 || (st.st_mode & 0600) == 0)) return;
-  if (::close(fd) != 0) lateError_ = true;
+  if (::close(fd) != 0) {
+    lateError_ = true;
+    diskFull_ = diskFull_ || IsDiskFull(errno);
+  }
   handle_ = -1;
 }
 
@@ -223,13 +233,18 @@ bool ReplacementFile::Flush() {
     const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
     if (found.volume != created_.volume || found.identity != created_.identity) return false;
   }
-  return !lateError_ && ::fsync(Fd(handle_)) == 0;
+  if (lateError_) return false;
+  const bool flushed = ::fsync(Fd(handle_)) == 0;
+  diskFull_ = diskFull_ || (!flushed && IsDiskFull(errno));
+  return flushed;
 }
 
 bool ReplacementFile::Close() {
   const int fd = Fd(handle_);
   handle_ = -1;
-  return ::close(fd) == 0 && !lateError_;
+  const bool closed = ::close(fd) == 0;
+  diskFull_ = diskFull_ || (!closed && IsDiskFull(errno));
+  return closed && !lateError_;
 }
 
 bool ReplacementFile::RenameOverTarget() const {

@@ -23,6 +23,8 @@ bool IsMissingError(DWORD error) {
          error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_INVALID_DRIVE;
 }
 
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
 std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
 FileStatus StatusFrom(HANDLE file) {
@@ -196,6 +198,7 @@ bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus&, bool& taken)
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    diskFull_ = IsDiskFull(error);
     return false;
   }
   handle_ = Value(file);
@@ -206,7 +209,10 @@ bool ReplacementFile::Write(std::string_view data) {
   while (!data.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
     DWORD n = 0;
-    if (!::WriteFile(Handle(handle_), data.data(), chunk, &n, nullptr) || n == 0) return false;
+    if (!::WriteFile(Handle(handle_), data.data(), chunk, &n, nullptr) || n == 0) {
+      diskFull_ = diskFull_ || IsDiskFull(::GetLastError());
+      return false;
+    }
     data.remove_prefix(n);
   }
   return true;
@@ -216,7 +222,11 @@ bool ReplacementFile::Write(std::string_view data) {
 // write-back of one file without waiting for it.
 void ReplacementFile::StartFlush() {}
 
-bool ReplacementFile::Flush() { return ::FlushFileBuffers(Handle(handle_)) != 0; }
+bool ReplacementFile::Flush() {
+  const bool flushed = ::FlushFileBuffers(Handle(handle_)) != 0;
+  diskFull_ = diskFull_ || (!flushed && IsDiskFull(::GetLastError()));
+  return flushed;
+}
 
 bool ReplacementFile::Close() {
   const HANDLE file = Handle(handle_);
