@@ -54,7 +54,7 @@ SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
 // checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
 // again, so the bytes go to the caller and are not kept.
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
-  auto contents = ReadFileIfExists(Locate(path));
+  auto contents = ReadFileIfExists(Trusted(Locate(path)));
   Entry& entry = entries_[path];
   if (!entry.read) {
     entry.read = true;
@@ -185,7 +185,7 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
         break;
       }
       file->entry = entry;
-      file->target = TargetOfWrite(file->shown);
+      file->target = TargetOfWrite(Trusted(file->shown));
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
         flushing_.Add(file->file, file->target, *entry->contents, file->shown);
@@ -293,6 +293,15 @@ const std::vector<Bytes>& DataFolderTransaction::Entries(const Bytes& folder) {
         folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
   }
   return listed->second;
+}
+
+// A link in the data folder leads out of it only to a file of the link's own owner: anyone who may
+// write the folder can make a link, and the run (root's perhaps) must not read or write through
+// it what its maker could not.
+const Bytes& DataFolderTransaction::Trusted(const Bytes& located) const {
+  if (const auto link = LinkToAnotherOwner(host_, located))
+    throw Error(msg::Format(msg::ForeignLink(), *link));
+  return located;
 }
 
 Bytes DataFolderTransaction::Locate(const Bytes& path) {

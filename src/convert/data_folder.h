@@ -68,7 +68,9 @@ struct RunOptions {
 // Commit writes the files. Paths are the program's paths under the host folder; on a file system
 // that tells case apart, each part below the host folder ("MDATA", the file name) is the one on
 // disk that equals it byte for byte, else the one that equals it ignoring ASCII case, else, for a
-// new file, as given.
+// new file, as given. A file reached through a link that leads out of the host folder to what
+// another owner has (LinkToAnotherOwner, file_system.h) is neither read nor written: Load and
+// Commit throw Error (msg::ForeignLink naming the link).
 class DataFolderTransaction final : public CommentStore {
  public:
   // Locks hostFolder for the life of the object, waiting up to options.lockWait; throws Error
@@ -141,6 +143,7 @@ class DataFolderTransaction final : public CommentStore {
 
   std::optional<Bytes> Read(const Bytes& path);
   Bytes Locate(const Bytes& path);
+  const Bytes& Trusted(const Bytes& located) const;
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);

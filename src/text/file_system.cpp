@@ -72,7 +72,10 @@ void ReplacementFile::Discard() {
 // The folder and full-path calls are the same on every system through the standard library.
 bool MakeFolder(const Bytes& path) {
   std::error_code error;
-  return std::filesystem::create_directory(PathFromBytes(path), error) && !error;
+  if (!std::filesystem::create_directory(PathFromBytes(path), error) || error) return false;
+  if (AdoptFolderOwner(path)) return true;
+  RemoveFolder(path);
+  return false;
 }
 
 bool RemoveFolder(const Bytes& path) {

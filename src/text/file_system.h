@@ -53,6 +53,21 @@ FileStatus StatusOf(const Bytes& path);
 // need not exist. Windows: NTFS symbolic links likewise; other reparse points count as no link.
 std::optional<Bytes> FinalPath(const Bytes& path);
 
+// The first symbolic link on the way from base (a folder, itself not looked at) to path, path's
+// own name included, that leads out of base to something whose owner is not the link's: for a
+// target that does not exist, the folder it would be made in. A link that one user put in a
+// folder shared with others must not lead another user's run (root's above all) to read or write
+// a file outside that the link's owner could not (the rule the kernel applies to links in sticky
+// folders). Nothing when there is none or path is not below base. Windows: nothing (making a
+// link there takes a privilege of its own).
+std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path);
+
+// When the process runs as root, gives what is at path (a file or folder it has just made) the
+// owner and group of the folder it is in, unless that folder is root's: a run by root in a user's
+// data folder leaves nothing there that the user cannot replace or remove afterwards. True when
+// done or when there is nothing to do. Windows: nothing to do.
+bool AdoptFolderOwner(const Bytes& path);
+
 // The names in a folder (no "." or ".."), in no particular order; names without a CP932 form are
 // left out, as the program could not name them anyway. Nothing when the folder cannot be read.
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
@@ -69,8 +84,9 @@ bool RemoveFile(const Bytes& path);
 // Windows: CreateHardLinkW.
 bool LinkFile(const Bytes& existing, const Bytes& link);
 
-// Makes a folder (not the folders on the way to it). False when it could not be made or something
-// is already there. The data folders are never made; the program's own history folder is.
+// Makes a folder (not the folders on the way to it), which takes the owner of the folder it is in
+// as AdoptFolderOwner says. False when it could not be made or something is already there. The
+// data folders are never made; the program's own history folder is.
 bool MakeFolder(const Bytes& path);
 
 // Removes an empty folder. False when it could not be removed or was not there.
@@ -132,8 +148,9 @@ class ReplacementFile {
   // replacing changes none of them; a failure of either then fails Create. (POSIX, not root: the
   // group where the process belongs to it, else its own.) Otherwise it gets the system's default
   // for a new file (POSIX: 0666 less the umask, which the kernel applies; the process's umask is
-  // never changed). Windows: the new file takes the folder's inherited security, and the
-  // read-only attribute is never set (a read-only target is refused before this).
+  // never changed; as root, the owner and group of its folder as AdoptFolderOwner says). Windows:
+  // the new file takes the folder's inherited security, and the read-only attribute is never set (a
+  // read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
   bool Write(std::string_view data);
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is

@@ -29,6 +29,7 @@ ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲
 ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
 ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 1GB を超えているので開けません")
 ORVANE_MESSAGE(MemberTooLarge, "書庫 %s の中のﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(ForeignLink, "ﾘﾝｸ %s は持ち主の違うﾃﾞｰﾀﾌｫﾙﾀﾞの外のﾌｧｲﾙを指しているので使えません")
 ORVANE_MESSAGE(DiskFull, "ﾃﾞｨｽｸに空きがないので ﾌｧｲﾙ %s を作成できません")
 ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
 ORVANE_MESSAGE(FolderBusy,

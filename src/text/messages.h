@@ -26,6 +26,7 @@ const Bytes& NotRegularFile();    // a FIFO, device or socket where a file is re
 const Bytes& TooLarge();          // a file above the size limit
 const Bytes& MemberTooLarge();    // an archive's member above its limit (the archive, the member)
 const Bytes& DiskFull();          // a file that cannot be written for want of room on the disk
+const Bytes& ForeignLink();       // a link out of the data folder to another owner's file
 const Bytes& OutOfMemory();       // the memory ran out during a command
 const Bytes& FolderBusy();        // another run holds the data folder ("%s": the folder)
 const Bytes& ChangedMeanwhile();  // a comment file that another program keeps changing

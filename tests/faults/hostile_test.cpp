@@ -435,6 +435,67 @@ TEST_F(Hostile, AnotherUsersFileThatTheRunCannotWriteIsRefused) {
   EXPECT_EQ(ReadAll(Md()), note);
 }
 
+// As root in a data folder of a user's: a link of the user's that leads out of the folder to a
+// file or folder of root's is refused, naming the link, with nothing written there or anywhere,
+// while one that leads to the user's own file is followed; and what the run makes (new comment
+// files, the history's folders and files) is the user's, so that the user's next run can go on.
+TEST_F(Hostile, AsRootInAUsersFolderLinksAndNewFilesFollowTheUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kUser = 4321;
+  constexpr gid_t kGroup = 8765;
+  const auto giveAway = [&](const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), kUser, kGroup), 0) << path;
+  };
+  const fs::path outside = work() / "outside";
+  const fs::path shownMd = fs::relative(Md(), work());
+  const std::string refused = "orvane-cli: KYA061216.txt: ﾘﾝｸ " + shownMd.string() +
+                              " は持ち主の違うﾃﾞｰﾀﾌｫﾙﾀﾞの外のﾌｧｲﾙを指しているので使えません\n";
+  const struct {
+    const char* name;
+    bool rootsTarget;  // the target is root's: the link must not be followed
+    bool dangling;
+  } cases[] = {
+      {"to a file of root's", true, false},
+      {"dangling, into a folder of root's", true, true},
+      {"to a file of the user's own", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    fs::remove_all(outside);
+    fs::create_directory(outside);
+    for (const fs::path& p : {host(), host() / "MDATA", host() / "HDATA"}) giveAway(p);
+    if (!c.dangling)
+      WriteAll(outside / "md.dat",
+               "0606560000"
+               "0"
+               "outside\r\n");
+    if (!c.rootsTarget) giveAway(outside / "md.dat");
+    fs::create_symlink(outside / "md.dat", Md());
+    giveAway(Md());
+    const std::string outsideBefore = c.dangling ? "" : ReadAll(outside / "md.dat");
+    const Outcome o = Run("horse", "KYA061216.txt");
+    if (c.rootsTarget) {
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err, refused);
+      EXPECT_EQ(c.dangling, !fs::exists(outside / "md.dat"));
+      if (!c.dangling) {
+        EXPECT_EQ(ReadAll(outside / "md.dat"), outsideBefore);
+      }
+      EXPECT_FALSE(fs::exists(host() / "OrvaneBackup"));
+      continue;
+    }
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(ReadAll(outside / "md.dat"), outsideBefore);
+    for (const auto& entry : fs::recursive_directory_iterator(host())) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, kUser) << entry.path();
+      EXPECT_EQ(st.st_gid, kGroup) << entry.path();
+    }
+  }
+}
+
 // Every new file of a run is flushed (fsync of a descriptor of it) before the first of them is
 // renamed into place; after the renames, each folder they were made in is flushed.
 TEST_F(Hostile, TheRenamesComeAfterTheFlushesAndAreFollowedByAFlushOfTheirFolder) {

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include "text/cp932.h"
@@ -48,11 +50,29 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// The folder a path names its entry in: a trailing separator is not a part of its own.
+std::filesystem::path FolderOf(const Bytes& path) {
+  std::filesystem::path native = PathFromBytes(path);
+  if (!native.has_filename()) native = native.parent_path();
+  native = native.parent_path();
+  return native.empty() ? std::filesystem::path(".") : native;
+}
+
+// The owner and group for something root makes in folder: the folder's, unless root's own.
+std::optional<struct stat> OwnerToAdopt(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::geteuid() != 0 || ::stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return std::nullopt;
+  return st;
+}
+
 // Gives the new file the mode, and as root the owner and group, of the file it replaces; others
 // keep at least its group where they belong to it. A file that replaces none keeps the mode it was
-// made with.
-bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
-  if (existing.type != FileType::Regular) return true;
+// made with and, as root, takes its folder's owner.
+bool TakeOver(int fd, const FileStatus& existing, const struct stat& old, const Bytes& target) {
+  if (existing.type != FileType::Regular) {
+    const auto owner = OwnerToAdopt(FolderOf(target));
+    return !owner || ::fchown(fd, owner->st_uid, owner->st_gid) == 0;
+  }
   const bool root = ::geteuid() == 0;
   // Not root: the group is kept where the process belongs to it, else the new file has the
   // process's own, as any new file would.
@@ -101,6 +121,52 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   return std::nullopt;
+}
+
+namespace {
+
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end() || (std::next(end) == folder.end() && end->empty());
+}
+
+}  // namespace
+
+std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
+  if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path realBase =
+      std::filesystem::weakly_canonical(PathFromBytes(base), error);
+  if (error) return std::nullopt;
+  Bytes current = base;
+  std::string_view rest = std::string_view(path).substr(base.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(kPathSeparator);
+    current += rest.substr(0, end);
+    rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+    const std::filesystem::path native = PathFromBytes(current);
+    struct stat link {};
+    if (::lstat(native.c_str(), &link) != 0) return std::nullopt;  // nothing further to follow
+    if (S_ISLNK(link.st_mode)) {
+      const auto final = FinalPath(current);
+      if (!final) return current;
+      const std::filesystem::path target = PathFromBytes(*final);
+      const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
+      if (error || !IsWithin(realBase, realTarget)) {
+        struct stat owner {};
+        const bool known =
+            ::stat(native.c_str(), &owner) == 0 || ::stat(FolderOf(*final).c_str(), &owner) == 0;
+        if (!known || owner.st_uid != link.st_uid) return current;
+      }
+    }
+    if (!rest.empty()) current += kPathSeparator;
+  }
+  return std::nullopt;
+}
+
+bool AdoptFolderOwner(const Bytes& path) {
+  const auto owner = OwnerToAdopt(FolderOf(path));
+  return !owner || ::lchown(PathFromBytes(path).c_str(), owner->st_uid, owner->st_gid) == 0;
 }
 
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
@@ -189,7 +255,7 @@ bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, boo
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   created_ = StatusFrom(st).stamp;
-  return TakeOver(fd, existing, old);
+  return TakeOver(fd, existing, old, target_);
 }
 
 bool ReplacementFile::Write(std::string_view data) {

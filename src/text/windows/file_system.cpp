@@ -112,6 +112,10 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
   return BytesFromPath(std::filesystem::path(final));
 }
 
+std::optional<Bytes> LinkToAnotherOwner(const Bytes&, const Bytes&) { return std::nullopt; }
+
+bool AdoptFolderOwner(const Bytes&) { return true; }
+
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
   WIN32_FIND_DATAW data{};
   const std::wstring pattern = Wide(WithTrailingSeparator(FolderOrCurrent(folder)) + "*");
