@@ -144,13 +144,15 @@ class ReplacementFile {
   // name (a name already taken is never opened: POSIX O_CREAT | O_EXCL, with O_NOFOLLOW and
   // O_CLOEXEC, Windows CREATE_NEW; its descriptor or handle is never inherited by a program the
   // process starts). When existing is a regular file, the new one gets its permission bits and,
-  // where the process may give files away (POSIX: running as root), its owner and group, so that
-  // replacing changes none of them; a failure of either then fails Create. (POSIX, not root: the
-  // group where the process belongs to it, else its own.) Otherwise it gets the system's default
-  // for a new file (POSIX: 0666 less the umask, which the kernel applies; the process's umask is
-  // never changed; as root, the owner and group of its folder as AdoptFolderOwner says). Windows:
-  // the new file takes the folder's inherited security, and the read-only attribute is never set (a
-  // read-only target is refused before this).
+  // where the process may give files away (POSIX: running as root), its owner and group, and
+  // (POSIX) its extended attributes, ACLs included, so that replacing changes none of them; a
+  // failure of any then fails Create. (POSIX, not root: the group where the process belongs to
+  // it, else its own. An attribute of security.* that the kernel refuses to set, a security
+  // module's label or file capabilities, is left out.) Otherwise it gets the system's default for
+  // a new file (POSIX: 0666 less the umask, which the kernel applies; the process's umask is never
+  // changed; as root, the owner and group of its folder as AdoptFolderOwner says). Windows: the
+  // new file has the folder's inherited security until ReplaceWithRename gives it the target's,
+  // and the read-only attribute is never set (a read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
   bool Write(std::string_view data);
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is

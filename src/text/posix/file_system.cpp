@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,38 @@ std::optional<struct stat> OwnerToAdopt(const std::filesystem::path& folder) {
   return st;
 }
 
+// Gives the new file every extended attribute of the file it replaces: on Linux its POSIX ACLs
+// (system.posix_acl_access, system.posix_acl_default) among them, and the user's own (user.*).
+// One the kernel refuses to set in the security.* space (a security module's label, which it sets
+// itself, or file capabilities, which take a privilege) is left out; any other refusal fails.
+bool CopyAttributes(int fd, const Bytes& from) {
+  const std::filesystem::path native = PathFromBytes(from);
+  for (;;) {
+    const ssize_t size = ::listxattr(native.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    if (size == 0) return true;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = ::listxattr(native.c_str(), names.data(), names.size());
+    if (listed < 0 && errno == ERANGE) continue;  // an attribute came meanwhile
+    if (listed < 0) return false;
+    names.resize(static_cast<std::size_t>(listed));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+      const char* name = names.c_str() + at;
+      const ssize_t length = ::getxattr(native.c_str(), name, nullptr, 0);
+      std::string value(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+      const ssize_t got =
+          length < 0 ? -1 : ::getxattr(native.c_str(), name, value.data(), value.size());
+      if (got < 0) {
+        if (errno == ENODATA) continue;  // gone meanwhile
+        return false;
+      }
+      const bool set = ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0) == 0;
+      if (!set && !std::string_view(name).starts_with("security.")) return false;
+    }
+    return true;
+  }
+}
+
 // Gives the new file the mode, and as root the owner and group, of the file it replaces; others
 // keep at least its group where they belong to it. A file that replaces none keeps the mode it was
 // made with and, as root, takes its folder's owner.
@@ -78,8 +111,9 @@ bool TakeOver(int fd, const FileStatus& existing, const struct stat& old, const 
   // process's own, as any new file would.
   const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
   if (root && !given) return false;
-  // After fchown, which clears the set-id bits.
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  // After fchown, which clears the set-id bits; the attributes last, as an ACL set by them is the
+  // old file's whole, mode bits and mask included.
+  return ::fchmod(fd, old.st_mode & 07777) == 0 && CopyAttributes(fd, target);
 }
 
 bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
