@@ -494,6 +494,47 @@ TEST_F(DataFolder, AStopBeforeTheRenamesReplacesNothing) {
   }
 }
 
+// A run that stops on an error in a record is committed too, with the saves before the error; a
+// file rewritten in place during it, with the same size and time, is found by its checksum as in
+// a finished run, and the run is done again over it rather than overwriting it.
+TEST_F(DataFolder, ARunStoppedByAnErrorDoesNotOverwriteAFileRewrittenWithTheSameStamp) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "!!!")};
+  const fs::path md = Path(kP, "059931");
+  const std::string mdName = "MDATA/" + test::SnapshotName(md.filename());
+  const auto before = Files();
+  auto rewritten = before;
+  rewritten.at(mdName).replace(0, 10, "0599311288");
+  Restore(rewritten);
+  const auto expected = SaveBySave(records);
+  Restore(before);
+
+  // Rewrites the file in place once, as the run saves it, keeping its size and time.
+  class InPlace final : public test::ForwardingStore {
+   public:
+    InPlace(CommentStore& store, const fs::path& file, std::string data)
+        : ForwardingStore(store), file_(file), data_(std::move(data)) {}
+    void SaveBytes(const Bytes& path, Bytes contents) override {
+      if (!data_.empty()) {
+        const auto time = fs::last_write_time(file_);
+        WriteAll(file_, std::exchange(data_, {}));
+        fs::last_write_time(file_, time);
+      }
+      ForwardingStore::SaveBytes(path, std::move(contents));
+    }
+
+   private:
+    fs::path file_;
+    std::string data_;
+  };
+  std::optional<InPlace> writer;
+  const std::string data = rewritten.at(mdName);
+  const auto error = Import(records, {}, [&](CommentStore& store) -> CommentStore& {
+    return writer ? *writer : writer.emplace(store, md, data);
+  });
+  EXPECT_NE(error, std::nullopt);
+  EXPECT_EQ(Files(), expected);
+}
+
 TEST_F(DataFolder, ASecondRunWaitsForTheLockThenStopsWritingNothing) {
   FolderLock other;
   ASSERT_EQ(other.Take(host_, std::chrono::milliseconds(0)), LockStatus::Taken);
