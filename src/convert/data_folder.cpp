@@ -160,8 +160,8 @@ bool DataFolderTransaction::StopRequested() const {
 
 // The new files, in the order of the last saves, up to the first that cannot be written; in a
 // dry run only the checks. They are written and their flushes started, all at once, but waited
-// for only in Replace: the disk writes them while the stamps are checked and the hook keeps its
-// backup.
+// for only after the hook: the disk writes them while the stamps are checked and the hook keeps
+// its backup.
 std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
     std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
