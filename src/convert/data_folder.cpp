@@ -341,6 +341,9 @@ RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
                        const std::function<void(CommentStore&)>& run) {
   DataFolderTransaction transaction(hostFolder, options);
   for (int attempt = 1;; ++attempt) {
+    // Each attempt works anew from the input: a caller that showed the commit's phases shows the
+    // import's again.
+    if (options.phaseChanged) options.phaseChanged(RunPhase::Importing, {});
     std::exception_ptr stopped;
     try {
       run(transaction);

@@ -414,13 +414,16 @@ TEST_F(DataFolder, AWriteBetweenTheBackupAndTheRenamesIsKept) {
       ++hooks;
       if (c.at == At::Hook) writeOnce();
     };
+    int imports = 0;
     options.phaseChanged = [&](RunPhase phase, const Bytes&) {
       if (phase == RunPhase::Replacing && c.at == At::Replacing) writeOnce();
+      if (phase == RunPhase::Importing) ++imports;
     };
     options.replacingAbandoned = [&] { ++abandoned; };
     EXPECT_EQ(Import(records, options), std::nullopt);
     EXPECT_EQ(Files(), expected);
     EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(imports, 2);  // the run done again shows its import phase again
     EXPECT_EQ(abandoned, 1);
     Restore(before);
   }
