@@ -176,9 +176,9 @@ inline constexpr int kRunAttempts = 3;
 // then thrown again. When a comment file read by the run has been changed by another program, the
 // run is done again from the start on the files as they are now, up to kRunAttempts times in all
 // (each attempt enters RunPhase::Importing first); then it stops with msg::ChangedMeanwhile naming
-// the file, with nothing written. Returns
-// RunEnd::Cancelled when the commit was stopped on request with nothing replaced (an Error of the
-// run is then dropped: nothing was written for it), else RunEnd::Finished.
+// the file, with nothing written. Returns RunEnd::Cancelled when the commit was stopped on request
+// with nothing replaced (an Error of the run is then dropped: nothing was written for it), else
+// RunEnd::Finished.
 RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
                        const std::function<void(CommentStore&)>& run);
 
