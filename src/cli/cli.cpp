@@ -49,18 +49,12 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop, kNew };
 
 constexpr option kOptions[] = {
-    {"ini", required_argument, nullptr, kIni},
-    {"host", required_argument, nullptr, kHost},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"dry-run", no_argument, nullptr, 'n'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {"list", no_argument, nullptr, kList},
-    {"force", no_argument, nullptr, kForce},
-    {"drop", no_argument, nullptr, kDrop},
-    {"new", no_argument, nullptr, kNew},
-    {nullptr, 0, nullptr, 0},
+    {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
+    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
+    {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},     {"drop", no_argument, nullptr, kDrop},
+    {"new", no_argument, nullptr, kNew},         {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading '-' hands each operand back in its place (as option 1), so that options may follow
@@ -205,6 +199,8 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     }
     RunOptions options;
     options.dryRun = invocation.dryRun;
+    options.cancelRequested = invocation.cancelRequested;
+    options.phaseChanged = invocation.phaseChanged;
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
       bar.emplace(err);
@@ -284,6 +280,11 @@ class Importer {
 
   // One input: passed over when the ledger knows it, else run, and its lines printed.
   void Import(const Input& input) {
+    // After a stop the files left are not run, as in the window.
+    if (invocation_.cancelRequested && invocation_.cancelRequested()) {
+      Complain(err_, input.shown, Text(msg::NotRunAfterCancel()));
+      return;
+    }
     std::optional<InputFingerprint> fingerprint;
     if (invocation_.onlyNew || !invocation_.dryRun) {
       try {

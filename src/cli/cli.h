@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/run_control.h"
 #include "input/prepare.h"
 #include "text/messages.h"
 
@@ -45,6 +46,10 @@ struct Invocation {
   // it from SIGINT and SIGTERM). pause is the wait between two looks, one second by default.
   std::function<bool()> stopRequested;
   std::function<void()> pause;
+  // Not options either, set by the program's entry: asked as the imports' stop (a stop signal
+  // came, signals.h), and told of each phase of a run.
+  std::function<bool()> cancelRequested;
+  std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;
 };
 
 // The arguments after the program's name, parsed with getopt_long: options may stand before and

@@ -56,16 +56,27 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     // The files to be replaced are kept in the history first, so that the run can be taken back;
     // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
+    Bytes kept;
     withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
       if (AllUnchanged(files)) {
         if (processed) throw NothingToReplace{};
         return;
       }
-      KeepInHistory(settings.hostFolder, input.chosenName, files);
+      kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
       if (options.beforeReplacing) options.beforeReplacing(files);
     };
+    withHistory.replacingAbandoned = [&] {
+      ForgetKept(settings.hostFolder, kept);
+      if (options.replacingAbandoned) options.replacingAbandoned();
+    };
+    // A stop that the import took has been answered: what it saved is written. Only a stop asked
+    // for after the import ended stops the commit.
+    withHistory.cancelRequested = [&] {
+      return end != RunEnd::Cancelled && options.cancelRequested && options.cancelRequested();
+    };
+    RunEnd committed = RunEnd::Finished;
     try {
-      RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
+      committed = RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
         processed = false;
         ChangeRecorder recorder(store);
         end = Process(kind, input, settings, recorder, control);
@@ -76,6 +87,8 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     } catch (const NothingToReplace&) {
       unchanged = true;
     }
+    if (committed == RunEnd::Cancelled)
+      return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}, true};
     if (end == RunEnd::Cancelled)
       return {CommandOutcome::Cancelled, msg::Cancelled(), changes, unchanged};
     return {CommandOutcome::Completed, msg::Completed(), std::move(changes), unchanged};

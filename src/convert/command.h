@@ -47,8 +47,11 @@ struct CommandResult {
 // replaced and its error is thrown. A run after which every file would be byte for byte as before
 // replaces nothing and keeps no history entry (CommandResult::unchanged), so that importing a file
 // again leaves the history of the real imports as it was. A dry run keeps nothing. A run stopped
-// through RunOptions::cancelRequested writes what it had saved (kept in the history like any other
-// run), reports it in changes and ends with CommandOutcome::Cancelled and msg::Cancelled.
+// through RunOptions::cancelRequested while it imports writes what it had saved (kept in the
+// history like any other run), reports it in changes and ends with CommandOutcome::Cancelled and
+// msg::Cancelled; a stop asked for once the import has ended and the commit writes replaces
+// nothing, keeps nothing in the history, and ends with CommandOutcome::Cancelled,
+// msg::CancelledNothingWritten and no changes.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

@@ -53,7 +53,7 @@ SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
 // checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
 // again, so the bytes go to the caller and are not kept.
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
-  auto contents = ReadFileIfExists(Locate(path));
+  auto contents = ReadFileIfExists(Trusted(Locate(path)));
   Entry& entry = entries_[path];
   if (!entry.read) {
     entry.read = true;
@@ -104,22 +104,63 @@ void DataFolderTransaction::Restart() {
   saves_ = 0;
 }
 
+// The checks are made twice: by the stamps before the hook, so that a file already changed costs
+// no backup, and after the hook and the flushes, the last things that take time, by the contents
+// and then once more by the stamps, right before the renames.
 std::vector<Bytes> DataFolderTransaction::Commit() {
+  cancelled_ = false;
   std::optional<Error> failure;
-  const auto staged = Stage(failure);
-  if (auto changed = Changed(staged); !changed.empty()) return changed;
+  auto staged = Stage(failure);
+  if (cancelled_) return {};
+  if (auto changed = Changed(staged, Check::Stamps); !changed.empty()) return changed;
   if (!options_.dryRun) {
-    if (options_.beforeReplacing && !staged.empty()) CallHook(staged);
+    const bool hooked = options_.beforeReplacing && !staged.empty();
+    if (hooked) CallHook(staged);
+    // Replaces nothing: the temporary files go with the staged files.
+    const auto abandon = [&] {
+      flushing_ = ReplacementBatch();
+      staged.clear();
+      if (hooked && options_.replacingAbandoned) options_.replacingAbandoned();
+    };
+    bool flushed = true;
+    try {
+      flushed = flushing_.Finish([this] { return StopRequested(); });
+    } catch (const Error& e) {
+      failure = e;
+    }
+    cancelled_ = !flushed;
+    if (cancelled_) {
+      abandon();
+      return {};
+    }
+    if (auto changed = Changed(staged, Check::Contents); !changed.empty()) {
+      abandon();
+      return changed;
+    }
+    cancelled_ = StopRequested();
+    if (cancelled_) {
+      abandon();
+      return {};
+    }
+    if (options_.phaseChanged) options_.phaseChanged(RunPhase::Replacing, {});
+    if (auto changed = Changed(staged, Check::Stamps); !changed.empty()) {
+      abandon();
+      return changed;
+    }
     Replace(staged, failure);
   }
   if (failure) throw Error(*failure);
   return {};
 }
 
+bool DataFolderTransaction::StopRequested() const {
+  return options_.cancelRequested && options_.cancelRequested();
+}
+
 // The new files, in the order of the last saves, up to the first that cannot be written; in a
 // dry run only the checks. They are written and their flushes started, all at once, but waited
-// for only in Replace: the disk writes them while the stamps are checked and the hook keeps its
-// backup.
+// for only after the hook: the disk writes them while the stamps are checked and the hook keeps
+// its backup.
 std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransaction::Stage(
     std::optional<Error>& failure) {
   std::vector<std::pair<const Bytes*, const Entry*>> order;
@@ -134,8 +175,16 @@ std::vector<std::unique_ptr<DataFolderTransaction::Staged>> DataFolderTransactio
     try {
       auto file = std::make_unique<Staged>();
       file->shown = Locate(*path);
+      // Entered before the stop is asked, so that a caller can tell a stop the run took at a
+      // change of meeting from one asked for while the files are written.
+      if (options_.phaseChanged) options_.phaseChanged(RunPhase::Saving, file->shown);
+      if (StopRequested()) {
+        cancelled_ = true;
+        staged.clear();
+        break;
+      }
       file->entry = entry;
-      file->target = TargetOfWrite(file->shown);
+      file->target = TargetOfWrite(Trusted(file->shown));
       if (!options_.dryRun) {
         RemoveLeftovers(file->target.path);
         flushing_.Add(file->file, file->target, *entry->contents, file->shown);
@@ -172,45 +221,47 @@ void DataFolderTransaction::CallHook(const std::vector<std::unique_ptr<Staged>>&
   options_.beforeReplacing(changes);
 }
 
-// The wait for every new file, then the renames in order, up to the first file that failed either,
-// then a flush of every folder renamed in. A wait that fails names a file before any that could
-// not be written: the first failure in the order of the saves. The files after it stay under
-// their temporary names, which go with the staged files.
+// The renames in order, up to the first file that failed its flush or its rename, then a flush
+// of every folder renamed in; the waits for the flushes were made before the last checks. The
+// files after a failure stay under their temporary names, which go with the staged files.
 void DataFolderTransaction::Replace(const std::vector<std::unique_ptr<Staged>>& staged,
                                     std::optional<Error>& failure) {
-  try {
-    flushing_.Finish();
-  } catch (const Error& e) {
-    failure = e;
+  std::size_t renamed = 0;
+  for (; renamed < flushing_.Done(); ++renamed) {
+    if (!staged[renamed]->file.ReplaceWithRename()) break;
   }
+  if (renamed < flushing_.Done()) failure = CannotCreateError(staged[renamed]->shown);
   std::map<Bytes, Bytes> folders;  // folder -> the first file replaced in it
-  for (std::size_t i = 0; i < flushing_.Done(); ++i) {
-    const auto& file = staged[i];
-    if (!file->file.ReplaceWithRename()) {
-      failure = CannotCreateError(file->shown);
-      break;
-    }
-    folders.emplace(FolderPart(file->target.path), file->shown);
-  }
+  for (std::size_t i = 0; i < renamed; ++i)
+    folders.emplace(FolderPart(staged[i]->target.path), staged[i]->shown);
   for (const auto& [folder, shown] : folders) {
     if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
   }
 }
 
-// The files read in this run that are no longer as they were read.
+// The files read in this run that are no longer as they were read: by their stamps, or also by
+// their contents, which tell a rewrite in place that kept the size and the time (set back, or
+// within one tick of a coarse clock).
 std::vector<Bytes> DataFolderTransaction::Changed(
-    const std::vector<std::unique_ptr<Staged>>& staged) const {
+    const std::vector<std::unique_ptr<Staged>>& staged, Check check) const {
   std::vector<Bytes> changed;
   for (const auto& file : staged) {
-    if (!file->entry->read) continue;
-    if (file->entry->changedSince) {
-      changed.push_back(file->shown);
-      continue;
+    const Entry& entry = *file->entry;
+    if (!entry.read) continue;
+    bool same = !entry.changedSince;
+    if (same && check == Check::Contents && entry.stamp.type == FileType::Regular) {
+      try {
+        const auto contents = ReadFileIfExists(file->target.path);
+        same = contents && contents->stamp == entry.stamp.stamp &&
+               ContentChecksum(contents->data) == entry.checksum;
+      } catch (const Error&) {
+        same = false;  // no longer a file that can be read: not the one the run read
+      }
+    } else if (same) {
+      const FileStatus now = StatusOf(file->target.path);
+      same = now.type == entry.stamp.type &&
+             (now.type != FileType::Regular || now.stamp == entry.stamp.stamp);
     }
-    const FileStatus now = StatusOf(file->target.path);
-    const FileStatus& then = file->entry->stamp;
-    const bool same =
-        now.type == then.type && (now.type != FileType::Regular || now.stamp == then.stamp);
     if (!same) changed.push_back(file->shown);
   }
   return changed;
@@ -241,6 +292,15 @@ const std::vector<Bytes>& DataFolderTransaction::Entries(const Bytes& folder) {
         folderEntries_.emplace(folder, entries ? std::move(*entries) : std::vector<Bytes>{}).first;
   }
   return listed->second;
+}
+
+// A link in the data folder leads out of it only to a file of the link's own owner: anyone who may
+// write the folder can make a link, and the run (root's perhaps) must not read or write through
+// it what its maker could not.
+const Bytes& DataFolderTransaction::Trusted(const Bytes& located) const {
+  if (const auto link = LinkToAnotherOwner(host_, located))
+    throw Error(msg::Format(msg::ForeignLink(), *link));
+  return located;
 }
 
 Bytes DataFolderTransaction::Locate(const Bytes& path) {
@@ -276,10 +336,13 @@ std::optional<Bytes> DataFolderTransaction::MatchIgnoringCase(const Bytes& folde
   return best;
 }
 
-void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
-                     const std::function<void(CommentStore&)>& run) {
+RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                       const std::function<void(CommentStore&)>& run) {
   DataFolderTransaction transaction(hostFolder, options);
   for (int attempt = 1;; ++attempt) {
+    // Each attempt works anew from the input: a caller that showed the commit's phases shows the
+    // import's again.
+    if (options.phaseChanged) options.phaseChanged(RunPhase::Importing, {});
     std::exception_ptr stopped;
     try {
       run(transaction);
@@ -287,9 +350,10 @@ void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
       stopped = std::current_exception();
     }
     const std::vector<Bytes> changed = transaction.Commit();
+    if (transaction.Cancelled()) return RunEnd::Cancelled;
     if (changed.empty()) {
       if (stopped) std::rethrow_exception(stopped);
-      return;
+      return RunEnd::Finished;
     }
     if (attempt == kRunAttempts) throw Error(msg::Format(msg::ChangedMeanwhile(), changed.front()));
     transaction.Restart();

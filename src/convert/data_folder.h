@@ -44,16 +44,25 @@ struct RunOptions {
   std::chrono::milliseconds lockWait = kLockWait;
   // Called once per commit with every file about to be replaced, after the new files have been
   // written (their flush to the disk under way, so that a backup's own flushes go with it) and
-  // before the renames; a backup can keep the old contents here. Throwing stops the commit with
-  // nothing replaced. Not called in a dry run.
+  // before the last check of the files and the renames; a backup can keep the old contents here.
+  // Throwing stops the commit with nothing replaced. Not called in a dry run.
   std::function<void(const std::vector<ReplacedFile>&)> beforeReplacing;
+  // Called when, after beforeReplacing returned, the commit replaces nothing after all: a file
+  // changed during the backup or the flushes (the run is then done again) or a stop was asked.
+  // What the hook kept is then the backup of no run.
+  std::function<void()> replacingAbandoned;
   // How far the import is, in records of the input: called as it goes, on the run's thread
   // (RunControl, run_control.h).
   std::function<void(std::size_t done, std::size_t total)> progress;
   // Asked at each change of meeting (by the odds converter before each record); true stops the
-  // run there, keeping the meetings saved so far, which are then written as at the end of a run.
+  // run there, keeping the meetings saved so far, which are then written as at the end of a run
+  // unless the commit is stopped too: it asks again before each new file is written, before each
+  // is waited for and once before the renames, and true there stops the commit with nothing
+  // replaced and no temporary file left (DataFolderTransaction::Cancelled). From the first rename
+  // on it is not asked.
   std::function<bool()> cancelRequested;
-  // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h).
+  // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h): the
+  // commit enters Saving for each new file it writes, and Replacing once, before the first rename.
   std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;
 };
 
@@ -61,7 +70,9 @@ struct RunOptions {
 // Commit writes the files. Paths are the program's paths under the host folder; on a file system
 // that tells case apart, each part below the host folder ("MDATA", the file name) is the one on
 // disk that equals it byte for byte, else the one that equals it ignoring ASCII case, else, for a
-// new file, as given.
+// new file, as given. A file reached through a link that leads out of the host folder to what
+// another owner has (LinkToAnotherOwner, file_system.h) is neither read nor written: Load and
+// Commit throw Error (msg::ForeignLink naming the link).
 class DataFolderTransaction final : public CommentStore {
  public:
   // Locks hostFolder for the life of the object, waiting up to options.lockWait; throws Error
@@ -88,21 +99,30 @@ class DataFolderTransaction final : public CommentStore {
   void SaveBytes(const Bytes& path, Bytes contents) override;
 
   // Writes every file saved, each once, with its last contents, in the order of the files' last
-  // saves: first all new files written; then the stamps of the files that were read are checked
-  // again; then the hook; then the new files are waited for until all are on the disk; then the
-  // renames; then each folder is flushed.
+  // saves: first all new files written (their flushes started); then the stamps of the files that
+  // were read are checked; then the hook; then the new files are waited for until all are on the
+  // disk; then each file that was read is read again and its checksum compared, which sees also
+  // a rewrite in place that kept size and time; then its stamp is checked once more and, straight
+  // after, the renames are made, nothing else in between; then each folder is flushed.
   //
-  // When a file read in this run has changed on disk since (size, time or identity), nothing at
-  // all is replaced and the changed files are returned (the caller redoes the run on their new
-  // contents). Otherwise returns nothing after writing. A file that cannot be written throws
-  // CannotCreateError naming it; the files before it in that order are replaced and those after
-  // it are left as they were. Before a file is written, the temporary files of earlier runs for
-  // it are removed (only while the lock is held).
+  // When a file read in this run has changed on disk since (its bytes, size, time or identity),
+  // nothing at all is replaced and the changed files are returned (the caller redoes the run on
+  // their new contents). A stop asked for before the renames (RunOptions::cancelRequested) also
+  // replaces nothing; Cancelled() then says so. Otherwise returns nothing after writing. A file
+  // that cannot be written throws CannotCreateError naming it; the files before it in that order
+  // are replaced and those after it are left as they were. Before a file is written, the
+  // temporary files of earlier runs for it are removed (only while the lock is held).
   //
-  // What is left open: a program that rewrites a file between its last check and its rename (a
-  // few microseconds) still loses that change; only a lock that the other program honoured too
-  // could close that gap, and the data program takes none.
+  // What is left open: a program that writes into a file between its last stamp check and its
+  // rename still loses that write, and so does one that rewrites a file in place between the
+  // checksum and the last stamp check keeping its size and its time (within one tick of the
+  // clock). The first gap is the time the stamps of the files after it take and the renames up to
+  // its own: measured with the bench data (horse data, ext4, Release), at most 0.2 ms at 10^4
+  // records (18 files) and 1.8 ms at 10^5 (132 files), the last file's being the longest. Only a
+  // lock that the other program honoured too could close it, and the data program takes none.
   std::vector<Bytes> Commit();
+  // The last Commit replaced nothing because a stop was asked.
+  bool Cancelled() const { return cancelled_; }
 
   // Forgets every file read and saved, keeping the lock, for a run to start again.
   void Restart();
@@ -125,11 +145,14 @@ class DataFolderTransaction final : public CommentStore {
 
   std::optional<Bytes> Read(const Bytes& path);
   Bytes Locate(const Bytes& path);
+  const Bytes& Trusted(const Bytes& located) const;
   std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
   const std::vector<Bytes>& Entries(const Bytes& folder);
   void RemoveLeftovers(const Bytes& target);
   std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
-  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged) const;
+  enum class Check { Stamps, Contents };
+  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged, Check check) const;
+  bool StopRequested() const;
   void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
   void Replace(const std::vector<std::unique_ptr<Staged>>& staged, std::optional<Error>& failure);
 
@@ -142,6 +165,7 @@ class DataFolderTransaction final : public CommentStore {
   std::map<Bytes, std::vector<Bytes>> folderEntries_;
   std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
   long saves_ = 0;
+  bool cancelled_ = false;
   ReplacementBatch flushing_;  // the new files of a commit: written by Stage, waited for by Replace
 };
 
@@ -152,9 +176,12 @@ inline constexpr int kRunAttempts = 3;
 // One run into the data folder: run (an importer or the odds converter) works on a
 // DataFolderTransaction, which is then committed, also when run stopped with an Error, which is
 // then thrown again. When a comment file read by the run has been changed by another program, the
-// run is done again from the start on the files as they are now, up to kRunAttempts times in all;
-// then it stops with msg::ChangedMeanwhile naming the file, with nothing written.
-void RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
-                     const std::function<void(CommentStore&)>& run);
+// run is done again from the start on the files as they are now, up to kRunAttempts times in all
+// (each attempt enters RunPhase::Importing first); then it stops with msg::ChangedMeanwhile naming
+// the file, with nothing written. Returns RunEnd::Cancelled when the commit was stopped on request
+// with nothing replaced (an Error of the run is then dropped: nothing was written for it), else
+// RunEnd::Finished.
+RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,
+                       const std::function<void(CommentStore&)>& run);
 
 }  // namespace orvane

@@ -612,8 +612,8 @@ Bytes ImportLabel(const HistoryEntry& entry) {
   return entry.source.empty() ? entry.name : entry.source + " (" + entry.name + ")";
 }
 
-void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                   const std::vector<ReplacedFile>& files) {
+Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
+                    const std::vector<ReplacedFile>& files) {
   FolderHandle host;
   if (host.Open(hostFolder) != HandleStatus::Opened)
     throw CannotCreateError(HistoryPath(hostFolder));
@@ -646,6 +646,16 @@ void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     Prune(hostFolder, host, history);
     RemoveTemporary(history);
   } catch (const Error&) {
+  }
+  return folder.name;
+}
+
+void ForgetKept(const Bytes& hostFolder, const Bytes& name) {
+  FolderHandle host;
+  if (host.Open(hostFolder) != HandleStatus::Opened) return;
+  if (auto history = OpenHistory(host, false)) {
+    RemoveTree(*history, name);
+    history->Sync();
   }
 }
 

@@ -90,9 +90,15 @@ Bytes ImportLabel(const HistoryEntry& entry);
 // rename of the import leaves it to the history alone); one with more names, which another name
 // could still change, is copied. Throws Error (CannotCreateError naming the file or folder of the
 // history that could not be made; a path with a line break or tab cannot be kept); the import
-// must then replace nothing.
-void KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                   const std::vector<ReplacedFile>& files);
+// must then replace nothing. Returns the name of the import's folder, for ForgetKept.
+Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
+                    const std::vector<ReplacedFile>& files);
+
+// Removes the import just kept as name by KeepInHistory, when the run then replaced nothing after
+// all (RunOptions::replacingAbandoned): a backup of files that were never replaced would only
+// stand in front of the imports before it. Under the data folder's lock, as KeepInHistory; the
+// import's folder is reached through the history folder without following links.
+void ForgetKept(const Bytes& hostFolder, const Bytes& name);
 
 // The imports of the history, the newest first, damaged ones with their damage. Nothing when
 // there is no history folder; throws Error when the data folder is missing (msg::NoDataFolder)

@@ -186,7 +186,9 @@ bool IsLzhArchive(const Bytes& path) {
   return BeginsWithMemberHeader(file);
 }
 
-std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName) {
+std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName,
+                                    bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   ReadOnlyFile file;
   file.Open(archivePath);
   // liblhasa would also search the first 64 KiB for a header; an archive here starts with one.
@@ -201,6 +203,7 @@ std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& membe
   while (LHAFileHeader* header = lha_reader_next_file(reader.get())) {
     if (IsRegularFile(reader.get(), *header) &&
         SameNameIgnoringCase(NamePart(StoredName(*header)), memberName)) {
+      if (tooLarge) *tooLarge = header->length > kMaxMemberSize;
       return DecodeMember(file, stream.position, *header);
     }
   }

@@ -20,7 +20,10 @@ bool IsLzhArchive(const Bytes& path);
 // part, equals memberName regardless of the case of its single-byte letters. Nothing when the
 // archive cannot be read, holds no such member, or that member's data is damaged or truncated
 // (byte count or CRC wrong), uses a method that cannot be decoded, or is larger than
-// kMaxMemberSize. Stored names are only compared, never used as paths.
-std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName);
+// kMaxMemberSize. Stored names are only compared, never used as paths. When tooLarge is given, it
+// is set to whether the member was found but its header claims more than kMaxMemberSize, so that
+// a caller can say so rather than that the archive cannot be opened.
+std::optional<Bytes> ExtractArchive(const Bytes& archivePath, const Bytes& memberName,
+                                    bool* tooLarge = nullptr);
 
 }  // namespace orvane

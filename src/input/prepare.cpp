@@ -28,11 +28,18 @@ bool HasTextExtension(const Bytes& path) {
 
 Lines TextLines(const Bytes& chosenFile, const Bytes& textFile) {
   if (IsLzhArchive(chosenFile)) {
-    const auto member = ExtractArchive(chosenFile, NamePart(textFile));
+    bool tooLarge = false;
+    const auto member = ExtractArchive(chosenFile, NamePart(textFile), &tooLarge);
+    if (tooLarge) throw MemberTooLargeError(chosenFile, NamePart(textFile));
     if (!member) throw CannotOpenError(textFile);
     return SplitLines(*member);
   }
   const Bytes& source = HasTextExtension(chosenFile) ? chosenFile : textFile;
+  // The size is said as such: that the file cannot be opened would send the user looking for
+  // another fault.
+  if (const FileStatus status = StatusOf(source);
+      status.type == FileType::Regular && status.stamp.size > kMaxFileSize)
+    throw TooLargeError(textFile);
   try {
     return ReadLines(source);
   } catch (const Error&) {

@@ -20,6 +20,16 @@ Error NotRegularFileError(std::string_view path) {
 }
 
 Error TooLargeError(std::string_view path) { return Error(msg::Format(msg::TooLarge(), path)); }
+
+Error MemberTooLargeError(std::string_view archive, std::string_view member) {
+  // Each name goes into its own place: a "%s" in the archive's name is not the member's place.
+  const Bytes& text = msg::MemberTooLarge();
+  const std::size_t second = text.find("%s", text.find("%s") + 2);
+  return Error(msg::Format(text.substr(0, second), archive) +
+               msg::Format(text.substr(second), member));
+}
+
+Error DiskFullError(std::string_view path) { return Error(msg::Format(msg::DiskFull(), path)); }
 Error ListIndexError(long index) {
   return Error(msg::Format(msg::ListIndexOutOfBounds(), std::to_string(index)));
 }

@@ -29,5 +29,8 @@ Error ListIndexError(long index);  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範�
 // The program's own file errors, in the same style.
 Error NotRegularFileError(std::string_view path);  // a FIFO, device or socket at path
 Error TooLargeError(std::string_view path);        // a file larger than kMaxFileSize (lines.h)
+// A member of an LZH archive larger than the archive reader takes (kMaxMemberSize, archive.h).
+Error MemberTooLargeError(std::string_view archive, std::string_view member);
+Error DiskFullError(std::string_view path);  // a file that cannot be written: no room on the disk
 
 }  // namespace orvane

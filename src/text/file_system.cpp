@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "text/cp932.h"
@@ -21,12 +22,60 @@ bool IsRandomPart(std::string_view part) {
   return true;
 }
 
+// Six random letters or digits for a temporary file's name. Only another name is needed when one
+// is taken, not a secret: the file is made with an exclusive create either way.
+Bytes RandomPart() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{(std::uint64_t{std::random_device{}()} << 32) ^
+                                         std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  Bytes part(kTempRandomBytes, ' ');
+  for (char& c : part) c = kAlphabet[pick(generator)];
+  return part;
+}
+
 }  // namespace
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
+  Discard();
+  target_ = target;
+  renamed_ = false;
+  lateError_ = false;
+  diskFull_ = false;
+  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const Bytes temp = prefix + RandomPart() + Bytes(kTempSuffix);
+    bool taken = false;
+    const bool made = MakeNew(temp, existing, taken);
+    // Made, even where what it takes over failed: then it is this run's to remove.
+    if (handle_ != -1) tempPath_ = temp;
+    if (made || !taken) return made;
+  }
+  return false;
+}
+
+bool ReplacementFile::ReplaceWithRename() {
+  if (!RenameOverTarget()) return false;
+  renamed_ = true;
+  return true;
+}
+
+void ReplacementFile::Discard() {
+  if (handle_ != -1) CloseHandle();
+  if (!tempPath_.empty() && !renamed_) RemoveFile(tempPath_);
+  tempPath_.clear();
+}
 
 // The folder and full-path calls are the same on every system through the standard library.
 bool MakeFolder(const Bytes& path) {
   std::error_code error;
-  return std::filesystem::create_directory(PathFromBytes(path), error) && !error;
+  if (!std::filesystem::create_directory(PathFromBytes(path), error) || error) return false;
+  if (AdoptFolderOwner(path)) return true;
+  RemoveFolder(path);
+  return false;
 }
 
 bool RemoveFolder(const Bytes& path) {

@@ -53,6 +53,21 @@ FileStatus StatusOf(const Bytes& path);
 // need not exist. Windows: NTFS symbolic links likewise; other reparse points count as no link.
 std::optional<Bytes> FinalPath(const Bytes& path);
 
+// The first symbolic link on the way from base (a folder, itself not looked at) to path, path's
+// own name included, that leads out of base to something whose owner is not the link's: for a
+// target that does not exist, the folder it would be made in. A link that one user put in a
+// folder shared with others must not lead another user's run (root's above all) to read or write
+// a file outside that the link's owner could not (the rule the kernel applies to links in sticky
+// folders). Nothing when there is none or path is not below base. Windows: nothing (making a
+// link there takes a privilege of its own).
+std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path);
+
+// When the process runs as root, gives what is at path (a file or folder it has just made) the
+// owner and group of the folder it is in, unless that folder is root's: a run by root in a user's
+// data folder leaves nothing there that the user cannot replace or remove afterwards. True when
+// done or when there is nothing to do. Windows: nothing to do.
+bool AdoptFolderOwner(const Bytes& path);
+
 // The names in a folder (no "." or ".."), in no particular order; names without a CP932 form are
 // left out, as the program could not name them anyway. Nothing when the folder cannot be read.
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder);
@@ -63,12 +78,15 @@ bool RemoveFile(const Bytes& path);
 // Gives the regular file at existing a second name, link, on the same file (a hard link): both
 // names then share one content, and replacing either by a rename leaves the other as it was.
 // False when it cannot be made: link already there, another volume, or a file system without
-// hard links (FAT) or that refuses them; the caller then copies instead. POSIX: link();
+// hard links (FAT) or that refuses them; the caller then copies instead. Also false for a file
+// that has a name besides existing already: a program may write into it in place through that
+// name after existing has been replaced, which would change link too. POSIX: link();
 // Windows: CreateHardLinkW.
 bool LinkFile(const Bytes& existing, const Bytes& link);
 
-// Makes a folder (not the folders on the way to it). False when it could not be made or something
-// is already there. The data folders are never made; the program's own history folder is.
+// Makes a folder (not the folders on the way to it), which takes the owner of the folder it is in
+// as AdoptFolderOwner says. False when it could not be made or something is already there. The
+// data folders are never made; the program's own history folder is.
 bool MakeFolder(const Bytes& path);
 
 // Removes an empty folder. False when it could not be removed or was not there.
@@ -122,13 +140,19 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file for target, empty, open only to this process. When existing is a
-  // regular file, the new one gets its permission bits and, where the process may give files away
-  // (POSIX: running as root), its owner and group, so that replacing changes none of them; a
-  // failure of either then fails Create. (POSIX, not root: the group where the process belongs
-  // to it, else its own.) Otherwise it gets the system's default for a new file
-  // (POSIX: 0666 less the umask). Windows: the new file takes the folder's inherited security, and
-  // the read-only attribute is never set (a read-only target is refused before this).
+  // Creates the temporary file for target, empty, open only to this process, under a new random
+  // name (a name already taken is never opened: POSIX O_CREAT | O_EXCL, with O_NOFOLLOW and
+  // O_CLOEXEC, Windows CREATE_NEW; its descriptor or handle is never inherited by a program the
+  // process starts). When existing is a regular file, the new one gets its permission bits and,
+  // where the process may give files away (POSIX: running as root), its owner and group, and
+  // (POSIX) its extended attributes, ACLs included, so that replacing changes none of them; a
+  // failure of any then fails Create. (POSIX, not root: the group where the process belongs to
+  // it, else its own. An attribute of security.* that the kernel refuses to set, a security
+  // module's label or file capabilities, is left out.) Otherwise it gets the system's default for
+  // a new file (POSIX: 0666 less the umask, which the kernel applies; the process's umask is never
+  // changed; as root, the owner and group of its folder as AdoptFolderOwner says). Windows: the
+  // new file has the folder's inherited security until ReplaceWithRename gives it the target's,
+  // and the read-only attribute is never set (a read-only target is refused before this).
   bool Create(const Bytes& target, const FileStatus& existing);
   bool Write(std::string_view data);
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is
@@ -145,8 +169,9 @@ class ReplacementFile {
   bool Flush();
   // Closes the file; a close that reports a late write error fails.
   bool Close();
-  // Renames the closed file over the target in one step (POSIX: rename; Windows: MoveFileExW with
-  // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Either the old target or the new file
+  // Renames the closed file over the target in one step (POSIX: rename; Windows: ReplaceFileW
+  // where the target exists, which gives the new file the target's attributes, security and
+  // streams, else MoveFileExW with MOVEFILE_WRITE_THROUGH). Either the old target or the new file
   // is then at the target's name, never neither nor a mixture.
   bool ReplaceWithRename();
   // Removes the file, open or closed, unless it has been renamed.
@@ -154,14 +179,25 @@ class ReplacementFile {
 
   const Bytes& Target() const { return target_; }
   const Bytes& TempPath() const { return tempPath_; }
+  // A call since Create failed for want of room (POSIX: ENOSPC or EDQUOT; Windows:
+  // ERROR_DISK_FULL or ERROR_HANDLE_DISK_FULL), so that the message can say the disk is full.
+  bool DiskFull() const { return diskFull_; }
 
  private:
+  // What differs between the systems; the names, the attempts and the bookkeeping of the renamed
+  // and discarded files are shared (file_system.cpp). MakeNew makes the file at path, new, and on
+  // success leaves it open in handle_; false, with taken set, when a file is already there.
+  bool MakeNew(const Bytes& path, const FileStatus& existing, bool& taken);
+  bool RenameOverTarget() const;
+  void CloseHandle();
+
   Bytes target_;
   Bytes tempPath_;
   std::intptr_t handle_ = -1;
   bool renamed_ = false;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
+  bool diskFull_ = false;
 };
 
 enum class LockStatus { Taken, Busy, Missing, Failed };

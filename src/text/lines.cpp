@@ -176,6 +176,15 @@ WriteTarget TargetOfWrite(const Bytes& path) {
   return target;
 }
 
+namespace {
+
+// The disk that is full is said as such; any other failure is the file that cannot be created.
+Error WriteError(const ReplacementFile& file, const Bytes& shownPath) {
+  return file.DiskFull() ? DiskFullError(shownPath) : CannotCreateError(shownPath);
+}
+
+}  // namespace
+
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath) {
   ReplacementBatch batch;
@@ -187,7 +196,7 @@ void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std
                            const Bytes& shownPath) {
   if (!file.Create(target.path, target.existing) || !file.Write(data)) {
     file.Discard();
-    throw CannotCreateError(shownPath);
+    throw WriteError(file, shownPath);
   }
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
@@ -197,14 +206,16 @@ void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std
 // wait takes what the disk needs for all of them and the later ones find their files written.
 // Waiting from several threads measured slower here (1.8 s against 1.6 s for an import of 10^6
 // records, with more processor time, spent in the file system's locks).
-void ReplacementBatch::Finish() {
+bool ReplacementBatch::Finish(const std::function<bool()>& stopRequested) {
   for (; done_ < waiting_.size(); ++done_) {
+    if (stopRequested && stopRequested()) return false;
     ReplacementFile& file = *waiting_[done_].file;
     if (!file.Flush() || !file.Close()) {
       file.Discard();
-      throw CannotCreateError(waiting_[done_].shownPath);
+      throw WriteError(file, waiting_[done_].shownPath);
     }
   }
+  return true;
 }
 
 void WriteFileBytes(const Bytes& path, std::string_view data) {

@@ -1,5 +1,6 @@
 #pragma once
 // Files as lists of lines, read whole and written whole.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,8 @@ struct WriteTarget {
 WriteTarget TargetOfWrite(const Bytes& path);
 
 // Writes data to a new temporary file for target, flushed and closed, ready for its rename.
-// Throws CannotCreateError(shownPath) on any failure; the temporary file is then gone.
+// Throws CannotCreateError(shownPath) on any failure, DiskFullError(shownPath) when it is for want
+// of room on the disk; the temporary file is then gone.
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath);
 
@@ -81,12 +83,16 @@ class ReplacementBatch {
  public:
   // Writes data to a new temporary file for target, as StageReplacement, but the file may still be
   // on its way to the disk when this returns; file must stay in place until Finish. Throws
-  // CannotCreateError(shownPath) when it cannot be written; its temporary file is then gone.
+  // CannotCreateError(shownPath) (DiskFullError when the disk is full) when it cannot be written;
+  // its temporary file is then gone.
   void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
            const Bytes& shownPath);
-  // Waits for every file added and closes it, in order. Throws CannotCreateError naming
+  // Waits for every file added and closes it, in order. Throws CannotCreateError (DiskFullError)
+  // naming
   // the first in order that failed (its temporary file is then gone); Done counts those before it.
-  void Finish();
+  // When stopRequested is given, it is asked before each file, and true there returns false at
+  // once, with the files from that one on not waited for.
+  bool Finish(const std::function<bool()>& stopRequested = {});
   // How many of the files, the first in the order added, are on the disk and closed, ready for
   // their renames: all after a Finish that returned, else those before the one that failed.
   std::size_t Done() const { return done_; }
@@ -100,10 +106,10 @@ class ReplacementBatch {
   std::size_t done_ = 0;
 };
 
-// Replaces the file at path with the given bytes, as above. Throws CannotCreateError(path) on any
-// failure: before the rename, the temporary file is then removed and the target left as it was;
-// when only the folder's flush after the rename fails, the target already holds the new bytes,
-// but a crash may yet give back the old file.
+// Replaces the file at path with the given bytes, as above. Throws CannotCreateError(path)
+// (DiskFullError(path) when the disk is full) on any failure: before the rename, the temporary
+// file is then removed and the target left as it was; when only the folder's flush after the
+// rename fails, the target already holds the new bytes, but a crash may yet give back the old file.
 void WriteFileBytes(const Bytes& path, std::string_view data);
 
 // WriteFileBytes of JoinLines(lines).

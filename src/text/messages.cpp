@@ -31,6 +31,9 @@ ORVANE_MESSAGE(ListIndexOutOfBounds, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲
 
 ORVANE_MESSAGE(NotRegularFile, "ﾌｧｲﾙ %s は通常のﾌｧｲﾙではないので開けません")
 ORVANE_MESSAGE(TooLarge, "ﾌｧｲﾙ %s は 1GB を超えているので開けません")
+ORVANE_MESSAGE(MemberTooLarge, "書庫 %s の中のﾌｧｲﾙ %s は 256MB を超えているので開けません")
+ORVANE_MESSAGE(ForeignLink, "ﾘﾝｸ %s は持ち主の違うﾃﾞｰﾀﾌｫﾙﾀﾞの外のﾌｧｲﾙを指しているので使えません")
+ORVANE_MESSAGE(DiskFull, "ﾃﾞｨｽｸに空きがないので ﾌｧｲﾙ %s を作成できません")
 ORVANE_MESSAGE(OutOfMemory, "メモリが足りないため、処理を中止しました。")
 ORVANE_MESSAGE(FolderBusy,
                "データフォルダ %s は別の取り込みが使用中です。\n"
@@ -55,6 +58,7 @@ ORVANE_MESSAGE(VersionMismatch,
 
 ORVANE_MESSAGE(Completed, "処理が終わりました。")
 ORVANE_MESSAGE(Cancelled, "処理を中止しました。中止するまでに保存した内容はそのまま残っています。")
+ORVANE_MESSAGE(CancelledNothingWritten, "処理を中止しました。ファイルは何も変更していません。")
 ORVANE_MESSAGE(NotRunAfterCancel, "中止したため処理していません。")
 ORVANE_MESSAGE(Running, "%s を処理しています...")
 ORVANE_MESSAGE(CancelButton, "キャンセル")

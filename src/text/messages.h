@@ -24,6 +24,9 @@ const Bytes& ListIndexOutOfBounds();  // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが�
 // Files and memory ("%s": the path).
 const Bytes& NotRegularFile();    // a FIFO, device or socket where a file is read
 const Bytes& TooLarge();          // a file above the size limit
+const Bytes& MemberTooLarge();    // an archive's member above its limit (the archive, the member)
+const Bytes& DiskFull();          // a file that cannot be written for want of room on the disk
+const Bytes& ForeignLink();       // a link out of the data folder to another owner's file
 const Bytes& OutOfMemory();       // the memory ran out during a command
 const Bytes& FolderBusy();        // another run holds the data folder ("%s": the folder)
 const Bytes& ChangedMeanwhile();  // a comment file that another program keeps changing
@@ -46,6 +49,8 @@ const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
+// A run stopped on request before any file was replaced: nothing was written.
+const Bytes& CancelledNothingWritten();
 
 // Taking an import back (the window's 元に戻す, orvane-cli undo).
 const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "convert/comment_file.h"
 #include "convert/history.h"
@@ -98,6 +99,93 @@ TEST(RunCommandTest, ARunThatChangesNothingReplacesNothingAndKeepsNoHistoryEntry
   EXPECT_FALSE(RunCommand(InputKind::Horse, input, settings).unchanged);
   EXPECT_EQ(ReadHistory(settings.hostFolder).size(), 2u);
   EXPECT_EQ(ReadFileBytes(md).substr(0, 20), "05993112010IDM:22222");
+}
+
+// Another program's write that lands after the history kept the file and before the renames is
+// kept: the run is done again over it, and the history holds only the run that was committed,
+// whose backup is what the file held before it (the write included), so that undo gives it back.
+TEST(RunCommandTest, AWriteAfterTheBackupIsKeptAndOnlyTheCommittedRunIsInTheHistory) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  const Bytes old =
+      "0599311202"
+      "0"
+      "old\r\n";
+  const Bytes written = old +
+                        "0599311203"
+                        "0"
+                        "written meanwhile\r\n";
+  WriteFileBytes(md, old);
+  WriteLines(settings.hostFolder + "KYA99312.txt", {"0599311201" + Bytes(600, '1')});
+
+  int hooks = 0;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+    if (++hooks == 1) WriteFileBytes(md, written);
+  };
+  const CommandResult result =
+      RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings, options);
+
+  EXPECT_EQ(result.outcome, CommandOutcome::Completed);
+  EXPECT_EQ(hooks, 2);
+  const Bytes after = ReadFileBytes(md);
+  EXPECT_NE(after.find("05993112010IDM:11111"), Bytes::npos);
+  EXPECT_NE(after.find("written meanwhile"), Bytes::npos);
+  EXPECT_EQ(ReadHistory(settings.hostFolder).size(), 1u);
+  EXPECT_EQ(UndoLastImport(settings.hostFolder, false).outcome, UndoReport::Outcome::Restored);
+  EXPECT_EQ(ReadFileBytes(md), written);
+}
+
+// A stop asked for while the commit writes replaces nothing and keeps nothing in the history.
+TEST(RunCommandTest, AStopDuringTheCommitWritesNothingAndKeepsNoHistory) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  WriteLines(settings.hostFolder + "KYA99312.txt", {"0599311201" + Bytes(600, '1')});
+  bool stop = false;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>&) { stop = true; };
+  options.cancelRequested = [&] { return stop; };
+  const CommandResult result =
+      RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings, options);
+  EXPECT_EQ(result.outcome, CommandOutcome::Cancelled);
+  EXPECT_EQ(result.message, msg::CancelledNothingWritten());
+  EXPECT_TRUE(result.changes.empty());
+  EXPECT_TRUE(fs::is_empty(dir.path() / "MDATA"));
+  EXPECT_TRUE(ReadHistory(settings.hostFolder).empty());
+}
+
+// A file with a second name elsewhere is copied into the backup rather than linked: a program that
+// then writes into it in place through that other name (which keeps the old contents, as after a
+// copy made with links) leaves the backup as it was, and undo gives back what the import replaced.
+TEST(RunCommandTest, AFileWithASecondNameIsCopiedIntoTheBackup) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  const Bytes old =
+      "0599311202"
+      "0"
+      "old\r\n";
+  WriteFileBytes(md, old);
+  const fs::path otherName = dir.path() / "other name";
+  std::error_code error;
+  fs::create_hard_link(PathFromBytes(md), otherName, error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  WriteLines(settings.hostFolder + "KYA99312.txt", {"0599311201" + Bytes(600, '1')});
+  ASSERT_EQ(RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings).outcome,
+            CommandOutcome::Completed);
+  {
+    std::fstream inPlace(otherName, std::ios::in | std::ios::out | std::ios::binary);
+    inPlace.write("X", 1);
+  }
+  EXPECT_EQ(UndoLastImport(settings.hostFolder, false).outcome, UndoReport::Outcome::Restored);
+  EXPECT_EQ(ReadFileBytes(md), old);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "convert/changes.h"
 #include "convert/comment_file.h"
@@ -366,6 +367,177 @@ TEST_F(DataFolder, ANoteWrittenDuringTheRunIsKept) {
   }
 }
 
+// A write of another program that lands after the first checks, while the backup is made or the
+// new files are flushed (here: in the hook, which runs between them), is found by the last check
+// just before the renames: nothing is replaced, the backup is let go, and the run done again keeps
+// the write. A rewrite in place with the same size and time, which the stamp cannot tell, is found
+// by the checksum.
+TEST_F(DataFolder, AWriteBetweenTheBackupAndTheRenamesIsKept) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "b1")};
+  const fs::path md = Path(kP, "059931");
+  const std::string mdName = "MDATA/" + test::SnapshotName(md.filename());
+  const auto before = Files();
+  // Where the write lands: in the hook (between the backup and the flushes), or as the renames
+  // begin, after the contents were checked, where only the stamps are checked again.
+  enum class At { Hook, Replacing };
+  const auto sameSize = [](const std::string& old) { return "0599311288" + old.substr(10); };
+  const struct {
+    const char* name;
+    At at;
+    std::function<std::string(const std::string&)> write;
+    bool sameTime;
+  } cases[] = {
+      {"appended", At::Hook,
+       [](const std::string& old) { return old + std::string(NoteWriter::kNote); }, false},
+      {"same size and time", At::Hook, sameSize, true},
+      {"same size as the renames begin", At::Replacing, sameSize, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto written = before;
+    written.at(mdName) = c.write(before.at(mdName));
+    Restore(written);
+    const auto expected = SaveBySave(records);
+    Restore(before);
+
+    int hooks = 0;
+    int abandoned = 0;
+    bool done = false;
+    const auto writeOnce = [&] {
+      if (std::exchange(done, true)) return;
+      const auto time = fs::last_write_time(md);
+      WriteAll(md, written.at(mdName));
+      fs::last_write_time(md, c.sameTime ? time : time + std::chrono::seconds(10));
+    };
+    RunOptions options;
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+      ++hooks;
+      if (c.at == At::Hook) writeOnce();
+    };
+    int imports = 0;
+    options.phaseChanged = [&](RunPhase phase, const Bytes&) {
+      if (phase == RunPhase::Replacing && c.at == At::Replacing) writeOnce();
+      if (phase == RunPhase::Importing) ++imports;
+    };
+    options.replacingAbandoned = [&] { ++abandoned; };
+    EXPECT_EQ(Import(records, options), std::nullopt);
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(imports, 2);  // the run done again shows its import phase again
+    EXPECT_EQ(abandoned, 1);
+    Restore(before);
+  }
+}
+
+// A stop asked for while the commit writes the new files, waits for them, or just before the
+// renames replaces nothing and leaves no temporary file; once the renames have begun it is no
+// longer asked and the run ends with every file written. The run asks it nowhere else here (one
+// meeting per kind of file, no change of meeting to stop at before the commit).
+TEST_F(DataFolder, AStopBeforeTheRenamesReplacesNothing) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0599311202", "a2")};
+  const auto before = Files();
+  const auto expected = SaveBySave(records);
+  constexpr int kFiles = 2;  // MD and MS of 059931
+  enum class From { Saving, SecondSaving, Hook, LastFlush, Renames, Replacing };
+  const struct {
+    const char* name;
+    From from;
+  } cases[] = {
+      {"writing the first file", From::Saving},    {"writing a later file", From::SecondSaving},
+      {"waiting for the first flush", From::Hook}, {"waiting for the last flush", From::LastFlush},
+      {"just before the renames", From::Renames},  {"after the renames began", From::Replacing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int savings = 0;
+    bool replacing = false;
+    bool hooked = false;
+    int askedSinceHook = 0;
+    int abandoned = 0;
+    RunOptions options;
+    options.phaseChanged = [&](RunPhase phase, const Bytes&) {
+      if (phase == RunPhase::Saving) ++savings;
+      if (phase == RunPhase::Replacing) replacing = true;
+    };
+    options.beforeReplacing = [&](const std::vector<ReplacedFile>&) { hooked = true; };
+    options.replacingAbandoned = [&] { ++abandoned; };
+    bool askedWhileReplacing = false;
+    options.cancelRequested = [&] {
+      askedWhileReplacing = askedWhileReplacing || replacing;
+      if (hooked) ++askedSinceHook;
+      switch (c.from) {
+        case From::Saving: return savings >= 1;
+        case From::SecondSaving: return savings >= 2;
+        case From::Hook: return hooked;
+        case From::LastFlush: return askedSinceHook >= kFiles;
+        case From::Renames: return askedSinceHook > kFiles;
+        case From::Replacing: return replacing;
+      }
+      return false;
+    };
+    RunEnd end = RunEnd::Finished;
+    try {
+      end = RunInDataFolder(host_, options, [&](CommentStore& store) {
+        ImportComments(records, settings_, kItemZero, store);
+      });
+    } catch (const Error& e) {
+      ADD_FAILURE() << e.Utf8();
+    }
+    EXPECT_FALSE(askedWhileReplacing);
+    if (c.from == From::Replacing) {
+      EXPECT_EQ(end, RunEnd::Finished);
+      EXPECT_EQ(Files(), expected);
+    } else {
+      EXPECT_EQ(end, RunEnd::Cancelled);
+      EXPECT_EQ(Files(), before);  // no temporary file either
+      EXPECT_FALSE(replacing);
+      EXPECT_EQ(abandoned, hooked ? 1 : 0);
+    }
+    Restore(before);
+  }
+}
+
+// A run that stops on an error in a record is committed too, with the saves before the error; a
+// file rewritten in place during it, with the same size and time, is found by its checksum as in
+// a finished run, and the run is done again over it rather than overwriting it.
+TEST_F(DataFolder, ARunStoppedByAnErrorDoesNotOverwriteAFileRewrittenWithTheSameStamp) {
+  const Lines records = {Rec("0599311201", "a1"), Rec("0699311201", "!!!")};
+  const fs::path md = Path(kP, "059931");
+  const std::string mdName = "MDATA/" + test::SnapshotName(md.filename());
+  const auto before = Files();
+  auto rewritten = before;
+  rewritten.at(mdName).replace(0, 10, "0599311288");
+  Restore(rewritten);
+  const auto expected = SaveBySave(records);
+  Restore(before);
+
+  // Rewrites the file in place once, as the run saves it, keeping its size and time.
+  class InPlace final : public test::ForwardingStore {
+   public:
+    InPlace(CommentStore& store, const fs::path& file, std::string data)
+        : ForwardingStore(store), file_(file), data_(std::move(data)) {}
+    void SaveBytes(const Bytes& path, Bytes contents) override {
+      if (!data_.empty()) {
+        const auto time = fs::last_write_time(file_);
+        WriteAll(file_, std::exchange(data_, {}));
+        fs::last_write_time(file_, time);
+      }
+      ForwardingStore::SaveBytes(path, std::move(contents));
+    }
+
+   private:
+    fs::path file_;
+    std::string data_;
+  };
+  std::optional<InPlace> writer;
+  const std::string data = rewritten.at(mdName);
+  const auto error = Import(records, {}, [&](CommentStore& store) -> CommentStore& {
+    return writer ? *writer : writer.emplace(store, md, data);
+  });
+  EXPECT_NE(error, std::nullopt);
+  EXPECT_EQ(Files(), expected);
+}
+
 TEST_F(DataFolder, ASecondRunWaitsForTheLockThenStopsWritingNothing) {
   FolderLock other;
   ASSERT_EQ(other.Take(host_, std::chrono::milliseconds(0)), LockStatus::Taken);
@@ -469,6 +641,26 @@ TEST_F(DataFolder, NamesInAnotherCaseAreFoundAndKept) {
   EXPECT_EQ(Files().at("mdata/" + lower), files.at("mdata/" + lower));
 }
 
+// Of two names that equal the file's but for case, the first in byte order is the file, and the
+// other is left alone.
+TEST_F(DataFolder, OfTwoNamesInAnotherCaseTheFirstInByteOrderIsTaken) {
+  const fs::path mdata = dir_.path() / "MDATA";
+  const std::string name = test::SnapshotName(Path(kP, "059931").filename());
+  const std::string first = "Md" + name.substr(2, 6) + ".DAT";  // 'M' 'd' before 'm' 'd'
+  const std::string second = "md" + name.substr(2, 6) + ".dat";
+  fs::rename(mdata / PathFromUtf8(name), mdata / PathFromUtf8(second));
+  if (fs::exists(mdata / PathFromUtf8(name))) GTEST_SKIP() << kIgnoresCase;
+  WriteAll(mdata / PathFromUtf8(first),
+           "0599311277"
+           "0"
+           "first in byte order\r\n");
+  const std::string untouched = ReadAll(mdata / PathFromUtf8(second));
+  EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
+  EXPECT_NE(ReadAll(mdata / PathFromUtf8(first)).find("P:a1"), std::string::npos);
+  EXPECT_EQ(ReadAll(mdata / PathFromUtf8(second)), untouched);
+  EXPECT_FALSE(fs::exists(mdata / PathFromUtf8(name)));
+}
+
 TEST_F(DataFolder, AnOddsFileInAnotherCaseIsFoundToo) {
   fs::create_directory(dir_.path() / "hdata");
   if (fs::exists(dir_.path() / "HDATA")) GTEST_SKIP() << kIgnoresCase;
@@ -501,7 +693,8 @@ TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
   const fs::path mdata = dir_.path() / "MDATA";
   for (const std::string& name :
        {"~orvane-" + md + "-s8xOhb.tmp", md + ".orvane-s8xOhb", "~orvane-" + other + "-s8xOhb.tmp",
-        "~orvane-" + md + "-s8xOh.tmp", md + ".orvane-s8xOhb.bak", md + ".bak"}) {
+        "~orvane-" + md + "-s8xOh.tmp", "~orvane-" + md + "xs8xOhb.tmp", md + ".orvane-s8xOhb.bak",
+        md + ".bak"}) {
     WriteAll(mdata / PathFromUtf8(name), "x");
   }
   EXPECT_EQ(Import({Rec("0599311201", "a1")}), std::nullopt);
@@ -511,7 +704,7 @@ TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
     if (name.find(".DAT") != name.size() - 4) left.push_back(name);
   }
   std::vector<std::string> kept = {md + ".bak", md + ".orvane-s8xOhb.bak",
-                                   "~orvane-" + md + "-s8xOh.tmp",
+                                   "~orvane-" + md + "-s8xOh.tmp", "~orvane-" + md + "xs8xOhb.tmp",
                                    "~orvane-" + other + "-s8xOhb.tmp"};
   std::sort(left.begin(), left.end());
   std::sort(kept.begin(), kept.end());

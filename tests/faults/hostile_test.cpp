@@ -192,9 +192,67 @@ TEST_F(Hostile, ALineAppendedDuringAnImportSurvives) {
   }
 }
 
+// A stop signal while the new files are written stops the run: nothing replaced, no temporary
+// file left, nothing kept in the history, a message naming the file, the signal's status. Once
+// the renames have begun, they finish: every file is new. The run waits for the signal at the
+// point given through orvane-cli's test seam.
+TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
+  Reset();
+  WriteAll(Md(),
+           "0606560000"
+           "0"
+           "an old note\r\n");
+  const auto before = Files(host());
+  ASSERT_EQ(Run("horse", "KYA061217.txt").status, 0);
+  const auto imported = Files(host());
+  const struct {
+    const char* name;
+    int signal;
+    std::string pause;  // PHASE:N, where the run waits for the signal
+    bool replaced;
+  } cases[] = {
+      {"SIGTERM while writing the second file", SIGTERM, "saving:2", false},
+      {"SIGINT while writing the first file", SIGINT, "saving:1", false},
+      {"SIGHUP once the renames began", SIGHUP, "replacing:1", true},
+  };
+  const fs::path marker = work() / "paused";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    WriteAll(Md(),
+             "0606560000"
+             "0"
+             "an old note\r\n");
+    fs::remove(marker);
+    ::setenv("ORVANE_CLI_TEST_PAUSE", (c.pause + ":" + marker.string()).c_str(), 1);
+    const pid_t run = Start(work(), Args("horse", "KYA061217.txt"), work() / "err.txt");
+    ::unsetenv("ORVANE_CLI_TEST_PAUSE");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) ::usleep(2000);
+    ASSERT_TRUE(fs::exists(marker));
+    ::kill(run, c.signal);
+    EXPECT_EQ(Wait(run), 128 + c.signal);
+    const std::string err = ReadAll(work() / "err.txt");
+    auto files = Files(host());
+    if (c.replaced) {
+      // The history's folder is named by the time of the run.
+      std::erase_if(files, [](const auto& f) { return f.first.starts_with("OrvaneBackup/"); });
+      auto expected = imported;
+      std::erase_if(expected, [](const auto& f) { return f.first.starts_with("OrvaneBackup/"); });
+      EXPECT_EQ(files, expected);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(files, before);
+      EXPECT_EQ(
+          err, "orvane-cli: KYA061217.txt: 処理を中止しました。ファイルは何も変更していません。\n");
+    }
+  }
+}
+
 // A FIFO (which blocks an open for reading until a writer comes), a link to /dev/zero (endless)
 // and a sparse file just above the size limit, in each place a file is read: each run ends within
-// a second with a message naming the place, and writes nothing.
+// a second with a message naming the place, and writes nothing. A file above the limit is said to
+// be so (a sparse .lzh of zeros is no archive: the .txt beside it is looked for instead).
 TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
   const fs::path md = Md();
   const fs::path shownMd = fs::relative(md, work());  // --host names the folder relatively
@@ -232,6 +290,9 @@ TEST_F(Hostile, SpecialFilesWhereAFileIsReadEndWithAMessage) {
       EXPECT_LT(o.seconds, 1.0);
       EXPECT_NE(o.err.find(place.named.string()), std::string::npos) << o.err;
       EXPECT_EQ(o.err.find("bad_alloc"), std::string::npos) << o.err;
+      const bool tooLarge = kind == std::string("huge") && place.place.extension() != ".lzh";
+      EXPECT_EQ(o.err.find("は 1GB を超えているので開けません") != std::string::npos, tooLarge)
+          << o.err;
       EXPECT_EQ(Files(host(), record), before);
       fs::remove(place.place);
     }
@@ -372,6 +433,67 @@ TEST_F(Hostile, AnotherUsersFileThatTheRunCannotWriteIsRefused) {
   ASSERT_EQ(::stat(Md().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(ReadAll(Md()), note);
+}
+
+// As root in a data folder of a user's: a link of the user's that leads out of the folder to a
+// file or folder of root's is refused, naming the link, with nothing written there or anywhere,
+// while one that leads to the user's own file is followed; and what the run makes (new comment
+// files, the history's folders and files) is the user's, so that the user's next run can go on.
+TEST_F(Hostile, AsRootInAUsersFolderLinksAndNewFilesFollowTheUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kUser = 4321;
+  constexpr gid_t kGroup = 8765;
+  const auto giveAway = [&](const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), kUser, kGroup), 0) << path;
+  };
+  const fs::path outside = work() / "outside";
+  const fs::path shownMd = fs::relative(Md(), work());
+  const std::string refused = "orvane-cli: KYA061216.txt: ﾘﾝｸ " + shownMd.string() +
+                              " は持ち主の違うﾃﾞｰﾀﾌｫﾙﾀﾞの外のﾌｧｲﾙを指しているので使えません\n";
+  const struct {
+    const char* name;
+    bool rootsTarget;  // the target is root's: the link must not be followed
+    bool dangling;
+  } cases[] = {
+      {"to a file of root's", true, false},
+      {"dangling, into a folder of root's", true, true},
+      {"to a file of the user's own", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    fs::remove_all(outside);
+    fs::create_directory(outside);
+    for (const fs::path& p : {host(), host() / "MDATA", host() / "HDATA"}) giveAway(p);
+    if (!c.dangling)
+      WriteAll(outside / "md.dat",
+               "0606560000"
+               "0"
+               "outside\r\n");
+    if (!c.rootsTarget) giveAway(outside / "md.dat");
+    fs::create_symlink(outside / "md.dat", Md());
+    giveAway(Md());
+    const std::string outsideBefore = c.dangling ? "" : ReadAll(outside / "md.dat");
+    const Outcome o = Run("horse", "KYA061216.txt");
+    if (c.rootsTarget) {
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err, refused);
+      EXPECT_EQ(c.dangling, !fs::exists(outside / "md.dat"));
+      if (!c.dangling) {
+        EXPECT_EQ(ReadAll(outside / "md.dat"), outsideBefore);
+      }
+      EXPECT_FALSE(fs::exists(host() / "OrvaneBackup"));
+      continue;
+    }
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(ReadAll(outside / "md.dat"), outsideBefore);
+    for (const auto& entry : fs::recursive_directory_iterator(host())) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, kUser) << entry.path();
+      EXPECT_EQ(st.st_gid, kGroup) << entry.path();
+    }
+  }
 }
 
 // Every new file of a run is flushed (fsync of a descriptor of it) before the first of them is

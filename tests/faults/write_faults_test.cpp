@@ -267,7 +267,7 @@ TEST_P(WriteFaults, AFullDiskLeavesTheOldFile) {
   GetParam().prepare(folder());
   FillUp(folder() / "filler");
   const Snapshot full = Files(folder());
-  EXPECT_EQ(Save(), CannotCreate(target()));
+  EXPECT_EQ(Save(), DiskFullError(*BytesFromPath(target())).Text());
   EXPECT_EQ(Files(folder()), full);
   // With room again the same save goes through.
   fs::remove(folder() / "filler");

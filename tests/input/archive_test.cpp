@@ -10,6 +10,8 @@
 #include "input/prepare.h"
 #include "input/sandbox.h"
 #include "input/sha256.h"
+#include "text/cp932.h"
+#include "text/error.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -212,8 +214,9 @@ TEST(Archive, MemberAboveTheBoundIsRefused) {
   Sandbox sandbox;
   const auto chosen = sandbox.Write("KYA061215.lzh", archive.substr(0, headerSize));
   std::filesystem::resize_file(chosen, headerSize + size + 1);
+  // Said as such, naming the archive and the member, not as an archive that cannot be opened.
   EXPECT_EQ(sandbox.Prepare(chosen, InputKind::Horse).error,
-            CannotOpenText(sandbox.folder() / "KYA061215.txt"));
+            MemberTooLargeError(*BytesFromPath(chosen), "KYA061215.txt").Text());
 }
 
 // The file ends right after the stored data, which matches the CRC, but the header claims one

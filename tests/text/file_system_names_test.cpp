@@ -29,6 +29,16 @@ TEST(FileSystemNames, JapaneseNamesEndingIn5CAreFilesOfTheirOwn) {
   EXPECT_EQ(FolderEntries(folder), std::vector<Bytes>{ToCp932("MD065ソ.DAT")});
 }
 
+// A name with a byte that is not CP932 names only itself: on Windows the byte becomes '?', which
+// no file name holds, rather than dropping out and so naming the file without it.
+TEST(FileSystemNames, ANameWithABadByteNamesNoOtherFile) {
+  test::TempDir dir;
+  test::WriteAll(dir.path() / "ab", "another file");
+  const Bytes bad = dir.folder() + "ab\x81";
+  EXPECT_EQ(StatusOf(bad).type, FileType::Missing);
+  EXPECT_EQ(ReadFileIfExists(bad), std::nullopt);
+}
+
 TEST(FileSystemNames, AFolderLockIsHeldAgainstASecondTaker) {
   test::TempDir dir;
   const Bytes folder = dir.folder();

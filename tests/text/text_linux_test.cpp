@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,6 +35,70 @@ TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0664u);
   ::umask(mask);
+}
+
+// A replaced file keeps its extended attributes: the user's own, and a POSIX ACL (the binary form
+// of system.posix_acl_access, version 2: the owner rw-, user 4321 r--, the group r--, the mask
+// r--, others ---), which the file system may refuse, and the test then skips.
+TEST(LineFiles, AReplacedFileKeepsItsExtendedAttributes) {
+  const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &perm, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+  const std::string acl = std::string("\x02\0\0\0", 4) + entry(0x01, 6, kNoId) +
+                          entry(0x02, 4, 4321) + entry(0x04, 4, kNoId) + entry(0x10, 4, kNoId) +
+                          entry(0x20, 0, kNoId);
+  const struct {
+    const char* name;
+    std::string value;
+  } cases[] = {
+      {"user.orvane.note", "kept across the replace"},
+      {"system.posix_acl_access", acl},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const Bytes path = dir.folder() + "a.DAT";
+    WriteLines(path, {"1"});
+    if (::setxattr(path.c_str(), c.name, c.value.data(), c.value.size(), 0) != 0) {
+      std::printf("skipped %s: %s\n", c.name, std::strerror(errno));
+      continue;
+    }
+    WriteLines(path, {"2"});
+    std::string value(c.value.size() + 16, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), c.name, value.data(), value.size());
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    value.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(test::ReadAll(dir.path() / "a.DAT"), "2\r\n");
+  }
+}
+
+// A program the process starts (a browser for the help page) inherits none of its descriptors: not
+// of a temporary file being written, nor of a file being read, nor of a folder's lock.
+TEST(LineFiles, NoDescriptorReachesAProgramStarted) {
+  test::TempDir dir;
+  const Bytes path = dir.folder() + "a.DAT";
+  test::WriteAll(dir.path() / "a.DAT", "old");
+  ReplacementFile replacement;
+  ASSERT_TRUE(replacement.Create(path, StatusOf(path)));
+  ReadOnlyFile read;
+  ASSERT_EQ(read.Open(path), OpenStatus::Opened);
+  FolderLock lock;
+  ASSERT_EQ(lock.Take(dir.folder(), std::chrono::milliseconds(0)), LockStatus::Taken);
+  std::string listing;
+  FILE* child = ::popen("ls -l /proc/self/fd/", "r");
+  ASSERT_NE(child, nullptr);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+    listing.append(buffer, n);
+  ::pclose(child);
+  ASSERT_NE(listing.find("/proc/"), std::string::npos) << listing;  // its own listing, at least
+  EXPECT_EQ(listing.find(dir.path().string()), std::string::npos) << listing;
 }
 
 // A commit writes far more files than a process may have open (a year of races: over a thousand

@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include "text/cp932.h"
@@ -48,24 +51,72 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-mode_t DefaultMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// The folder a path names its entry in: a trailing separator is not a part of its own.
+std::filesystem::path FolderOf(const Bytes& path) {
+  std::filesystem::path native = PathFromBytes(path);
+  if (!native.has_filename()) native = native.parent_path();
+  native = native.parent_path();
+  return native.empty() ? std::filesystem::path(".") : native;
+}
+
+// The owner and group for something root makes in folder: the folder's, unless root's own.
+std::optional<struct stat> OwnerToAdopt(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::geteuid() != 0 || ::stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return std::nullopt;
+  return st;
+}
+
+// Gives the new file every extended attribute of the file it replaces: on Linux its POSIX ACLs
+// (system.posix_acl_access, system.posix_acl_default) among them, and the user's own (user.*).
+// One the kernel refuses to set in the security.* space (a security module's label, which it sets
+// itself, or file capabilities, which take a privilege) is left out; any other refusal fails.
+bool CopyAttributes(int fd, const Bytes& from) {
+  const std::filesystem::path native = PathFromBytes(from);
+  for (;;) {
+    const ssize_t size = ::listxattr(native.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    if (size == 0) return true;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = ::listxattr(native.c_str(), names.data(), names.size());
+    if (listed < 0 && errno == ERANGE) continue;  // an attribute came meanwhile
+    if (listed < 0) return false;
+    names.resize(static_cast<std::size_t>(listed));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+      const char* name = names.c_str() + at;
+      const ssize_t length = ::getxattr(native.c_str(), name, nullptr, 0);
+      std::string value(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+      const ssize_t got =
+          length < 0 ? -1 : ::getxattr(native.c_str(), name, value.data(), value.size());
+      if (got < 0) {
+        if (errno == ENODATA) continue;  // gone meanwhile
+        return false;
+      }
+      const bool set = ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0) == 0;
+      if (!set && !std::string_view(name).starts_with("security.")) return false;
+    }
+    return true;
+  }
 }
 
 // Gives the new file the mode, and as root the owner and group, of the file it replaces; others
-// keep at least its group where they belong to it.
-bool TakeOver(int fd, const FileStatus& existing, const struct stat& old) {
-  if (existing.type != FileType::Regular) return ::fchmod(fd, DefaultMode()) == 0;
+// keep at least its group where they belong to it. A file that replaces none keeps the mode it was
+// made with and, as root, takes its folder's owner.
+bool TakeOver(int fd, const FileStatus& existing, const struct stat& old, const Bytes& target) {
+  if (existing.type != FileType::Regular) {
+    const auto owner = OwnerToAdopt(FolderOf(target));
+    return !owner || ::fchown(fd, owner->st_uid, owner->st_gid) == 0;
+  }
   const bool root = ::geteuid() == 0;
   // Not root: the group is kept where the process belongs to it, else the new file has the
   // process's own, as any new file would.
   const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
   if (root && !given) return false;
-  // After fchown, which clears the set-id bits.
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  // After fchown, which clears the set-id bits; the attributes last, as an ACL set by them is the
+  // old file's whole, mode bits and mask included.
+  return ::fchmod(fd, old.st_mode & 07777) == 0 && CopyAttributes(fd, target);
 }
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 int OpenFolder(const Bytes& folder) {
   return ::open(PathFromBytes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -106,6 +157,52 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
   return std::nullopt;
 }
 
+namespace {
+
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end() || (std::next(end) == folder.end() && end->empty());
+}
+
+}  // namespace
+
+std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
+  if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path realBase =
+      std::filesystem::weakly_canonical(PathFromBytes(base), error);
+  if (error) return std::nullopt;
+  Bytes current = base;
+  std::string_view rest = std::string_view(path).substr(base.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(kPathSeparator);
+    current += rest.substr(0, end);
+    rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+    const std::filesystem::path native = PathFromBytes(current);
+    struct stat link {};
+    if (::lstat(native.c_str(), &link) != 0) return std::nullopt;  // nothing further to follow
+    if (S_ISLNK(link.st_mode)) {
+      const auto final = FinalPath(current);
+      if (!final) return current;
+      const std::filesystem::path target = PathFromBytes(*final);
+      const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
+      if (error || !IsWithin(realBase, realTarget)) {
+        struct stat owner {};
+        const bool known =
+            ::stat(native.c_str(), &owner) == 0 || ::stat(FolderOf(*final).c_str(), &owner) == 0;
+        if (!known || owner.st_uid != link.st_uid) return current;
+      }
+    }
+    if (!rest.empty()) current += kPathSeparator;
+  }
+  return std::nullopt;
+}
+
+bool AdoptFolderOwner(const Bytes& path) {
+  const auto owner = OwnerToAdopt(FolderOf(path));
+  return !owner || ::lchown(PathFromBytes(path).c_str(), owner->st_uid, owner->st_gid) == 0;
+}
+
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
   DIR* dir = ::opendir(PathFromBytes(folder).c_str());
   if (!dir) return std::nullopt;
@@ -122,6 +219,8 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
 
 bool LinkFile(const Bytes& existing, const Bytes& link) {
+  struct stat st {};
+  if (::stat(PathFromBytes(existing).c_str(), &st) != 0 || st.st_nlink > 1) return false;
   return ::linkat(AT_FDCWD, PathFromBytes(existing).c_str(), AT_FDCWD, PathFromBytes(link).c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }
@@ -172,32 +271,32 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
   return static_cast<long long>(done);
 }
 
-ReplacementFile::~ReplacementFile() { Discard(); }
-
-bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
-  Discard();
-  target_ = target;
-  renamed_ = false;
-  lateError_ = false;
+// 0666 for a new file: the kernel takes the umask off, as for any new file. For one that replaces
+// a file, no more than that file's permission bits from the start; TakeOver then gives them all.
+bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, bool& taken) {
   struct stat old {};
-  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target).c_str(), &old) != 0)
+  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target_).c_str(), &old) != 0)
     return false;
-  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
-  std::string native = PathFromBytes(prefix).native() + "XXXXXX" + std::string(kTempSuffix);
-  const int fd = ::mkstemps(native.data(), static_cast<int>(kTempSuffix.size()));
-  if (fd < 0) return false;
+  const mode_t mode = existing.type == FileType::Regular ? (old.st_mode & 0777) : 0666;
+  const int fd = ::open(PathFromBytes(path).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    diskFull_ = IsDiskFull(errno);
+    return false;
+  }
   handle_ = fd;
-  tempPath_ =
-      prefix +
-      native.substr(native.size() - kTempSuffix.size() - kTempRandomBytes, kTempRandomBytes) +
-      Bytes(kTempSuffix);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   created_ = StatusFrom(st).stamp;
-  return TakeOver(fd, existing, old);
+  return TakeOver(fd, existing, old, target_);
 }
 
-bool ReplacementFile::Write(std::string_view data) { return WriteAll(Fd(handle_), data); }
+bool ReplacementFile::Write(std::string_view data) {
+  const bool written = WriteAll(Fd(handle_), data);
+  diskFull_ = diskFull_ || (!written && IsDiskFull(errno));
+  return written;
+}
 
 void ReplacementFile::StartFlush() {
   if (handle_ == -1) return;
@@ -210,7 +309,10 @@ void ReplacementFile::StartFlush() {
   // its owner read or write it, and keep the descriptor of any other.
   struct stat st {};
   if (::geteuid() != 0 && (::fstat(fd, &st) != 0 || (st.st_mode & 0600) == 0)) return;
-  if (::close(fd) != 0) lateError_ = true;
+  if (::close(fd) != 0) {
+    lateError_ = true;
+    diskFull_ = diskFull_ || IsDiskFull(errno);
+  }
   handle_ = -1;
 }
 
@@ -231,28 +333,27 @@ bool ReplacementFile::Flush() {
     const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
     if (found.volume != created_.volume || found.identity != created_.identity) return false;
   }
-  return !lateError_ && ::fsync(Fd(handle_)) == 0;
+  if (lateError_) return false;
+  const bool flushed = ::fsync(Fd(handle_)) == 0;
+  diskFull_ = diskFull_ || (!flushed && IsDiskFull(errno));
+  return flushed;
 }
 
 bool ReplacementFile::Close() {
   const int fd = Fd(handle_);
   handle_ = -1;
-  return ::close(fd) == 0 && !lateError_;
+  const bool closed = ::close(fd) == 0;
+  diskFull_ = diskFull_ || (!closed && IsDiskFull(errno));
+  return closed && !lateError_;
 }
 
-bool ReplacementFile::ReplaceWithRename() {
-  if (::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) != 0) return false;
-  renamed_ = true;
-  return true;
+bool ReplacementFile::RenameOverTarget() const {
+  return ::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) == 0;
 }
 
-void ReplacementFile::Discard() {
-  if (handle_ != -1) {
-    ::close(Fd(handle_));
-    handle_ = -1;
-  }
-  if (!tempPath_.empty() && !renamed_) ::unlink(PathFromBytes(tempPath_).c_str());
-  tempPath_.clear();
+void ReplacementFile::CloseHandle() {
+  ::close(Fd(handle_));
+  handle_ = -1;
 }
 
 FolderLock::~FolderLock() {

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <random>
 #include <thread>
 
 #include "text/cp932.h"
@@ -23,6 +22,8 @@ bool IsMissingError(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
          error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_INVALID_DRIVE;
 }
+
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
 std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
@@ -71,18 +72,6 @@ bool IsSymbolicLink(const std::wstring& path) {
 
 // The program names the current folder with an empty folder part (FolderPart of a bare name).
 Bytes FolderOrCurrent(const Bytes& folder) { return folder.empty() ? Bytes(".") : folder; }
-// Six random letters or digits for a temporary file's name.
-Bytes RandomPart() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 generator{std::random_device{}() ^ ::GetTickCount64() ^
-                                         (std::uint64_t{::GetCurrentProcessId()} << 32)};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  Bytes part(kTempRandomBytes, ' ');
-  for (char& c : part) c = kAlphabet[pick(generator)];
-  return part;
-}
-
 }  // namespace
 
 FileStatus StatusOf(const Bytes& path) {
@@ -123,6 +112,10 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
   return BytesFromPath(std::filesystem::path(final));
 }
 
+std::optional<Bytes> LinkToAnotherOwner(const Bytes&, const Bytes&) { return std::nullopt; }
+
+bool AdoptFolderOwner(const Bytes&) { return true; }
+
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
   WIN32_FIND_DATAW data{};
   const std::wstring pattern = Wide(WithTrailingSeparator(FolderOrCurrent(folder)) + "*");
@@ -146,6 +139,12 @@ std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
 bool RemoveFile(const Bytes& path) { return ::DeleteFileW(Wide(path).c_str()) != 0; }
 
 bool LinkFile(const Bytes& existing, const Bytes& link) {
+  const HANDLE file = OpenForStatus(Wide(existing), 0);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool alone = ::GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  ::CloseHandle(file);
+  if (!alone) return false;
   return ::CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0;
 }
 
@@ -196,34 +195,28 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
   return static_cast<long long>(done);
 }
 
-ReplacementFile::~ReplacementFile() { Discard(); }
-
-bool ReplacementFile::Create(const Bytes& target, const FileStatus&) {
-  Discard();
-  target_ = target;
-  renamed_ = false;
-  const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const Bytes temp = prefix + RandomPart() + Bytes(kTempSuffix);
-    // No sharing: open only to this process until it is closed and renamed.
-    const HANDLE file = ::CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = Value(file);
-      tempPath_ = temp;
-      return true;
-    }
+// No sharing: open only to this process until it is closed and renamed.
+bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus&, bool& taken) {
+  const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    diskFull_ = IsDiskFull(error);
+    return false;
   }
-  return false;
+  handle_ = Value(file);
+  return true;
 }
 
 bool ReplacementFile::Write(std::string_view data) {
   while (!data.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
     DWORD n = 0;
-    if (!::WriteFile(Handle(handle_), data.data(), chunk, &n, nullptr) || n == 0) return false;
+    if (!::WriteFile(Handle(handle_), data.data(), chunk, &n, nullptr) || n == 0) {
+      diskFull_ = diskFull_ || IsDiskFull(::GetLastError());
+      return false;
+    }
     data.remove_prefix(n);
   }
   return true;
@@ -233,7 +226,11 @@ bool ReplacementFile::Write(std::string_view data) {
 // write-back of one file without waiting for it.
 void ReplacementFile::StartFlush() {}
 
-bool ReplacementFile::Flush() { return ::FlushFileBuffers(Handle(handle_)) != 0; }
+bool ReplacementFile::Flush() {
+  const bool flushed = ::FlushFileBuffers(Handle(handle_)) != 0;
+  diskFull_ = diskFull_ || (!flushed && IsDiskFull(::GetLastError()));
+  return flushed;
+}
 
 bool ReplacementFile::Close() {
   const HANDLE file = Handle(handle_);
@@ -241,22 +238,21 @@ bool ReplacementFile::Close() {
   return ::CloseHandle(file) != 0;
 }
 
-bool ReplacementFile::ReplaceWithRename() {
-  if (!::MoveFileExW(Wide(tempPath_).c_str(), Wide(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return false;
-  }
-  renamed_ = true;
-  return true;
+// ReplaceFileW gives the new file the old one's attributes, security, streams and creation time,
+// which a rename over it would drop. It leaves no backup (none is asked for).
+bool ReplacementFile::RenameOverTarget() const {
+  const std::wstring temp = Wide(tempPath_);
+  const std::wstring target = Wide(target_);
+  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr) != 0;
+  return ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void ReplacementFile::Discard() {
-  if (handle_ != -1) {
-    ::CloseHandle(Handle(handle_));
-    handle_ = -1;
-  }
-  if (!tempPath_.empty() && !renamed_) ::DeleteFileW(Wide(tempPath_).c_str());
-  tempPath_.clear();
+void ReplacementFile::CloseHandle() {
+  ::CloseHandle(Handle(handle_));
+  handle_ = -1;
 }
 
 FolderLock::~FolderLock() {
