@@ -11,6 +11,7 @@
 #include "support/folder_snapshot.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -633,8 +634,10 @@ TEST_F(CliTest, NewImportsEachInputOnceWhateverItsNameAndAgainWhenItChanged) {
         {"TY061217.txt", "TY061217.txt"},
         {"TY061217.txt", "ty061217.txt"},
         {"README.md", "README.md"},
-        {"Orvane.ini", "JO061217.ini"}})
-    fs::copy_file(work_ / "samples" / from, zarn / to);
+        {"Orvane.ini", "JO061217.ini"}}) {
+    // Where the file system does not tell case apart, ty061217.txt is TY061217.txt.
+    if (!fs::exists(zarn / to)) fs::copy_file(work_ / "samples" / from, zarn / to);
+  }
   const std::vector<std::string> settings = {"--ini", "samples/Orvane.ini", "--host", "vortan"};
   const auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), settings.begin(), settings.end());
@@ -710,6 +713,8 @@ TEST_F(CliTest, AMissingFileOrADamagedLedgerIsAnError) {
 
 // The command line's own texts come in the locale's language, English or Japanese.
 TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHelp) {
+  // On Windows the language is the user's interface language, which a test cannot set.
+  if (orvane::kPathSeparator == '\\') GTEST_SKIP() << "the language comes from the system here";
   const std::string commands = " (odds, horse, info, results, prerace, auto, watch, undo)";
   struct Case {
     std::vector<std::string> args;
@@ -798,6 +803,8 @@ std::size_t Columns(const std::string& line) {
 // LC_ALL before LC_MESSAGES before LANG, the first one set and not empty; the program's own
 // texts stay Japanese in every locale.
 TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
+  // On Windows the language is the user's interface language, which a test cannot set.
+  if (orvane::kPathSeparator == '\\') GTEST_SKIP() << "the language comes from the system here";
   struct Case {
     const char* lcAll;
     const char* lcMessages;
