@@ -11,7 +11,6 @@
 #include "support/folder_snapshot.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "text/cp932.h"
 
 namespace {
 
@@ -714,7 +713,8 @@ TEST_F(CliTest, AMissingFileOrADamagedLedgerIsAnError) {
 // The command line's own texts come in the locale's language, English or Japanese.
 TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHelp) {
   // On Windows the language is the user's interface language, which a test cannot set.
-  if (orvane::kPathSeparator == '\\') GTEST_SKIP() << "the language comes from the system here";
+  if (fs::path::preferred_separator == '\\')
+    GTEST_SKIP() << "the language comes from the system here";
   const std::string commands = " (odds, horse, info, results, prerace, auto, watch, undo)";
   struct Case {
     std::vector<std::string> args;
@@ -804,7 +804,8 @@ std::size_t Columns(const std::string& line) {
 // texts stay Japanese in every locale.
 TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
   // On Windows the language is the user's interface language, which a test cannot set.
-  if (orvane::kPathSeparator == '\\') GTEST_SKIP() << "the language comes from the system here";
+  if (fs::path::preferred_separator == '\\')
+    GTEST_SKIP() << "the language comes from the system here";
   struct Case {
     const char* lcAll;
     const char* lcMessages;
