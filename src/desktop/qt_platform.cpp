@@ -7,15 +7,20 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
-#include <limits>
 
 #include "desktop/desktop.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -25,44 +30,102 @@ constexpr int kTitleBarExtras = 110;
 // The window system cuts a title that is wider than its window, and a box with a short message
 // is narrow: the box is made wide enough for its title. A message box lays itself out anew when
 // shown, so the width goes in as a spacer in its layout rather than as a minimum size.
+int TitleWidth(const QString& title);
+
 void MakeRoomForTitle(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  font.setBold(true);
-  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  const int width = TitleWidth(box.windowTitle());
   grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 constexpr std::chrono::milliseconds kProgressDelay{500};
+// The narrowest the progress dialog gets: room for a file's name after its phase.
+constexpr int kProgressMinimumWidth = 360;
 
-// Qt's progress dialog, shown by its own timer after the delay. Its own guess of when to show
-// itself is kept out of the way (the longest minimum duration), as it starts again at every
-// value back at the minimum, which every file of several brings. It stays modeless: a modal one
-// would handle events inside setValue, in the middle of the window's own update.
-class QtCommandProgress final : public CommandProgress {
+// The width a window needs for its title not to be cut in the title bar.
+int TitleWidth(const QString& title) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
+}
+
+// A dialog of its own rather than Qt's progress dialog, which hides itself on cancel and takes
+// no more updates after it: this one stays, says that the command is stopping, follows it to
+// its end and turns its button off when the command can no longer stop. The close box and Esc
+// ask to stop as the button does. It stays modeless: the window's commands are off meanwhile,
+// and the window goes on drawing and answering.
+class ProgressDialog final : public QDialog {
  public:
-  QtCommandProgress(QWidget* parent, std::function<void()> cancel) : dialog_(parent) {
-    dialog_.setWindowTitle(orvane::desktop::AppTitle());
-    dialog_.setCancelButtonText(QStringLiteral("キャンセル"));
-    dialog_.setAutoReset(false);
-    dialog_.setMinimumDuration(std::numeric_limits<int>::max());
-    QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(cancel));
-    QTimer::singleShot(kProgressDelay, &dialog_, [this] {
-      if (!dialog_.wasCanceled()) dialog_.show();
-    });
+  ProgressDialog(QWidget* parent, std::function<void()> cancel)
+      : QDialog(parent), cancel_(std::move(cancel)) {
+    setObjectName(QStringLiteral("progressDialog"));
+    setWindowTitle(orvane::desktop::AppTitle());
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("progressLabel"));
+    label_->setTextFormat(Qt::PlainText);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("progressBar"));
+    bar_->setRange(0, 0);
+    button_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    button_->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    setMinimumWidth(std::max(kProgressMinimumWidth, TitleWidth(windowTitle())));
+    QObject::connect(button_, &QPushButton::clicked, this, [this] { reject(); });
   }
 
-  void Update(const QString& label, int done, int total) override {
-    if (dialog_.wasCanceled()) return;
-    dialog_.setLabelText(label);
-    dialog_.setMaximum(total);
-    dialog_.setValue(done);
+  void Show(const ProgressState& state) {
+    asked_ = asked_ || state.stopping;
+    cancellable_ = state.cancellable;
+    // Once its files are being replaced the command finishes: it is no longer stopping.
+    QString text = state.label;
+    if (asked_ && cancellable_) text += QLatin1Char('\n') + StoppingText();
+    label_->setText(text);
+    bar_->setRange(0, std::max(state.total, 0));
+    bar_->setValue(std::clamp(state.done, 0, std::max(state.total, 0)));
+    button_->setEnabled(cancellable_ && !asked_);
+    if (state.stopping && !isVisible()) show();
+  }
+
+  // Asks to stop; the dialog stays, as the command has not stopped yet.
+  void reject() override {
+    if (!cancellable_ || asked_) return;
+    asked_ = true;
+    button_->setEnabled(false);
+    label_->setText(label_->text() + QLatin1Char('\n') + StoppingText());
+    cancel_();
   }
 
  private:
-  QProgressDialog dialog_;
+  static QString StoppingText() { return orvane::desktop::Shown(orvane::msg::ProgressStopping()); }
+
+  std::function<void()> cancel_;
+  QLabel* label_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  QPushButton* button_ = nullptr;
+  bool asked_ = false;  // a stop has been asked for
+  bool cancellable_ = true;
+};
+
+// The dialog appears by its own timer after the delay, so that a quick command shows nothing.
+class QtCommandProgress final : public CommandProgress {
+ public:
+  QtCommandProgress(QWidget* parent, std::function<void()> cancel)
+      : dialog_(parent, std::move(cancel)) {
+    QTimer::singleShot(kProgressDelay, &dialog_, [this] { dialog_.show(); });
+  }
+
+  void Update(const ProgressState& state) override { dialog_.Show(state); }
+
+ private:
+  ProgressDialog dialog_;
 };
 
 }  // namespace

@@ -36,7 +36,6 @@ const Bytes& VersionMismatch();  // settings file of another version
 const Bytes& Completed();           // "処理が終わりました。"
 const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
 const Bytes& NotRunAfterCancel();   // a file of several left out after a stop
-const Bytes& Running();             // the progress dialog's label ("%s": the file's name)
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
 const Bytes& NotInformationData();  // "情報データではありません。"
@@ -45,6 +44,18 @@ const Bytes& NotPreRaceData();      // "直前データではありません。"
 const Bytes& NotZarnData();         // "ZARNデータではありません。" (orvane-cli auto)
 const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDATA ("%s": the key)
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
+
+// The progress dialog's label: the phase and the file ("%s": its name).
+const Bytes& ProgressImporting();  // "取り込み中: %s"
+const Bytes& ProgressSaving();     // "保存中: %s"
+const Bytes& ProgressUndoing();    // "元に戻しています: %s"
+const Bytes& ProgressStopping();   // the line below it once a stop has been asked for
+// The box after an error in a record (RunStopped, command.h), below the error's own text.
+const Bytes& StoppedAtLine();       // "%s": the file's name, "%d": the line
+const Bytes& StoppedInFile();       // "%s": the file's name; after its last record
+const Bytes& WrittenBeforeError();  // the files are in the details
+const Bytes& NothingWritten();      // nothing was written before the error
+const Bytes& UndoAfterError();      // what takes the written files back
 
 // Taking an import back (the window's 元に戻す, orvane-cli undo).
 const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"

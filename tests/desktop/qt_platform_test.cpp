@@ -4,13 +4,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "desktop/desktop.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -57,6 +62,55 @@ class QtPlatformTest : public QObject {
     });
     platform.ShowDetailedMessage(nullptr, QStringLiteral("処理が終わりました。"),
                                  QStringLiteral("a: 変更 1頭\nb: 追加 2頭"));
+  }
+
+  // The progress dialog stays when キャンセル, Esc or the close box asks for a stop: it says that
+  // the command is stopping at once (shown even before its delay), asks only once and follows
+  // the updates until it is destroyed. Once the command can no longer stop, its button is off.
+  void progressStaysAndShowsTheStop() {
+    for (const char* how : {"button", "escape", "close box"}) {
+      QtPlatform platform;
+      int cancels = 0;
+      std::unique_ptr<CommandProgress> progress =
+          platform.StartProgress(nullptr, [&] { ++cancels; });
+      progress->Update({QStringLiteral("取り込み中: KYA99312.txt"), 5, 10, false, true});
+      auto* dialog = Top<QDialog>("progressDialog");
+      auto* button = dialog->findChild<QPushButton*>("cancelButton");
+      auto* label = dialog->findChild<QLabel*>("progressLabel");
+      QVERIFY(!dialog->isVisible());
+      if (QByteArray(how) == "button") button->click();
+      if (QByteArray(how) == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
+      if (QByteArray(how) == "close box") {
+        dialog->show();  // as its delay shows it: a hidden window has no close box
+        dialog->close();
+      }
+      QCOMPARE(cancels, 1);
+      progress->Update({QStringLiteral("保存中: MD993東.DAT"), 5, 10, true, true});
+      QVERIFY2(dialog->isVisible(), how);
+      QVERIFY(!button->isEnabled());
+      QCOMPARE(label->text(), QStringLiteral("保存中: MD993東.DAT\n") +
+                                  orvane::desktop::Shown(orvane::msg::ProgressStopping()));
+      button->click();
+      QCOMPARE(cancels, 1);
+    }
+    QtPlatform platform;
+    std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
+    progress->Update({QStringLiteral("保存中: MD993東.DAT"), 10, 10, false, false});
+    auto* dialog = Top<QDialog>("progressDialog");
+    QVERIFY(!dialog->findChild<QPushButton*>("cancelButton")->isEnabled());
+    // The title fits in the title bar.
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    QVERIFY(dialog->minimumWidth() > QFontMetrics(title).horizontalAdvance(dialog->windowTitle()));
+  }
+
+ private:
+  template <typename Widget>
+  static Widget* Top(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1StringView(name)) return qobject_cast<Widget*>(widget);
+    }
+    return nullptr;
   }
 };
 
