@@ -3,13 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
 
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -156,6 +164,42 @@ std::optional<Bytes> PathBytes(const QString& path) {
 
 QString NativePath(const Bytes& cp932) {
   return QString::fromStdU16String(PathFromBytes(cp932).u16string());
+}
+
+std::optional<QString> WaitOffThread(Platform& platform, QWidget* parent, const QString& label,
+                                     const std::function<void(const orvane::RunControl&)>& work) {
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> done{0};
+  std::atomic<std::size_t> total{0};
+  orvane::RunControl control;
+  control.progress = [&](std::size_t d, std::size_t t) {
+    done = d;
+    total = t;
+  };
+  control.cancelRequested = [&] { return stop.load(); };
+  const std::unique_ptr<CommandProgress> progress =
+      platform.StartProgress(parent, [&] { stop = true; });
+  const auto update = [&] {
+    const auto shown = [](std::size_t n) {
+      return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+    };
+    progress->Update({label, shown(done), shown(total), stop, true});
+  };
+  update();
+  std::optional<QString> error;
+  QEventLoop loop;
+  const std::unique_ptr<QThread> thread(
+      QThread::create([&] { error = ErrorOf([&] { work(control); }); }));
+  // Queued: a thread that ends before the loop runs still ends it.
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                   Qt::QueuedConnection);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, update);
+  poll.start(std::chrono::milliseconds(100));
+  thread->start();
+  loop.exec();
+  thread->wait();
+  return error;
 }
 
 }  // namespace orvane::desktop

@@ -9,11 +9,13 @@
 #include <QWidget>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
+#include "convert/run_control.h"
 #include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
@@ -88,6 +90,15 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
   if (error) platform.ShowMessage(parent, *error);
   return !error;
 }
+
+// Runs work on a thread of its own and returns once it has ended, the window's events going on
+// meanwhile (it draws, and the progress dialog answers): for a step of a dialog that must finish
+// before the dialog goes on, yet can take seconds. The platform's progress dialog shows label and
+// the progress work reports through its RunControl, whose stop is the dialog's キャンセル. The
+// caller keeps its own controls from starting anything else meanwhile. Returns the text of the
+// error work raised, as ErrorOf does, or nothing.
+std::optional<QString> WaitOffThread(Platform& platform, QWidget* parent, const QString& label,
+                                     const std::function<void(const orvane::RunControl&)>& work);
 
 // The handler with the signal's arguments, or with none when it takes none.
 template <typename Handler, typename... Arguments>

@@ -56,6 +56,7 @@ ORVANE_MESSAGE(NotRunAfterCancel, "中止したため処理していません。
 ORVANE_MESSAGE(ProgressImporting, "取り込み中: %s")
 ORVANE_MESSAGE(ProgressSaving, "保存中: %s")
 ORVANE_MESSAGE(ProgressUndoing, "元に戻しています: %s")
+ORVANE_MESSAGE(ProgressReading, "読み込み中: %s")
 ORVANE_MESSAGE(ProgressStopping, "中止しています...")
 ORVANE_MESSAGE(StoppedAtLine, "%s の %d 行目で止まりました。")
 ORVANE_MESSAGE(StoppedInFile, "%s の最後の行の後で止まりました。")
