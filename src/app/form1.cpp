@@ -154,6 +154,9 @@ QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& gly
   button->setIcon(glyph);
   button->setIconSize(QSize(16, 16));
   button->setToolTip(hint);
+  // A screen reader has only the glyph otherwise: it says the caption, as the hint shows it.
+  button->setAccessibleName(hint);
+  button->setAccessibleDescription(hint);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
@@ -295,6 +298,9 @@ void TForm1::FormCreate() {
 
 void TForm1::ShowHostFolder() {
   dataFolderLabel_->setToolTip(Shown(settings_.hostFolder));
+  // The label may show the path elided; a screen reader gets it whole.
+  dataFolderLabel_->setAccessibleName(dataFolderCaption_->text());
+  dataFolderLabel_->setAccessibleDescription(Shown(settings_.hostFolder));
   FitHostFolder();
 }
 

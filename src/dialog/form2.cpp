@@ -164,6 +164,8 @@ void TForm2::BuildDesign() {
   kindSelector_->setInsertPolicy(QComboBox::NoInsert);
   kindSelector_->addItems({PredictionName(), ResultName()});
   kindSelector_->setCurrentIndex(0);
+  kindSelector_->setAccessibleName(Shown(orvane::msg::WritePlaceCaption()));
+  kindSelector_->setAccessibleDescription(Shown(orvane::msg::KindSelectorDescription()));
 
   enabledBoxTemplate_ = new QCheckBox(content_);
   enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
@@ -194,10 +196,13 @@ void TForm2::BuildDesign() {
   previewLabel_->setGeometry(49, 1128, 369, 12);
   previewLabel_->setFixedSize(369, 12);
   PaintBackground(previewLabel_, kAqua);
+  previewLabel_->setAccessibleName(Shown(orvane::msg::ExampleCaption()));
+  previewLabel_->setAccessibleDescription(Shown(orvane::msg::PreviewDescription()));
   previewButton_ =
       Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
+  previewButton_->setAccessibleDescription(Shown(orvane::msg::PreviewButtonDescription()));
   ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
                  [this] { ShowExamClick(); });
 
@@ -206,6 +211,7 @@ void TForm2::BuildDesign() {
       Named(new QPushButton(Shown(orvane::msg::RealDataButton()), content_), "realDataButton");
   realDataButton_->setGeometry(49, 1107, 70, 17);
   realDataButton_->setAutoDefault(false);
+  realDataButton_->setAccessibleDescription(Shown(orvane::msg::RealDataDescription()));
   ConnectGuarded(platform_, this, realDataButton_, &QPushButton::clicked,
                  [this] { ChooseRealData(); });
   horseSelector_ = Named(new QComboBox(content_), "horseSelector");
@@ -217,6 +223,8 @@ void TForm2::BuildDesign() {
   if (auto* list = qobject_cast<QListView*>(horseSelector_->view()))
     list->setUniformItemSizes(true);
   horseSelector_->setEnabled(false);
+  horseSelector_->setAccessibleName(Shown(orvane::msg::HorseSelectorName()));
+  horseSelector_->setAccessibleDescription(Shown(orvane::msg::HorseSelectorDescription()));
   ConnectGuarded(platform_, this, horseSelector_, &QComboBox::currentIndexChanged,
                  [this] { BuildPreview(); });
 
@@ -252,6 +260,8 @@ void TForm2::FormCreate() {
     backTextEdits_[i]->setObjectName(name("backTextEdit"));
     exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
+    DescribeRow(i);
+
     ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
     ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
     for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
@@ -274,6 +284,34 @@ void TForm2::FormCreate() {
   frontTextTemplate_ = nullptr;
   backTextTemplate_ = nullptr;
   exampleTemplate_ = nullptr;
+  SetTabOrder();
+}
+
+void TForm2::DescribeRow(int row) {
+  const Bytes& label = orvane::CatalogueItem(row).label;
+  const auto describe = [&label](QWidget* field, const Bytes& name, const Bytes& description) {
+    field->setAccessibleName(orvane::TextFromBytes(orvane::msg::Format(name, label)));
+    field->setAccessibleDescription(Shown(description));
+  };
+  describe(enabledBoxes_[row], orvane::msg::EnabledBoxName(), orvane::msg::EnabledBoxDescription());
+  describe(frontPosEdits_[row], orvane::msg::FrontPosName(), orvane::msg::FrontPosDescription());
+  describe(endColumnFields_[row], orvane::msg::EndColumnName(),
+           orvane::msg::EndColumnDescription());
+  describe(frontTextEdits_[row], orvane::msg::FrontTextName(), orvane::msg::FrontTextDescription());
+  describe(backTextEdits_[row], orvane::msg::BackTextName(), orvane::msg::BackTextDescription());
+  describe(exampleLabels_[row], orvane::msg::ExampleName(), orvane::msg::ExampleDescription());
+}
+
+// The kind, the rows from the top, each left to right, then the controls under them: the order
+// in which they are read, rather than the order in which they were made.
+void TForm2::SetTabOrder() {
+  std::vector<QWidget*> order{kindSelector_};
+  for (int i = 0; i < kItemCount; ++i) {
+    order.insert(order.end(),
+                 {enabledBoxes_[i], frontPosEdits_[i], frontTextEdits_[i], backTextEdits_[i]});
+  }
+  order.insert(order.end(), {realDataButton_, horseSelector_, previewButton_});
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm2::setVisible(bool visible) {
@@ -433,7 +471,11 @@ bool TForm2::CheckEndColumns() {
   bool fits = true;
   for (int i = 0; i < kItemCount; ++i) {
     if (enabledBoxes_[i]->isChecked() && endValues_[i] >= kCommentWidth) {
-      ShowMessage(orvane::msg::TooLong());
+      // The message as it always was, then which item it is about: there are 67 of them.
+      const Bytes& label = orvane::CatalogueItem(i).label;
+      ShowMessage(orvane::msg::TooLong() + "\n" +
+                  orvane::msg::Format(orvane::msg::Format(orvane::msg::TooLongItem(), label),
+                                      orvane::IntToText(endValues_[i])));
       fits = false;
     }
   }

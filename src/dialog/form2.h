@@ -79,6 +79,9 @@ class TForm2 : public QDialog {
  private:
   void BuildDesign();
   void FormCreate();
+  // Names every field of a row for a screen reader: the item and what the field is.
+  void DescribeRow(int row);
+  void SetTabOrder();
 
   void MarkDirty();
   void RefreshRow(int row);

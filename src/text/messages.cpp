@@ -220,6 +220,7 @@ ORVANE_MESSAGE(DataFolderCaption, "現在設定されているVORTANデータフ
 ORVANE_MESSAGE(VersionLine, "%s version %s")
 ORVANE_MESSAGE(MakerName, "Quillon")
 ORVANE_MESSAGE(OkButton, "OK")
+ORVANE_MESSAGE(CloseAboutDescription, "バージョン情報を閉じます")
 
 // Display-item settings dialog.
 ORVANE_MESSAGE(PredictionComment, "予想コメント")
@@ -228,6 +229,25 @@ ORVANE_MESSAGE(WritePlaceCaption, "書き込み場所")
 ORVANE_MESSAGE(ValueCaption, "値")
 ORVANE_MESSAGE(ExampleCaption, "表示例")
 ORVANE_MESSAGE(PreviewButton, "表示")
+ORVANE_MESSAGE(TooLongItem, "「%s」が %d 桁目まで届いています。")
+ORVANE_MESSAGE(EnabledBoxName, "%s: 書き込む")
+ORVANE_MESSAGE(EnabledBoxDescription, "この項目をコメントに書き込むかどうか")
+ORVANE_MESSAGE(FrontPosName, "%s: 位置")
+ORVANE_MESSAGE(FrontPosDescription, "この項目を書き始める桁 (0 から 60)")
+ORVANE_MESSAGE(EndColumnName, "%s: 終わりの桁")
+ORVANE_MESSAGE(EndColumnDescription, "この項目が終わる桁 (変更できません)")
+ORVANE_MESSAGE(FrontTextName, "%s: 前の文字")
+ORVANE_MESSAGE(FrontTextDescription, "値の前に書く文字")
+ORVANE_MESSAGE(BackTextName, "%s: 後の文字")
+ORVANE_MESSAGE(BackTextDescription, "値の後に書く文字")
+ORVANE_MESSAGE(ExampleName, "%s: 表示例")
+ORVANE_MESSAGE(ExampleDescription, "この項目の書き込み例")
+ORVANE_MESSAGE(KindSelectorDescription, "設定するコメントの種類")
+ORVANE_MESSAGE(PreviewDescription, "書き込む項目を並べたコメント全体の例")
+ORVANE_MESSAGE(PreviewButtonDescription, "コメント全体の表示例を作り直します")
+ORVANE_MESSAGE(RealDataDescription, "ZARNのファイルを選び、その馬のコメントを表示例にします")
+ORVANE_MESSAGE(HorseSelectorName, "表示例の馬")
+ORVANE_MESSAGE(HorseSelectorDescription, "見本の値か、実データの馬")
 
 #undef ORVANE_MESSAGE
 

@@ -135,9 +135,10 @@ const Bytes& AboutCommand();         // "バージョン情報"
 const Bytes& DataFolderCaption();    // "現在設定されているVORTANデータフォルダ"
 
 // About box.
-const Bytes& VersionLine();  // "%s version %s": the title, then the program's version
-const Bytes& MakerName();    // "Quillon"
-const Bytes& OkButton();     // "OK"
+const Bytes& VersionLine();            // "%s version %s": the title, then the program's version
+const Bytes& MakerName();              // "Quillon"
+const Bytes& OkButton();               // "OK"
+const Bytes& CloseAboutDescription();  // what a screen reader says of its OK button
 
 // Display-item settings dialog: the selector's two kinds and the captions.
 const Bytes& PredictionComment();  // "予想コメント"
@@ -146,5 +147,27 @@ const Bytes& WritePlaceCaption();  // "書き込み場所"
 const Bytes& ValueCaption();       // "値"
 const Bytes& ExampleCaption();     // "表示例"
 const Bytes& PreviewButton();      // "表示"
+// The item whose end is too far, below TooLong ("%s": its label, "%d": its end column).
+const Bytes& TooLongItem();
+// What a screen reader says of the dialog's controls: of a row's fields, "%s" is the item's
+// label; each name is followed by its description.
+const Bytes& EnabledBoxName();
+const Bytes& EnabledBoxDescription();
+const Bytes& FrontPosName();
+const Bytes& FrontPosDescription();
+const Bytes& EndColumnName();
+const Bytes& EndColumnDescription();
+const Bytes& FrontTextName();
+const Bytes& FrontTextDescription();
+const Bytes& BackTextName();
+const Bytes& BackTextDescription();
+const Bytes& ExampleName();
+const Bytes& ExampleDescription();
+const Bytes& KindSelectorDescription();
+const Bytes& PreviewDescription();
+const Bytes& PreviewButtonDescription();
+const Bytes& RealDataDescription();
+const Bytes& HorseSelectorName();
+const Bytes& HorseSelectorDescription();
 
 }  // namespace orvane::msg

@@ -2,12 +2,17 @@
 // double. Every test runs in a fresh current directory, as the program runs from its folder.
 #include "app/form1.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -31,6 +36,7 @@
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "dialog/form2.h"
+#include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -347,6 +353,42 @@ class Form1Test : public QObject {
 
   // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
   // stay as they are (no access keys are added to them).
+  // A screen reader finds a name and a description for every control of the window and the
+  // settings dialog: the tool buttons their captions, the dialog's row fields the item's label
+  // and what the field is.
+  void everyControlHasAnAccessibleNameAndDescription() {
+    Session s;
+    s.form1.show();
+    s.form2.show();
+    int controls = 0;
+    for (QWidget* window : std::initializer_list<QWidget*>{&s.form1, &s.form2}) {
+      for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+            qobject_cast<QAbstractSpinBox*>(widget) ||
+            (qobject_cast<QLineEdit*>(widget) &&
+             !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) &&
+             !qobject_cast<QComboBox*>(widget->parentWidget())) ||
+            widget->objectName().startsWith("exampleLabel") ||
+            widget->objectName() == "previewLabel" || widget->objectName() == "dataFolderLabel";
+        if (!control || widget->objectName().startsWith("qt_")) continue;
+        ++controls;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(),
+                 qPrintable(widget->objectName()));
+        if (auto* button = qobject_cast<QToolButton*>(widget)) QCOMPARE(name, button->toolTip());
+      }
+    }
+    QVERIFY(controls > 9 + 6 * orvane::kItemCount);
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(s.form2.findChild<QWidget*>("frontTextEdit0"))
+            ->text(QAccessible::Name),
+        Shown(orvane::msg::Format(orvane::msg::FrontTextName(), orvane::CatalogueItem(0).label)));
+  }
+
   void keyboardReachesTheMenuBar() {
     if (QSysInfo::productType() == QLatin1String("windows"))
       QSKIP("the Windows style draws the keyboard's menu in colours of its own; checked on Linux");
