@@ -143,6 +143,7 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   setAcceptDrops(true);
 
   orvane::desktop::SetOuterSize(*this, kOuterSize);
+  orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
   FormCreate();
 }

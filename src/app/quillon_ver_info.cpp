@@ -44,6 +44,7 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
   connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
+  orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
 }
 

@@ -66,7 +66,66 @@ QMargins FrameOf(const QWidget& window) {
   return real.isNull() ? NominalFrame() : real;
 }
 
+QRect AvailableGeometry(const QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The largest inner size whose window, frame included, fits the available part of the screen.
+QSize RoomOnScreen(const QWidget& window) {
+  const QRect available = AvailableGeometry(window);
+  if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return available.size().shrunkBy(FrameOf(window));
+}
+
+void MoveOnScreen(QWidget& window) {
+  const QRect available = AvailableGeometry(window);
+  if (available.isEmpty()) return;
+  const QRect frame(window.pos(), window.size().grownBy(FrameOf(window)));
+  const int x = std::clamp(frame.x(), available.left(),
+                           std::max(available.left(), available.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.y(), available.top(),
+                           std::max(available.top(), available.bottom() + 1 - frame.height()));
+  if (QPoint(x, y) != frame.topLeft()) window.move(x, y);
+}
+
+void Fit(QWidget& window) {
+  const QSize room = RoomOnScreen(window);
+  const QSize size = window.size();
+  if (size.width() > room.width() || size.height() > room.height()) {
+    // The minimum of a layout gives way: the screen is what there is.
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+    window.resize(size.boundedTo(room));
+  }
+  MoveOnScreen(window);
+}
+
+// Fits a window again whenever it is shown.
+class ScreenFitter : public QObject {
+ public:
+  static constexpr const char* kName = "screenFitter";
+
+  explicit ScreenFitter(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(QLatin1StringView(kName));
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+      // After the window's own handling of the event, which may still size it.
+      QTimer::singleShot(0, this, [this] { Fit(window_); });
+      Fit(window_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 void SetInnerSize(QWidget& window, QSize inner, bool fixed) {
+  inner = inner.boundedTo(RoomOnScreen(window));
   if (fixed) {
     window.setFixedSize(inner);
   } else {
@@ -129,6 +188,13 @@ void CentreOnScreen(QWidget& window) {
   window.move(
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry())
           .topLeft());
+}
+
+void FitOnScreen(QWidget& window) {
+  Fit(window);
+  if (!window.findChild<QObject*>(QLatin1StringView(ScreenFitter::kName),
+                                  Qt::FindDirectChildrenOnly))
+    new ScreenFitter(window);
 }
 
 QFont WindowFont() {

@@ -41,6 +41,11 @@ QMargins NominalFrame();
 void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
 // Centres a window, frame included, on its screen.
 void CentreOnScreen(QWidget& window);
+// Keeps a window, frame included, within the available part of its screen at any scale factor:
+// its size is capped to it and the window moved inside it, now and each time it is shown (a
+// dialog that sizes itself when shown, such as the file dialog, is caught then). SetOuterSize
+// caps the sizes it gives likewise.
+void FitOnScreen(QWidget& window);
 
 // "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
 // IPAPGothic, which has the same metrics, stands in for it.

@@ -52,7 +52,8 @@ class Platform {
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title) = 0;
 
   // The same dialog letting several files be chosen at once (Ctrl- or Shift-click); their full
-  // paths in the order the dialog gives them, or none when cancelled.
+  // paths in the order the dialog gives them, or none when cancelled. A typed name that names no
+  // file is returned too, as by ChooseFile.
   virtual QStringList ChooseFiles(QWidget* parent, const QString& title) = 0;
 
   // The folder browser with a caption, opened at startFolder when that folder exists; the chosen

@@ -7,12 +7,15 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,6 +42,44 @@ void MakeRoomForTitle(QMessageBox& box) {
   grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+// The details of a box name files by their full paths, one a line: the pane is made wide enough
+// for the longest line, up to this share of the screen, and does not break lines.
+constexpr int kDetailsShareOfScreen = 3;  // a third of the width left for the rest of the box
+constexpr int kDetailsMargin = 40;        // the pane's frame and scroll bar
+
+void WidenDetails(QMessageBox& box, const QString& details) {
+  auto* pane = box.findChild<QTextEdit*>();
+  if (!pane) return;
+  pane->setLineWrapMode(QTextEdit::NoWrap);
+  int widest = 0;
+  for (const QString& line : details.split(QLatin1Char('\n')))
+    widest = std::max(widest, pane->fontMetrics().horizontalAdvance(line));
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().width() * (kDetailsShareOfScreen - 1) /
+                                kDetailsShareOfScreen
+                          : widest + kDetailsMargin;
+  pane->setMinimumWidth(std::min(widest + kDetailsMargin, room));
+}
+
+// The open dialog for several files takes only names that are there, and says so in Qt's own
+// words; a typed name that names no file is the command's to refuse, with its own message, as
+// for the one-file dialog.
+class OpenFilesDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    const bool missing = std::any_of(files.begin(), files.end(),
+                                     [](const QString& file) { return !QFileInfo::exists(file); });
+    if (missing) {
+      QDialog::accept();
+    } else {
+      QFileDialog::accept();
+    }
+  }
+};
 
 constexpr std::chrono::milliseconds kProgressDelay{500};
 // The narrowest the progress dialog gets: room for a file's name after its phase.
@@ -78,6 +119,7 @@ class ProgressDialog final : public QDialog {
     layout->addWidget(bar_);
     layout->addLayout(buttons);
     setMinimumWidth(std::max(kProgressMinimumWidth, TitleWidth(windowTitle())));
+    orvane::desktop::FitOnScreen(*this);
     QObject::connect(button_, &QPushButton::clicked, this, [this] { reject(); });
   }
 
@@ -142,6 +184,7 @@ void QtPlatform::ShowDetailedMessage(QWidget* parent, const QString& text, const
   QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);  // the details are plain text whatever they hold
   box.setDetailedText(details);
+  WidenDetails(box, details);
   MakeRoomForTitle(box);
   box.exec();
 }
@@ -164,6 +207,7 @@ std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& ti
   dialog.setFileMode(QFileDialog::AnyFile);
   // Nothing is written to the chosen file, so an existing one is no reason to ask.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  orvane::desktop::FitOnScreen(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
@@ -173,14 +217,23 @@ std::optional<QString> QtPlatform::ChooseFile(QWidget* parent, const QString& ti
 std::optional<QString> QtPlatform::ChooseFolder(QWidget* parent, const QString& caption,
                                                 const QString& startFolder) {
   const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
-  const QString path = QFileDialog::getExistingDirectory(parent, caption, start);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(parent, caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  orvane::desktop::FitOnScreen(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return chosen.front();
 }
 
 QStringList QtPlatform::ChooseFiles(QWidget* parent, const QString& title) {
-  // Several files must name files that are there: Qt's dialog has no mode for several new names.
-  return QFileDialog::getOpenFileNames(parent, title);
+  OpenFilesDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  orvane::desktop::FitOnScreen(dialog);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 std::unique_ptr<CommandProgress> QtPlatform::StartProgress(QWidget* parent,

@@ -315,7 +315,11 @@ void TForm2::SetTabOrder() {
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
+  // On a small screen, or a large scale factor, the rows scroll within what the screen holds.
+  if (visible && !isVisible()) {
+    orvane::desktop::FitOnScreen(*this);
+    orvane::desktop::CentreOnScreen(*this);
+  }
   QDialog::setVisible(visible);
 }
 

@@ -135,9 +135,10 @@ const Bytes& AboutCommand();         // "バージョン情報"
 const Bytes& DataFolderCaption();    // "現在設定されているVORTANデータフォルダ"
 
 // About box.
-const Bytes& VersionLine();            // "%s version %s": the title, then the program's version
-const Bytes& MakerName();              // "Quillon"
-const Bytes& OkButton();               // "OK"
+const Bytes& VersionLine();  // "%s version %s": the title, then the program's version
+const Bytes& MakerName();    // "Quillon"
+const Bytes& OkButton();     // "OK"
+
 const Bytes& CloseAboutDescription();  // what a screen reader says of its OK button
 
 // Display-item settings dialog: the selector's two kinds and the captions.

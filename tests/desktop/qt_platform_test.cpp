@@ -4,11 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -102,6 +108,54 @@ class QtPlatformTest : public QObject {
     QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     title.setBold(true);
     QVERIFY(dialog->minimumWidth() > QFontMetrics(title).horizontalAdvance(dialog->windowTitle()));
+  }
+
+  // A name typed into the several-files dialog that names no file is given to the command, whose
+  // message says so, rather than refused with Qt's own; names that are there are chosen as ever.
+  void severalFilesDialogPassesOnATypedNameOfNoFile() {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QFile present(dir.filePath("KYA99312.txt"));
+    QVERIFY(present.open(QIODevice::WriteOnly));
+    present.close();
+    QtPlatform platform;
+    for (const QString& typed : {QStringLiteral("KYA99399.txt"), QStringLiteral("KYA99312.txt")}) {
+      QStringList refusals;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+        // Qt's refusal would be a box over the dialog: it is noted and closed.
+        QTimer::singleShot(0, dialog, [&] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusals << box->text();
+            box->done(QMessageBox::Ok);
+          }
+        });
+        static_cast<QDialog*>(dialog)->accept();  // as Enter in the name field
+        if (dialog->isVisible()) dialog->reject();
+      });
+      const QStringList chosen = platform.ChooseFiles(nullptr, QStringLiteral("競走馬データ"));
+      QCOMPARE(refusals, QStringList{});
+      QCOMPARE(chosen, QStringList{QDir(dir.path()).filePath(typed)});
+    }
+    QDir::setCurrent(previous);
+  }
+
+  // The details pane is wide enough for its longest line, which it does not break.
+  void detailsAreWideEnoughForTheirLines() {
+    QtPlatform platform;
+    const QString line =
+        QStringLiteral("/home/user/VORTAN/MDATA/MD065中.DAT: 変更 0頭、追加 12頭、そのまま 3行");
+    WhenUp([&](QMessageBox& box) {
+      auto* pane = box.findChild<QTextEdit*>();
+      QVERIFY(pane);
+      QCOMPARE(pane->lineWrapMode(), QTextEdit::NoWrap);
+      QVERIFY(pane->minimumWidth() > pane->fontMetrics().horizontalAdvance(line));
+      box.button(QMessageBox::Ok)->click();
+    });
+    platform.ShowDetailedMessage(nullptr, QStringLiteral("処理が終わりました。"), line + "\nb");
   }
 
  private:
