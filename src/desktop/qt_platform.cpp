@@ -109,6 +109,7 @@ class ProgressDialog final : public QDialog {
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, 0);
+    bar_->setAccessibleName(orvane::desktop::Shown(orvane::msg::ProgressBarName()));
     button_ = new QPushButton(QStringLiteral("キャンセル"), this);
     button_->setObjectName(QStringLiteral("cancelButton"));
     auto* buttons = new QHBoxLayout;
@@ -130,6 +131,7 @@ class ProgressDialog final : public QDialog {
     QString text = state.label;
     if (asked_ && cancellable_) text += QLatin1Char('\n') + StoppingText();
     label_->setText(text);
+    bar_->setAccessibleDescription(text);
     bar_->setRange(0, std::max(state.total, 0));
     bar_->setValue(std::clamp(state.done, 0, std::max(state.total, 0)));
     button_->setEnabled(cancellable_ && !asked_);

@@ -3,6 +3,7 @@
 #include "desktop/qt_platform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,11 @@ class QtPlatformTest : public QObject {
     progress->Update({QStringLiteral("保存中: MD993東.DAT"), 10, 10, false, false});
     auto* dialog = Top<QDialog>("progressDialog");
     QVERIFY(!dialog->findChild<QPushButton*>("cancelButton")->isEnabled());
+    // A screen reader names the bar and says what it follows.
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(dialog->findChild<QWidget*>("progressBar"));
+    QVERIFY(!bar->text(QAccessible::Name).isEmpty());
+    QCOMPARE(bar->text(QAccessible::Description), QStringLiteral("保存中: MD993東.DAT"));
     // The title fits in the title bar.
     QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     title.setBold(true);
