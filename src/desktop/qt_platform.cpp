@@ -43,6 +43,33 @@ void MakeRoomForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// What a message box needs besides its text's lines: title bar, margins, buttons; and the
+// details pane once it is unfolded.
+constexpr int kBoxChrome = 130;
+constexpr int kDetailsPane = 150;
+constexpr int kFewestLines = 4;
+
+// A box taller than the screen would put its buttons off it: a text of more lines than the
+// screen holds keeps its first lines and its last (a question's question), and the details give
+// all of it.
+void PutText(QMessageBox& box, const QString& text, const QString& details) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int chrome = kBoxChrome + (details.isEmpty() ? 0 : kDetailsPane);
+  const int room = screen ? std::max(kFewestLines, (screen->availableGeometry().height() - chrome) /
+                                                       std::max(1, box.fontMetrics().lineSpacing()))
+                          : static_cast<int>(lines.size());
+  if (lines.size() <= room) {
+    box.setText(text);
+    if (!details.isEmpty()) box.setDetailedText(details);
+    return;
+  }
+  QStringList shown = lines.mid(0, room - 2);
+  shown << orvane::desktop::Shown(orvane::msg::RestInDetails()) << lines.back();
+  box.setText(shown.join(QLatin1Char('\n')));
+  box.setDetailedText(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+}
+
 // The details of a box name files by their full paths, one a line: the pane is made wide enough
 // for the longest line, up to this share of the screen, and does not break lines.
 constexpr int kDetailsShareOfScreen = 3;  // a third of the width left for the rest of the box
@@ -175,27 +202,31 @@ class QtCommandProgress final : public CommandProgress {
 }  // namespace
 
 void QtPlatform::ShowMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), {}, QMessageBox::Ok, parent);
   // Messages carry file names, which are shown as they are, never read as markup.
   box.setTextFormat(Qt::PlainText);
+  PutText(box, text, {});
+  WidenDetails(box, box.detailedText());
   MakeRoomForTitle(box);
   box.exec();
 }
 
 void QtPlatform::ShowDetailedMessage(QWidget* parent, const QString& text, const QString& details) {
-  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, orvane::desktop::AppTitle(), {}, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);  // the details are plain text whatever they hold
-  box.setDetailedText(details);
-  WidenDetails(box, details);
+  PutText(box, text, details);
+  WidenDetails(box, box.detailedText());
   MakeRoomForTitle(box);
   box.exec();
 }
 
 bool QtPlatform::Ask(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, orvane::desktop::AppTitle(), question,
+  QMessageBox box(QMessageBox::Question, orvane::desktop::AppTitle(), {},
                   QMessageBox::Yes | QMessageBox::No, parent);
   // The question names files, which are shown as they are, never read as markup.
   box.setTextFormat(Qt::PlainText);
+  PutText(box, question, {});
+  WidenDetails(box, box.detailedText());
   box.setDefaultButton(QMessageBox::No);
   MakeRoomForTitle(box);
   return box.exec() == QMessageBox::Yes;

@@ -52,6 +52,7 @@ const Bytes& ProgressUndoing();    // "元に戻しています: %s"
 const Bytes& ProgressReading();    // "読み込み中: %s" (the real data of the preview)
 const Bytes& ProgressStopping();   // the line below it once a stop has been asked for
 const Bytes& ProgressBarName();    // what a screen reader says of the bar
+const Bytes& RestInDetails();      // a box's text too long for the screen goes on in the details
 // The box after an error in a record (RunStopped, command.h), below the error's own text.
 const Bytes& StoppedAtLine();       // "%s": the file's name, "%d": the line
 const Bytes& StoppedInFile();       // "%s": the file's name; after its last record

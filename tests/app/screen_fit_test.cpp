@@ -97,6 +97,23 @@ class ScreenFitTest : public QObject {
         nullptr, QStringLiteral("処理が終わりました。"),
         QString(QStringLiteral("MDATA/MD065中.DAT: 変更 0頭\n")).repeated(40));
 
+    // A text of more lines than the screen holds: the box keeps its last line, the question.
+    QStringList lines;
+    for (int i = 0; i < 100; ++i) lines << QStringLiteral("MDATA/MD065中.DAT %1").arg(i);
+    lines << QStringLiteral("その変更を捨てて、取り込む前に戻しますか？");
+    const auto fitsWithItsLastLine = [&](QWidget& dialog) {
+      fits(dialog);
+      auto& box = static_cast<QMessageBox&>(dialog);
+      QVERIFY(box.text().endsWith(lines.back()));
+      QVERIFY(box.detailedText().startsWith(lines.join('\n')));
+    };
+    WhenUp(fitsWithItsLastLine);
+    platform.Ask(nullptr, lines.join('\n'));
+    WhenUp(fitsWithItsLastLine);
+    platform.ShowMessage(nullptr, lines.join('\n'));
+    WhenUp(fitsWithItsLastLine);
+    platform.ShowDetailedMessage(nullptr, lines.join('\n'), QStringLiteral("a: 変更 1頭"));
+
     std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
     progress->Update({QStringLiteral("保存中: MD065中.DAT"), 1, 2, true, true});
     QWidget* shown = nullptr;
