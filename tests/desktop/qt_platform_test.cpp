@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -119,6 +120,9 @@ class QtPlatformTest : public QObject {
   // A name typed into the several-files dialog that names no file is given to the command, whose
   // message says so, rather than refused with Qt's own; names that are there are chosen as ever.
   void severalFilesDialogPassesOnATypedNameOfNoFile() {
+    // Windows' own dialog, which Qt uses there, is not Qt's to change.
+    if (QGuiApplication::platformName() == QLatin1StringView("windows"))
+      QSKIP("the system's file dialog");
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
