@@ -387,8 +387,11 @@ struct TForm1::Run {
     state.done = shown(done);
     state.total = shown(total);
     state.stopping = stop;
-    // From the renames on, the run finishes whatever is asked.
-    state.cancellable = canStop && phase_ != orvane::RunPhase::Replacing;
+    // From the renames on, the run finishes whatever is asked; so does an undo once it has
+    // counted the files it puts back, as it then begins to touch them.
+    const bool touching = phase_ == orvane::RunPhase::Replacing ||
+                          (phase_ == orvane::RunPhase::Undoing && total > 0);
+    state.cancellable = canStop && !touching;
     return state;
   }
 
