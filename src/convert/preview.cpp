@@ -149,7 +149,8 @@ struct RealDataFile::Source {
       control.Report(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
     }
     if (!open.empty() && !line(open, openAt)) return false;
-    return true;
+    // A stop asked for is a stop, however soon the text ended.
+    return !control.StopRequested();
   }
 };
 

@@ -139,6 +139,7 @@ class Form2Test : public QObject {
   void RealDataPreviewIsTheCommentTheImportWrites();
   void RealDataOfNoCommentKindIsRefused();
   void TabGoesThroughTheRowsBeforeTheButtons();
+  void RealDataReadIsStoppableAndLetGoOnClosing();
 };
 
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
@@ -646,6 +647,35 @@ void Form2Test::TabGoesThroughTheRowsBeforeTheButtons() {
     widget = widget->nextInFocusChain();
   } while (widget != KindSelector(d));
   QCOMPARE(chain, expected);
+}
+
+// The real data is read with a progress dialog whose キャンセル leaves the selector as it was; a
+// file that was read is let go when the dialog closes, and the next opening shows the pictures.
+void Form2Test::RealDataReadIsStoppableAndLetGoOnClosing() {
+  Fixture f;
+  TForm2& d = f.Open();
+  const QString pictures = f.Preview();
+  QComboBox* horses = Child<QComboBox>(d, "horseSelector");
+  const QString sample = ORVANE_SOURCE_DIR "/samples/KYA061217.txt";
+
+  f.platform.CancelProgress();
+  f.platform.AnswerFile(sample);
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(f.platform.progressStarts, 1);
+  QCOMPARE(f.platform.TakeMessages(), QStringList{});
+  QCOMPARE(horses->count(), 1);
+  QVERIFY(!horses->isEnabled());
+  QCOMPARE(f.Preview(), pictures);
+
+  f.platform.AnswerFile(sample);
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(horses->count(), 18);
+  QVERIFY(horses->isEnabled());
+  QVERIFY(f.Close());
+  QCOMPARE(horses->count(), 1);
+  QVERIFY(!horses->isEnabled());
+  d.show();
+  QCOMPARE(f.Preview(), pictures);
 }
 
 QTEST_MAIN(Form2Test)
