@@ -101,7 +101,8 @@ class OpenFilesDialog final : public QFileDialog {
     const bool missing = std::any_of(files.begin(), files.end(),
                                      [](const QString& file) { return !QFileInfo::exists(file); });
     if (missing) {
-      QDialog::accept();
+      // Past QFileDialog's check that every name is there, on purpose.
+      QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
     } else {
       QFileDialog::accept();
     }
