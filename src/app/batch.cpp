@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <QFileInfo>
+#include <string>
 
 #include "convert/changes.h"
 #include "convert/command.h"
@@ -24,7 +25,30 @@ Status StatusOf(CommandOutcome outcome) {
   return Status::Failed;
 }
 
-FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptions& options) {
+QStringList DetailsOf(const std::vector<FileChange>& changes) {
+  QStringList details;
+  for (const FileChange& change : changes) details << Shown(ChangeLine(change));
+  return details;
+}
+
+// The error's own text first, as a box that shows only the error always showed it, then what
+// happened to the data.
+FileOutcome StoppedOutcome(const QString& path, const Bytes& file, const RunStopped& stopped) {
+  const Bytes name = NamePart(file);
+  const Bytes where = stopped.Line() ? msg::Format(msg::Format(msg::StoppedAtLine(), name),
+                                                   std::to_string(*stopped.Line()))
+                                     : msg::Format(msg::StoppedInFile(), name);
+  QStringList lines{QString::fromStdString(stopped.Utf8()), Shown(where)};
+  if (stopped.Changes().empty()) {
+    lines << Shown(msg::NothingWritten());
+  } else {
+    lines << Shown(msg::WrittenBeforeError()) << Shown(msg::UndoAfterError());
+  }
+  return {path, Status::Failed, lines.join(QLatin1Char('\n')), DetailsOf(stopped.Changes())};
+}
+
+FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptions& options,
+                    const Command& command) {
   FileOutcome outcome{run.path, Status::Refused, {}, {}};
   const std::optional<Bytes> file = desktop::PathBytes(run.path);
   if (!file) {
@@ -40,10 +64,14 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptio
   std::optional<InputFingerprint> input;
   desktop::ErrorOf([&] { input = FingerprintOf(*file); });
   const std::optional<QString> error = desktop::ErrorOf([&] {
-    const CommandResult result = RunCommand(*kind, *file, settings, options);
-    outcome.status = StatusOf(result.outcome);
-    outcome.message = Shown(result.message);
-    for (const FileChange& change : result.changes) outcome.details << Shown(ChangeLine(change));
+    try {
+      const CommandResult result = command(*kind, *file, settings, options);
+      outcome.status = StatusOf(result.outcome);
+      outcome.message = Shown(result.message);
+      outcome.details = DetailsOf(result.changes);
+    } catch (const RunStopped& stopped) {
+      outcome = StoppedOutcome(run.path, *file, stopped);
+    }
   });
   if (error) return {run.path, Status::Failed, *error, {}};
   // A completed import goes into the data folder's ledger, so that orvane-cli --new and watch
@@ -60,7 +88,8 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptio
 
 std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings,
                                   const RunOptions& options,
-                                  const std::function<void(std::size_t index)>& starting) {
+                                  const std::function<void(std::size_t index)>& starting,
+                                  const Command& command) {
   std::vector<FileOutcome> outcomes;
   outcomes.reserve(files.size());
   bool stopped = false;
@@ -71,7 +100,7 @@ std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Setti
       continue;
     }
     if (starting) starting(i);
-    outcomes.push_back(RunFile(files[i], settings, options));
+    outcomes.push_back(RunFile(files[i], settings, options, command));
     stopped = outcomes.back().status == Status::Cancelled;
   }
   return outcomes;
@@ -82,7 +111,8 @@ Report OutcomeReport(const std::vector<FileOutcome>& outcomes) {
   QStringList details;
   for (const FileOutcome& outcome : outcomes) {
     const QString name = QFileInfo(outcome.path).fileName() + QStringLiteral(": ");
-    lines << name + outcome.message;
+    // A message of several lines keeps them under its file's line.
+    lines << name + QString(outcome.message).replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     // Several runs may write the same comment file: each line then names the run it is from.
     for (const QString& detail : outcome.details)
       details << (outcomes.size() == 1 ? detail : name + detail);

@@ -22,9 +22,16 @@ struct FileRun {
   std::optional<InputKind> kind;
 };
 
+// The command that runs one file: RunCommand (command.h), or a stand-in with the same contract.
+using Command = std::function<CommandResult(InputKind kind, const Bytes& chosenFile,
+                                            const Settings& settings, const RunOptions& options)>;
+
 // What became of one file. The message is the text that the box of a run of this file alone
-// shows: the completion message, a refusal, an error's own text, or msg::Cancelled; the details
-// are what the run did to each file it wrote (ChangeLine), one line per file. A file after the
+// shows: the completion message, a refusal, an error's own text, or the command's message after a
+// stop; the details are what the run did to each file it wrote (ChangeLine), one line per file.
+// After an error in a record (RunStopped) the error's text is followed by lines saying where the
+// file stopped, whether anything was written before (the files are then in the details) and how
+// to take that back. A file after the
 // one that was stopped is not run (NotRun, msg::NotRunAfterCancel).
 struct FileOutcome {
   enum class Status { Completed, Refused, Failed, Cancelled, NotRun };
@@ -41,7 +48,8 @@ struct FileOutcome {
 // two files, the files left are not run. Throws nothing, so that it can run on a thread of its own.
 std::vector<FileOutcome> RunFiles(const std::vector<FileRun>& files, const Settings& settings,
                                   const RunOptions& options = {},
-                                  const std::function<void(std::size_t index)>& starting = {});
+                                  const std::function<void(std::size_t index)>& starting = {},
+                                  const Command& command = RunCommand);
 
 // The one box at the end. Its text: for one file its own message, so that a single file gets
 // exactly the box it always had; for several, one line per file in order, its name without

@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "app/pictures.h"
@@ -143,6 +145,7 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   setAcceptDrops(true);
 
   orvane::desktop::SetOuterSize(*this, kOuterSize);
+  orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
   FormCreate();
 }
@@ -154,6 +157,9 @@ QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& gly
   button->setIcon(glyph);
   button->setIconSize(QSize(16, 16));
   button->setToolTip(hint);
+  // A screen reader has only the glyph otherwise: it says the caption, as the hint shows it.
+  button->setAccessibleName(hint);
+  button->setAccessibleDescription(hint);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
@@ -339,6 +345,9 @@ void TForm1::WatchFolderClick() {
 
 void TForm1::ShowHostFolder() {
   dataFolderLabel_->setToolTip(Shown(settings_.hostFolder));
+  // The label may show the path elided; a screen reader gets it whole.
+  dataFolderLabel_->setAccessibleName(dataFolderCaption_->text());
+  dataFolderLabel_->setAccessibleDescription(Shown(settings_.hostFolder));
   FitHostFolder();
 }
 
@@ -360,38 +369,93 @@ void TForm1::RunImport(orvane::InputKind kind) {
   RunFiles(runs);
 }
 
-// One command's files running on a thread of their own. The thread reads only files and
-// settings (a copy: the window's may change meanwhile) and writes only outcomes and error, which
-// the window reads once the thread has ended; the counters and the stop flag are shared while
-// it runs.
+// One command running on a thread of its own: its work runs there, then its end runs on the
+// window's thread once the thread has ended. The work reads only what it was given (a copy of
+// the settings: the window's may change meanwhile) and writes only what its end reads; what the
+// progress dialog follows and the stop flag are shared while it runs.
 struct TForm1::Run {
-  std::vector<orvane::app::FileRun> files;
-  orvane::Settings settings;
+  std::function<void(Run&)> work;  // on the run's thread
+  std::function<void()> end;       // on the window's thread, after the work
+  std::optional<QString> failure;  // what the work raised: shown instead of its end
+
   std::atomic<bool> stop{false};
-  std::atomic<std::size_t> index{0};  // the file being run
-  std::atomic<std::size_t> done{0};   // its records done
-  std::atomic<std::size_t> total{0};  // of its records (0: not known yet)
-  std::vector<orvane::app::FileOutcome> outcomes;
-  std::optional<QString> error;  // what escaped the outcomes, if anything did
+  // Whether the work asks for a stop at all (an import does; the undo, not yet).
+  bool canStop = true;
+  std::atomic<std::size_t> done{0};   // of the current file: records or files done
+  std::atomic<std::size_t> total{0};  // of them (0: not known yet)
+  std::size_t count = 1;              // files of the command
+
   std::unique_ptr<CommandProgress> progress;
   QTimer poll;
   std::unique_ptr<QThread> thread;
 
-  void Work() {
+  // What the run is at: its phase, the name of the file it is at and, of several, which.
+  void Enter(orvane::RunPhase phase, const QString& file) {
+    const std::lock_guard lock(mutex_);
+    phase_ = phase;
+    if (!file.isEmpty()) file_ = file;
+  }
+  void Starting(std::size_t index, const QString& file) {
+    done = 0;
+    total = 0;
+    const std::lock_guard lock(mutex_);
+    index_ = index;
+    phase_ = orvane::RunPhase::Importing;
+    file_ = file;
+  }
+
+  // What a command of the core is given: the run's progress, stop flag and phases.
+  orvane::RunOptions Options() {
     orvane::RunOptions options;
     options.progress = [this](std::size_t recordsDone, std::size_t records) {
       done = recordsDone;
       total = records;
     };
     options.cancelRequested = [this] { return stop.load(); };
-    error = orvane::desktop::ErrorOf([&] {
-      outcomes = orvane::app::RunFiles(files, settings, options, [this](std::size_t i) {
-        total = 0;
-        done = 0;
-        index = i;
-      });
-    });
+    options.phaseChanged = [this](orvane::RunPhase phase, const orvane::Bytes& file) {
+      Enter(phase, file.empty() ? QString() : Shown(orvane::NamePart(file)));
+    };
+    return options;
   }
+  orvane::RunControl Control() {
+    const orvane::RunOptions options = Options();
+    return {options.progress, options.cancelRequested, options.phaseChanged};
+  }
+
+  ProgressState State() const {
+    const auto shown = [](std::size_t n) {
+      return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+    };
+    ProgressState state;
+    const std::lock_guard lock(mutex_);
+    state.label = ShownWith(PhaseText(phase_), file_);
+    if (count > 1) state.label += QStringLiteral(" (%1/%2)").arg(index_ + 1).arg(count);
+    state.done = shown(done);
+    state.total = shown(total);
+    state.stopping = stop;
+    // From the renames on, the run finishes whatever is asked; so does an undo once it has
+    // counted the files it puts back, as it then begins to touch them.
+    const bool touching = phase_ == orvane::RunPhase::Replacing ||
+                          (phase_ == orvane::RunPhase::Undoing && total > 0);
+    state.cancellable = canStop && !touching;
+    return state;
+  }
+
+ private:
+  static const orvane::Bytes& PhaseText(orvane::RunPhase phase) {
+    switch (phase) {
+      case orvane::RunPhase::Importing: return orvane::msg::ProgressImporting();
+      case orvane::RunPhase::Saving:
+      case orvane::RunPhase::Replacing: return orvane::msg::ProgressSaving();
+      case orvane::RunPhase::Undoing: return orvane::msg::ProgressUndoing();
+    }
+    return orvane::msg::ProgressImporting();
+  }
+
+  mutable std::mutex mutex_;
+  orvane::RunPhase phase_ = orvane::RunPhase::Importing;
+  QString file_;
+  std::size_t index_ = 0;
 };
 
 TForm1::~TForm1() {
@@ -400,15 +464,39 @@ TForm1::~TForm1() {
   run_->thread->wait();
 }
 
+void TForm1::SetCommand(orvane::app::Command command) { command_ = std::move(command); }
+
 void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
   if (runs.empty() || run_) return;
   auto run = std::make_unique<Run>();
-  run->files = runs;
-  run->settings = settings_;
-  // The progress comes first, so that a stop asked for at once is seen by the first file.
+  run->count = runs.size();
+  run->Starting(0, QFileInfo(runs.front().path).fileName());
+  auto outcomes = std::make_shared<std::vector<orvane::app::FileOutcome>>();
+  run->work = [runs, settings = settings_, command = command_, outcomes](Run& self) {
+    const orvane::RunOptions options = self.Options();
+    *outcomes = orvane::app::RunFiles(
+        runs, settings, options,
+        [&](std::size_t i) { self.Starting(i, QFileInfo(runs[i].path).fileName()); }, command);
+  };
+  run->end = [this, outcomes] {
+    const orvane::app::Report report = orvane::app::OutcomeReport(*outcomes);
+    if (report.details.isEmpty()) {
+      platform_.ShowMessage(this, report.text);
+    } else {
+      platform_.ShowDetailedMessage(this, report.text, report.details);
+    }
+  };
+  StartRun(std::move(run));
+}
+
+void TForm1::StartRun(std::unique_ptr<Run> run) {
+  // The progress comes first, so that a stop asked for at once is seen by the work's start.
   run->progress = platform_.StartProgress(this, [stop = &run->stop] { *stop = true; });
   connect(&run->poll, &QTimer::timeout, this, &TForm1::ShowProgress);
-  run->thread.reset(QThread::create([work = run.get()] { work->Work(); }));
+  // Whatever the work raises is shown by its end's box, never thrown across the thread.
+  run->thread.reset(QThread::create([work = run.get()] {
+    work->failure = orvane::desktop::ErrorOf([work] { work->work(*work); });
+  }));
   // finished is emitted on the run's thread; the window handles it in its own.
   connect(run->thread.get(), &QThread::finished, this, &TForm1::FinishRun, Qt::QueuedConnection);
   // Nothing below throws, so the window is never left with its commands off and no run.
@@ -417,18 +505,11 @@ void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
   setCursor(Qt::BusyCursor);
   run_->poll.start(kProgressInterval);
   run_->thread->start();
+  ShowProgress();
 }
 
 void TForm1::ShowProgress() {
-  if (!run_) return;
-  const std::size_t index = run_->index;
-  const auto shown = [](std::size_t n) {
-    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
-  };
-  QString label = ShownWith(orvane::msg::Running(), QFileInfo(run_->files[index].path).fileName());
-  if (run_->files.size() > 1)
-    label += QStringLiteral(" (%1/%2)").arg(index + 1).arg(run_->files.size());
-  run_->progress->Update(label, shown(run_->done), shown(run_->total));
+  if (run_) run_->progress->Update(run_->State());
 }
 
 void TForm1::FinishRun() {
@@ -438,15 +519,10 @@ void TForm1::FinishRun() {
   run->progress.reset();
   unsetCursor();
   SetCommandsEnabled(true);
-  if (run->error) {
-    platform_.ShowMessage(this, *run->error);
+  if (run->failure) {
+    platform_.ShowMessage(this, *run->failure);
   } else {
-    const orvane::app::Report report = orvane::app::OutcomeReport(run->outcomes);
-    if (report.details.isEmpty()) {
-      platform_.ShowMessage(this, report.text);
-    } else {
-      platform_.ShowDetailedMessage(this, report.text, report.details);
-    }
+    run->end();
   }
   if (std::exchange(closeWhenDone_, false)) close();
 }
@@ -480,8 +556,22 @@ void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
 void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
 
 void TForm1::UndoImportClick() {
+  if (run_) return;
+  // Finding what would be taken back reads the history and every file of the import: off the
+  // window's thread too.
+  auto plan = std::make_shared<orvane::UndoReport>();
+  auto run = std::make_unique<Run>();
+  run->canStop = false;
+  run->Enter(orvane::RunPhase::Undoing, orvane::desktop::NativePath(settings_.hostFolder));
+  run->work = [host = settings_.hostFolder, plan](Run&) { *plan = orvane::PlanUndo(host); };
+  run->end = [this, plan] {
+    if (!closeWhenDone_) AskUndo(*plan);
+  };
+  StartRun(std::move(run));
+}
+
+void TForm1::AskUndo(const orvane::UndoReport& plan) {
   using orvane::UndoReport;
-  const UndoReport plan = orvane::PlanUndo(settings_.hostFolder);
   if (plan.outcome == UndoReport::Outcome::NothingToUndo) {
     platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
     return;
@@ -492,14 +582,24 @@ void TForm1::UndoImportClick() {
       changed ? label + "\n" + ChangedFiles(plan) + "\n" + Shown(orvane::msg::UndoAnyway())
               : ShownWith(orvane::msg::UndoQuestion(), label);
   if (!platform_.Ask(this, question)) return;
+  auto report = std::make_shared<UndoReport>();
+  auto run = std::make_unique<Run>();
+  // UndoLastImport asks for no stop: the dialog's button stays off.
+  run->canStop = false;
+  run->Enter(orvane::RunPhase::Undoing, Shown(plan.entry.source));
   // The files changed since were shown and the user chose to lose those changes; a file changed
   // after that question is not overwritten unasked.
-  const UndoReport report = orvane::UndoLastImport(settings_.hostFolder, changed);
-  if (report.outcome == UndoReport::Outcome::ChangedSince) {
-    platform_.ShowMessage(this, ChangedFiles(report));
-  } else if (report.outcome == UndoReport::Outcome::Restored) {
-    platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
-  }
+  run->work = [host = settings_.hostFolder, changed, report](Run&) {
+    *report = orvane::UndoLastImport(host, changed);
+  };
+  run->end = [this, report, label] {
+    if (report->outcome == UndoReport::Outcome::ChangedSince) {
+      platform_.ShowMessage(this, ChangedFiles(*report));
+    } else if (report->outcome == UndoReport::Outcome::Restored) {
+      platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+    }
+  };
+  StartRun(std::move(run));
 }
 
 void TForm1::VORTANDATA1Click() {
@@ -547,10 +647,12 @@ void TForm1::About1Click() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Files still running are asked to stop; the window closes once they have, after their box.
+  // A command still running is asked to stop, and its dialog says so at once; the window closes
+  // once it has, after its box.
   if (run_) {
     run_->stop = true;
     closeWhenDone_ = true;
+    ShowProgress();
     event->ignore();
     return;
   }

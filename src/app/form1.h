@@ -7,6 +7,7 @@
 
 #include "app/batch.h"
 #include "app/folder_watch.h"
+#include "convert/history.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -40,6 +41,9 @@ class TForm1 : public QMainWindow {
   // The windows created after this one, which the about and settings commands show.
   void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
 
+  // The command that runs each file of an import: RunCommand, unless a test stands in for it.
+  void SetCommand(orvane::app::Command command);
+
   // The folder the program was started from, with one trailing separator (CP932).
   const orvane::Bytes& StartFolder() const { return startFolder_; }
 
@@ -67,19 +71,25 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void Exit1Click();
   // Takes back the last import not yet taken back, after asking; the question names the files
-  // changed since that import, whose changes would be lost.
+  // changed since that import, whose changes would be lost. Finding the import and taking it
+  // back each run off the window's thread, as the imports do.
   void UndoImportClick();
   // Turns the watch of the ZARN download folder on (after choosing the folder) or off; the choice
   // is kept beside Orvane.ini (settings/watch_settings.h), and a watch that was on starts again
   // with the window.
   void WatchFolderClick();
   void StartWatch();
+  void AskUndo(const orvane::UndoReport& plan);
 
   // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);
   // Starts the files on a thread of their own, one after the other (batch.h), with a progress
-  // dialog; FinishRun reports them in one box once they have all run.
+  // dialog; they are reported in one box once they have all run.
   void RunFiles(const std::vector<orvane::app::FileRun>& runs);
+  struct Run;
+  // Runs a command's work off the window's thread with the commands off and a progress dialog
+  // that follows it; FinishRun, on the window's thread, then runs its end.
+  void StartRun(std::unique_ptr<Run> run);
   void ShowProgress();
   void FinishRun();
   void SetCommandsEnabled(bool enabled);
@@ -139,8 +149,8 @@ class TForm1 : public QMainWindow {
   TQuillonVerInfo* quillonVerInfo_ = nullptr;
   TForm2* form2_ = nullptr;
 
-  struct Run;
-  std::unique_ptr<Run> run_;  // the files running, if any
+  orvane::app::Command command_ = orvane::RunCommand;
+  std::unique_ptr<Run> run_;  // the command running, if any
   std::unique_ptr<orvane::app::FolderWatch> folderWatch_;
   bool closeWhenDone_ = false;  // the window was closed while they ran
 };

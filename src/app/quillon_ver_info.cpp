@@ -39,9 +39,12 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
   okButton_->setText(Shown(orvane::msg::OkButton()));
   okButton_->setGeometry(80, 152, 75, 25);
   okButton_->setDefault(true);
+  okButton_->setAccessibleDescription(Shown(orvane::msg::CloseAboutDescription()));
+  makerMark_->setAccessibleName(Shown(orvane::msg::MakerName()));
   connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
+  orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "convert/command.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "convert/changes.h"
@@ -49,10 +50,19 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     if (input.refused) return {CommandOutcome::Refused, *KindOf(kind).refusal, {}};
     // A run done again counts afresh: only the attempt that is committed is reported.
     std::vector<FileChange> changes;
-    const RunControl control{options.progress, options.cancelRequested, options.phaseChanged};
+    // The records done so far, so that an error can name the record it came from.
+    std::size_t recordsDone = 0;
+    std::size_t records = 0;
+    const auto progress = [&](std::size_t done, std::size_t total) {
+      recordsDone = done;
+      records = total;
+      if (options.progress) options.progress(done, total);
+    };
+    const RunControl control{progress, options.cancelRequested, options.phaseChanged};
     RunEnd end = RunEnd::Finished;
     bool processed = false;  // the run ended without an Error, which must not be lost
     bool unchanged = false;
+    std::exception_ptr stoppedByRecord;
     // The files to be replaced are kept in the history first, so that the run can be taken back;
     // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
@@ -79,13 +89,27 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       committed = RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
         processed = false;
         ChangeRecorder recorder(store);
-        end = Process(kind, input, settings, recorder, control);
+        stoppedByRecord = nullptr;
+        try {
+          end = Process(kind, input, settings, recorder, control);
+        } catch (const Error&) {
+          stoppedByRecord = std::current_exception();
+          changes = recorder.Changes();
+          throw;
+        }
         changes = recorder.Changes();
         processed = true;
         unchanged = changes.empty() || (options.dryRun && AllUnchanged(store, changes));
       });
     } catch (const NothingToReplace&) {
       unchanged = true;
+    } catch (const Error& error) {
+      // Only the run's own error, thrown again once its saves are written; an error of the
+      // commit means the counts are not what is on disk.
+      if (!stoppedByRecord || std::current_exception() != stoppedByRecord) throw;
+      std::optional<std::size_t> line;
+      if (recordsDone < records) line = recordsDone + 1;
+      throw RunStopped(error, line, std::move(changes));
     }
     if (committed == RunEnd::Cancelled)
       return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}, true};

@@ -1,5 +1,7 @@
 #pragma once
 // One run of an import command on a chosen file: what the window and orvane-cli both call.
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "convert/data_folder.h"
@@ -36,6 +38,25 @@ struct CommandResult {
   bool unchanged = false;
 };
 
+// The error that stopped an import in the middle of its input, thrown once what the import had
+// saved before it is written: its text is the error's own, unchanged, so that a caller that
+// shows only that sees what it always saw; a caller that tells what happened to the data finds
+// the record and the files here.
+class RunStopped : public Error {
+ public:
+  RunStopped(const Error& error, std::optional<std::size_t> line, std::vector<FileChange> changes)
+      : Error(error), line_(line), changes_(std::move(changes)) {}
+  // The record it stopped at, as the line of the input it is (1 for the first); nothing when it
+  // stopped after the last record, while the files were put together.
+  const std::optional<std::size_t>& Line() const { return line_; }
+  // What the run wrote before the error, one per file, in write order (ChangeLine, changes.h).
+  const std::vector<FileChange>& Changes() const { return changes_; }
+
+ private:
+  std::optional<std::size_t> line_;
+  std::vector<FileChange> changes_;
+};
+
 // Preamble, then the kind's importer or the odds converter, with every file of the data folder
 // read and written through one DataFolderTransaction (RunInDataFolder): the folder stays locked
 // for the whole run, and the files are written once at the end. A comment file that another
@@ -55,7 +76,10 @@ struct CommandResult {
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was
-// last left, nothing of the meeting being processed. Running out of memory throws Error
+// last left, nothing of the meeting being processed; the error is then a RunStopped, with the
+// line of that record and what was written (kept in the history like any other run). An error
+// before the run reads its first record (the input, the lock) or of the commit itself is thrown
+// as it is. Running out of memory throws Error
 // (msg::OutOfMemory); nothing is written when it happens before the commit.
 CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings& settings,
                          const RunOptions& options = {});

@@ -3,13 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
 
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -58,7 +66,66 @@ QMargins FrameOf(const QWidget& window) {
   return real.isNull() ? NominalFrame() : real;
 }
 
+QRect AvailableGeometry(const QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The largest inner size whose window, frame included, fits the available part of the screen.
+QSize RoomOnScreen(const QWidget& window) {
+  const QRect available = AvailableGeometry(window);
+  if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return available.size().shrunkBy(FrameOf(window));
+}
+
+void MoveOnScreen(QWidget& window) {
+  const QRect available = AvailableGeometry(window);
+  if (available.isEmpty()) return;
+  const QRect frame(window.pos(), window.size().grownBy(FrameOf(window)));
+  const int x = std::clamp(frame.x(), available.left(),
+                           std::max(available.left(), available.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.y(), available.top(),
+                           std::max(available.top(), available.bottom() + 1 - frame.height()));
+  if (QPoint(x, y) != frame.topLeft()) window.move(x, y);
+}
+
+void Fit(QWidget& window) {
+  const QSize room = RoomOnScreen(window);
+  const QSize size = window.size();
+  if (size.width() > room.width() || size.height() > room.height()) {
+    // The minimum of a layout gives way: the screen is what there is.
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+    window.resize(size.boundedTo(room));
+  }
+  MoveOnScreen(window);
+}
+
+// Fits a window again whenever it is shown.
+class ScreenFitter : public QObject {
+ public:
+  static constexpr const char* kName = "screenFitter";
+
+  explicit ScreenFitter(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(QLatin1StringView(kName));
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+      // After the window's own handling of the event, which may still size it.
+      QTimer::singleShot(0, this, [this] { Fit(window_); });
+      Fit(window_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 void SetInnerSize(QWidget& window, QSize inner, bool fixed) {
+  inner = inner.boundedTo(RoomOnScreen(window));
   if (fixed) {
     window.setFixedSize(inner);
   } else {
@@ -123,6 +190,13 @@ void CentreOnScreen(QWidget& window) {
           .topLeft());
 }
 
+void FitOnScreen(QWidget& window) {
+  Fit(window);
+  if (!window.findChild<QObject*>(QLatin1StringView(ScreenFitter::kName),
+                                  Qt::FindDirectChildrenOnly))
+    new ScreenFitter(window);
+}
+
 QFont WindowFont() {
   InstallFontSubstitutes();
   QFont font(kWindowFamily);
@@ -156,6 +230,42 @@ std::optional<Bytes> PathBytes(const QString& path) {
 
 QString NativePath(const Bytes& cp932) {
   return QString::fromStdU16String(PathFromBytes(cp932).u16string());
+}
+
+std::optional<QString> WaitOffThread(Platform& platform, QWidget* parent, const QString& label,
+                                     const std::function<void(const orvane::RunControl&)>& work) {
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> done{0};
+  std::atomic<std::size_t> total{0};
+  orvane::RunControl control;
+  control.progress = [&](std::size_t d, std::size_t t) {
+    done = d;
+    total = t;
+  };
+  control.cancelRequested = [&] { return stop.load(); };
+  const std::unique_ptr<CommandProgress> progress =
+      platform.StartProgress(parent, [&] { stop = true; });
+  const auto update = [&] {
+    const auto shown = [](std::size_t n) {
+      return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+    };
+    progress->Update({label, shown(done), shown(total), stop, true});
+  };
+  update();
+  std::optional<QString> error;
+  QEventLoop loop;
+  const std::unique_ptr<QThread> thread(
+      QThread::create([&] { error = ErrorOf([&] { work(control); }); }));
+  // Queued: a thread that ends before the loop runs still ends it.
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                   Qt::QueuedConnection);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, update);
+  poll.start(std::chrono::milliseconds(100));
+  thread->start();
+  loop.exec();
+  thread->wait();
+  return error;
 }
 
 }  // namespace orvane::desktop

@@ -9,11 +9,13 @@
 #include <QWidget>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
+#include "convert/run_control.h"
 #include "desktop/platform.h"
 #include "text/bytes.h"
 #include "text/error.h"
@@ -39,6 +41,11 @@ QMargins NominalFrame();
 void SetOuterSize(QWidget& window, QSize outer, bool fixed = false);
 // Centres a window, frame included, on its screen.
 void CentreOnScreen(QWidget& window);
+// Keeps a window, frame included, within the available part of its screen at any scale factor:
+// its size is capped to it and the window moved inside it, now and each time it is shown (a
+// dialog that sizes itself when shown, such as the file dialog, is caught then). SetOuterSize
+// caps the sizes it gives likewise.
+void FitOnScreen(QWidget& window);
 
 // "ＭＳ Ｐゴシック", 12 pixels: the font of every window. Where that font is not installed,
 // IPAPGothic, which has the same metrics, stands in for it.
@@ -88,6 +95,15 @@ bool Guarded(Platform& platform, QWidget* parent, Command&& command) {
   if (error) platform.ShowMessage(parent, *error);
   return !error;
 }
+
+// Runs work on a thread of its own and returns once it has ended, the window's events going on
+// meanwhile (it draws, and the progress dialog answers): for a step of a dialog that must finish
+// before the dialog goes on, yet can take seconds. The platform's progress dialog shows label and
+// the progress work reports through its RunControl, whose stop is the dialog's キャンセル. The
+// caller keeps its own controls from starting anything else meanwhile. Returns the text of the
+// error work raised, as ErrorOf does, or nothing.
+std::optional<QString> WaitOffThread(Platform& platform, QWidget* parent, const QString& label,
+                                     const std::function<void(const orvane::RunControl&)>& work);
 
 // The handler with the signal's arguments, or with none when it takes none.
 template <typename Handler, typename... Arguments>

@@ -10,13 +10,27 @@
 
 class QWidget;
 
+// What the progress dialog of a command shows.
+struct ProgressState {
+  QString label;  // what is being done and on which file (the phase and the file's name)
+  int done = 0;   // how far it is: done of total (total 0: not known yet)
+  int total = 0;
+  // A stop has been asked for: the dialog stays and says that the command is stopping.
+  bool stopping = false;
+  // The command can no longer stop (its files are being replaced): its cancel button is off.
+  bool cancellable = true;
+
+  bool operator==(const ProgressState&) const = default;
+};
+
 // The progress dialog of a command that runs off the window's thread: a label, a bar and a
 // cancel button. Destroying it closes the dialog.
 class CommandProgress {
  public:
   virtual ~CommandProgress() = default;
-  // What is being done and how far it is (done of total; total 0: not known yet).
-  virtual void Update(const QString& label, int done, int total) = 0;
+  // Shows the state; a state that is stopping shows the dialog at once, however short the run
+  // has been, so that the user sees the stop being taken.
+  virtual void Update(const ProgressState& state) = 0;
 };
 
 class Platform {
@@ -38,7 +52,8 @@ class Platform {
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title) = 0;
 
   // The same dialog letting several files be chosen at once (Ctrl- or Shift-click); their full
-  // paths in the order the dialog gives them, or none when cancelled.
+  // paths in the order the dialog gives them, or none when cancelled. A typed name that names no
+  // file is returned too, as by ChooseFile.
   virtual QStringList ChooseFiles(QWidget* parent, const QString& title) = 0;
 
   // The folder browser with a caption, opened at startFolder when that folder exists; the chosen
@@ -52,7 +67,8 @@ class Platform {
 
   // The progress of a command that has just started. The dialog appears only once the command
   // has run for half a second, so that a quick run shows nothing; cancel is called on the
-  // window's thread when the user asks to stop.
+  // window's thread when the user asks to stop (the cancel button, the close box, Esc), and
+  // the dialog then stays until it is destroyed.
   virtual std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
                                                          std::function<void()> cancel) = 0;
 };

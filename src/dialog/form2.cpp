@@ -1,11 +1,13 @@
 #include "dialog/form2.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "convert/placement.h"
 #include "convert/preview.h"
@@ -84,6 +87,45 @@ T* AtRow(T* control, const QWidget* templ, int row) {
 
 }  // namespace
 
+// The horse selector's entries: the pictures, then the horses of the real data, each read from
+// the file only when the selector shows it, as a file can have a million of them.
+class HorseList final : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void SetFile(const orvane::RealDataFile* file) {
+    beginResetModel();
+    file_ = file;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (parent.isValid()) return 0;
+    const std::size_t horses = file_ ? file_->HorseCount() : 0;
+    return static_cast<int>(std::min<std::size_t>(horses, std::numeric_limits<int>::max() - 1)) + 1;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (index.row() == 0) return Shown(orvane::msg::SampleValues());
+    if (!file_) return {};
+    // A file that can no longer be read leaves the entry blank; a preview of it says why.
+    const std::optional<QString> label = orvane::desktop::ErrorOf([&] {
+      const orvane::HorseEntry horse = file_->Horse(static_cast<std::size_t>(index.row() - 1));
+      labelRead_ =
+          orvane::TextFromBytes(horse.name.empty() ? horse.key : horse.key + " " + horse.name);
+    });
+    if (label) return {};
+    return labelRead_;
+  }
+
+ private:
+  const orvane::RealDataFile* file_ = nullptr;
+  mutable QString labelRead_;
+};
+
+TForm2::~TForm2() = default;
+
 TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
     : QDialog(parent), settings_(settings), platform_(platform) {
   BuildDesign();
@@ -122,6 +164,8 @@ void TForm2::BuildDesign() {
   kindSelector_->setInsertPolicy(QComboBox::NoInsert);
   kindSelector_->addItems({PredictionName(), ResultName()});
   kindSelector_->setCurrentIndex(0);
+  kindSelector_->setAccessibleName(Shown(orvane::msg::WritePlaceCaption()));
+  kindSelector_->setAccessibleDescription(Shown(orvane::msg::KindSelectorDescription()));
 
   enabledBoxTemplate_ = new QCheckBox(content_);
   enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
@@ -152,10 +196,13 @@ void TForm2::BuildDesign() {
   previewLabel_->setGeometry(49, 1128, 369, 12);
   previewLabel_->setFixedSize(369, 12);
   PaintBackground(previewLabel_, kAqua);
+  previewLabel_->setAccessibleName(Shown(orvane::msg::ExampleCaption()));
+  previewLabel_->setAccessibleDescription(Shown(orvane::msg::PreviewDescription()));
   previewButton_ =
       Named(new QPushButton(Shown(orvane::msg::PreviewButton()), content_), "previewButton");
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
+  previewButton_->setAccessibleDescription(Shown(orvane::msg::PreviewButtonDescription()));
   ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
                  [this] { ShowExamClick(); });
 
@@ -164,12 +211,20 @@ void TForm2::BuildDesign() {
       Named(new QPushButton(Shown(orvane::msg::RealDataButton()), content_), "realDataButton");
   realDataButton_->setGeometry(49, 1107, 70, 17);
   realDataButton_->setAutoDefault(false);
+  realDataButton_->setAccessibleDescription(Shown(orvane::msg::RealDataDescription()));
   ConnectGuarded(platform_, this, realDataButton_, &QPushButton::clicked,
                  [this] { ChooseRealData(); });
   horseSelector_ = Named(new QComboBox(content_), "horseSelector");
   horseSelector_->setGeometry(123, 1107, 295, 17);
-  horseSelector_->addItem(Shown(orvane::msg::SampleValues()));
+  horses_ = new HorseList(horseSelector_);
+  horseSelector_->setModel(horses_);
+  // Neither the selector nor its list measures every entry: there may be a million.
+  horseSelector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* list = qobject_cast<QListView*>(horseSelector_->view()))
+    list->setUniformItemSizes(true);
   horseSelector_->setEnabled(false);
+  horseSelector_->setAccessibleName(Shown(orvane::msg::HorseSelectorName()));
+  horseSelector_->setAccessibleDescription(Shown(orvane::msg::HorseSelectorDescription()));
   ConnectGuarded(platform_, this, horseSelector_, &QComboBox::currentIndexChanged,
                  [this] { BuildPreview(); });
 
@@ -205,6 +260,8 @@ void TForm2::FormCreate() {
     backTextEdits_[i]->setObjectName(name("backTextEdit"));
     exampleLabels_[i]->setObjectName(name("exampleLabel"));
 
+    DescribeRow(i);
+
     ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
     ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
     for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
@@ -227,10 +284,42 @@ void TForm2::FormCreate() {
   frontTextTemplate_ = nullptr;
   backTextTemplate_ = nullptr;
   exampleTemplate_ = nullptr;
+  SetTabOrder();
+}
+
+void TForm2::DescribeRow(int row) {
+  const Bytes& label = orvane::CatalogueItem(row).label;
+  const auto describe = [&label](QWidget* field, const Bytes& name, const Bytes& description) {
+    field->setAccessibleName(orvane::TextFromBytes(orvane::msg::Format(name, label)));
+    field->setAccessibleDescription(Shown(description));
+  };
+  describe(enabledBoxes_[row], orvane::msg::EnabledBoxName(), orvane::msg::EnabledBoxDescription());
+  describe(frontPosEdits_[row], orvane::msg::FrontPosName(), orvane::msg::FrontPosDescription());
+  describe(endColumnFields_[row], orvane::msg::EndColumnName(),
+           orvane::msg::EndColumnDescription());
+  describe(frontTextEdits_[row], orvane::msg::FrontTextName(), orvane::msg::FrontTextDescription());
+  describe(backTextEdits_[row], orvane::msg::BackTextName(), orvane::msg::BackTextDescription());
+  describe(exampleLabels_[row], orvane::msg::ExampleName(), orvane::msg::ExampleDescription());
+}
+
+// The kind, the rows from the top, each left to right, then the controls under them: the order
+// in which they are read, rather than the order in which they were made.
+void TForm2::SetTabOrder() {
+  std::vector<QWidget*> order{kindSelector_};
+  for (int i = 0; i < kItemCount; ++i) {
+    order.insert(order.end(),
+                 {enabledBoxes_[i], frontPosEdits_[i], frontTextEdits_[i], backTextEdits_[i]});
+  }
+  order.insert(order.end(), {realDataButton_, horseSelector_, previewButton_});
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible && !isVisible()) orvane::desktop::CentreOnScreen(*this);
+  // On a small screen, or a large scale factor, the rows scroll within what the screen holds.
+  if (visible && !isVisible()) {
+    orvane::desktop::FitOnScreen(*this);
+    orvane::desktop::CentreOnScreen(*this);
+  }
   QDialog::setVisible(visible);
 }
 
@@ -245,6 +334,8 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::done(int result) {
+  // The file being read is the dialog's until it has been read (or the read stopped).
+  if (reading_) return;
   // Reached from the event loop (the close box, a key) as well as from the main window.
   bool closing = false;
   Guarded(platform_, this, [&] {
@@ -348,6 +439,8 @@ bool TForm2::FormCloseQuery() {
 void TForm2::FormClose() {
   StoreRows(shownKind_);
   if (!KindNamed(kindSelector_->currentText())) PutSelector(shownKind_);
+  // A file of the preview is not kept open, nor in memory, for the next opening.
+  ForgetRealData();
 }
 
 void TForm2::LoadRows(CommentKind kind) {
@@ -382,7 +475,11 @@ bool TForm2::CheckEndColumns() {
   bool fits = true;
   for (int i = 0; i < kItemCount; ++i) {
     if (enabledBoxes_[i]->isChecked() && endValues_[i] >= kCommentWidth) {
-      ShowMessage(orvane::msg::TooLong());
+      // The message as it always was, then which item it is about: there are 67 of them.
+      const Bytes& label = orvane::CatalogueItem(i).label;
+      ShowMessage(orvane::msg::TooLong() + "\n" +
+                  orvane::msg::Format(orvane::msg::Format(orvane::msg::TooLongItem(), label),
+                                      orvane::IntToText(endValues_[i])));
       fits = false;
     }
   }
@@ -419,41 +516,69 @@ std::optional<Bytes> TForm2::RealDataPreview() {
                                       backTextEdits_[i]->GetBytes()};
   }
   const std::size_t horse = static_cast<std::size_t>(horseSelector_->currentIndex() - 1);
-  return orvane::PreviewComment(realData_->kind, realData_->records, realData_->horseKeys.at(horse),
-                                shownKind_, onScreen);
+  const Bytes key = realData_->Horse(horse).key;
+  std::optional<Bytes> comment;
+  const CommentKind kind = shownKind_;
+  ReadOffThread(realDataName_, [&](const orvane::RunControl& control) {
+    const std::optional<orvane::Lines> records = realData_->RecordsOf(key, control);
+    if (records) comment = orvane::PreviewComment(realData_->Kind(), *records, key, kind, onScreen);
+  });
+  return comment;
+}
+
+bool TForm2::ReadOffThread(const Bytes& file,
+                           const std::function<void(const orvane::RunControl&)>& work) {
+  reading_ = true;
+  scrollArea_->setEnabled(false);
+  const std::optional<QString> error = orvane::desktop::WaitOffThread(
+      platform_, this, orvane::desktop::ShownWith(orvane::msg::ProgressReading(), Shown(file)),
+      work);
+  scrollArea_->setEnabled(true);
+  reading_ = false;
+  if (error) platform_.ShowMessage(this, *error);
+  return !error;
+}
+
+void TForm2::ForgetRealData() {
+  const QSignalBlocker blocker(horseSelector_);
+  horses_->SetFile(nullptr);
+  horseSelector_->setCurrentIndex(0);
+  horseSelector_->setEnabled(false);
+  realData_.reset();
 }
 
 void TForm2::ChooseRealData() {
-  bool chosen = false;
-  Guarded(platform_, this, [&] {
-    const std::optional<QString> path =
-        platform_.ChooseFile(this, Shown(orvane::msg::RealDataTitle()));
-    if (!path) return;
-    const std::optional<Bytes> file = orvane::desktop::PathBytes(*path);
-    if (!file) {
-      platform_.ShowMessage(this, orvane::desktop::ShownWith(orvane::msg::NoCp932Name(), *path));
-      return;
-    }
-    const std::optional<orvane::InputKind> kind = orvane::KindOfName(orvane::NamePart(*file));
-    if (!kind || !orvane::WritesComments(*kind)) {
-      ShowMessage(kind ? orvane::msg::NoCommentData() : orvane::msg::NotZarnData());
-      return;
-    }
-    orvane::PreparedInput input = orvane::PrepareInput(*file, *kind);
-    RealData chosenData{*kind, std::move(input.lines), {}};
+  const std::optional<QString> path =
+      platform_.ChooseFile(this, Shown(orvane::msg::RealDataTitle()));
+  if (!path) return;
+  const std::optional<Bytes> file = orvane::desktop::PathBytes(*path);
+  if (!file) {
+    platform_.ShowMessage(this, orvane::desktop::ShownWith(orvane::msg::NoCp932Name(), *path));
+    return;
+  }
+  const std::optional<orvane::InputKind> kind = orvane::KindOfName(orvane::NamePart(*file));
+  if (!kind || !orvane::WritesComments(*kind)) {
+    ShowMessage(kind ? orvane::msg::NoCommentData() : orvane::msg::NotZarnData());
+    return;
+  }
+  std::unique_ptr<orvane::RealDataFile> chosen;
+  const Bytes name = orvane::NamePart(*file);
+  if (!ReadOffThread(name, [&](const orvane::RunControl& control) {
+        chosen = orvane::RealDataFile::Open(*file, *kind, control);
+      }))
+    return;
+  // Stopped: the file shown before, if any, stays.
+  if (!chosen) return;
+  ForgetRealData();
+  realData_ = std::move(chosen);
+  realDataName_ = name;
+  {
     const QSignalBlocker blocker(horseSelector_);
-    while (horseSelector_->count() > 1) horseSelector_->removeItem(1);
-    for (const orvane::HorseEntry& horse : orvane::HorsesOf(chosenData.records, *kind)) {
-      const Bytes label = horse.name.empty() ? horse.key : horse.key + " " + horse.name;
-      horseSelector_->addItem(orvane::TextFromBytes(label));
-      chosenData.horseKeys.push_back(horse.key);
-    }
-    realData_ = std::move(chosenData);
+    horses_->SetFile(realData_.get());
     horseSelector_->setEnabled(true);
     horseSelector_->setCurrentIndex(horseSelector_->count() > 1 ? 1 : 0);
-    chosen = true;
-  });
-  if (chosen) BuildPreview();
+  }
+  BuildPreview();
 }
 
 void TForm2::SetEnd(int row, std::int64_t value) {

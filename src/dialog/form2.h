@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "convert/run_control.h"
 #include "desktop/platform.h"
 #include "input/prepare.h"
 #include "settings/settings.h"
@@ -27,6 +30,10 @@ class QShowEvent;
 class QTimer;
 class QWidget;
 class TByteEdit;
+class HorseList;
+namespace orvane {
+class RealDataFile;
+}
 class TCSpinEdit;
 
 class TForm2 : public QDialog {
@@ -34,6 +41,7 @@ class TForm2 : public QDialog {
 
  public:
   TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
+  ~TForm2() override;
 
   // The form's events.
   void FormShow();
@@ -42,6 +50,8 @@ class TForm2 : public QDialog {
   // realDataButton_: a ZARN file of a comment kind for the preview, whose horses the horse
   // selector then lists; the preview shows the chosen horse's comment as an import of the file
   // would write it (PreviewComment), the pictures when the selector's first entry is chosen.
+  // Reading the file and each preview of it run off the window's thread (RealDataFile holds
+  // only where the horses are); the file is let go when the dialog closes.
   void ChooseRealData();
   void WritePosChange();  // kindSelector_
   // Whether the dialog may close: not while an enabled item would end at column 60 or beyond.
@@ -69,6 +79,9 @@ class TForm2 : public QDialog {
  private:
   void BuildDesign();
   void FormCreate();
+  // Names every field of a row for a screen reader: the item and what the field is.
+  void DescribeRow(int row);
+  void SetTabOrder();
 
   void MarkDirty();
   void RefreshRow(int row);
@@ -78,6 +91,11 @@ class TForm2 : public QDialog {
   bool CheckEndColumns();
   void BuildPreview();
   std::optional<orvane::Bytes> RealDataPreview();
+  // Runs work off the window's thread (desktop::WaitOffThread) with the rows off; false when it
+  // raised an error, which is then shown.
+  bool ReadOffThread(const orvane::Bytes& file,
+                     const std::function<void(const orvane::RunControl&)>& work);
+  void ForgetRealData();
   void SetEnd(int row, std::int64_t value);
   void PutSelector(orvane::CommentKind kind);
   void ShowMessage(const orvane::Bytes& message);
@@ -123,12 +141,12 @@ class TForm2 : public QDialog {
   bool dirty_ = true;
   bool shownBefore_ = false;
 
-  // The file chosen for the preview, prepared as an import prepares it; the horse selector's
-  // entries after the first are its horses' keys, in order.
-  struct RealData {
-    orvane::InputKind kind;
-    orvane::Lines records;
-    std::vector<orvane::Bytes> horseKeys;
-  };
-  std::optional<RealData> realData_;
+  // The file chosen for the preview; the horse selector's entries after the first are its
+  // horses, in order (horses_).
+  std::unique_ptr<orvane::RealDataFile> realData_;
+  orvane::Bytes realDataName_;  // its name, without folder
+  HorseList* horses_ = nullptr;
+  // While the file or a preview of it is read off the window's thread, the rows are off and the
+  // dialog does not close.
+  bool reading_ = false;
 };

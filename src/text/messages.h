@@ -39,7 +39,6 @@ const Bytes& VersionMismatch();  // settings file of another version
 const Bytes& Completed();           // "処理が終わりました。"
 const Bytes& Cancelled();           // a run stopped on request; what it saved is kept
 const Bytes& NotRunAfterCancel();   // a file of several left out after a stop
-const Bytes& Running();             // the progress dialog's label ("%s": the file's name)
 const Bytes& CancelButton();        // "キャンセル", the progress dialog's button
 const Bytes& NotOddsData();         // "オッズデータではありません。"
 const Bytes& NotHorseData();        // "競走馬データではありません。"
@@ -51,6 +50,21 @@ const Bytes& UnsafeMeetingKey();    // a key that would name a file outside MDAT
 const Bytes& ChangeFigures();       // what a run did to one file: changed, added, kept ("%d")
 // A run stopped on request before any file was replaced: nothing was written.
 const Bytes& CancelledNothingWritten();
+
+// The progress dialog's label: the phase and the file ("%s": its name).
+const Bytes& ProgressImporting();  // "取り込み中: %s"
+const Bytes& ProgressSaving();     // "保存中: %s"
+const Bytes& ProgressUndoing();    // "元に戻しています: %s"
+const Bytes& ProgressReading();    // "読み込み中: %s" (the real data of the preview)
+const Bytes& ProgressStopping();   // the line below it once a stop has been asked for
+const Bytes& ProgressBarName();    // what a screen reader says of the bar
+const Bytes& RestInDetails();      // a box's text too long for the screen goes on in the details
+// The box after an error in a record (RunStopped, command.h), below the error's own text.
+const Bytes& StoppedAtLine();       // "%s": the file's name, "%d": the line
+const Bytes& StoppedInFile();       // "%s": the file's name; after its last record
+const Bytes& WrittenBeforeError();  // the files are in the details
+const Bytes& NothingWritten();      // nothing was written before the error
+const Bytes& UndoAfterError();      // what takes the written files back
 
 // Taking an import back (the window's 元に戻す, orvane-cli undo).
 const Bytes& CannotRemove();        // "ﾌｧｲﾙ %s を削除できません"
@@ -176,6 +190,8 @@ const Bytes& VersionLine();  // "%s version %s": the title, then the program's v
 const Bytes& MakerName();    // "Quillon"
 const Bytes& OkButton();     // "OK"
 
+const Bytes& CloseAboutDescription();  // what a screen reader says of its OK button
+
 // Display-item settings dialog: the selector's two kinds and the captions.
 const Bytes& PredictionComment();  // "予想コメント"
 const Bytes& ResultComment();      // "結果コメント"
@@ -183,5 +199,27 @@ const Bytes& WritePlaceCaption();  // "書き込み場所"
 const Bytes& ValueCaption();       // "値"
 const Bytes& ExampleCaption();     // "表示例"
 const Bytes& PreviewButton();      // "表示"
+// The item whose end is too far, below TooLong ("%s": its label, "%d": its end column).
+const Bytes& TooLongItem();
+// What a screen reader says of the dialog's controls: of a row's fields, "%s" is the item's
+// label; each name is followed by its description.
+const Bytes& EnabledBoxName();
+const Bytes& EnabledBoxDescription();
+const Bytes& FrontPosName();
+const Bytes& FrontPosDescription();
+const Bytes& EndColumnName();
+const Bytes& EndColumnDescription();
+const Bytes& FrontTextName();
+const Bytes& FrontTextDescription();
+const Bytes& BackTextName();
+const Bytes& BackTextDescription();
+const Bytes& ExampleName();
+const Bytes& ExampleDescription();
+const Bytes& KindSelectorDescription();
+const Bytes& PreviewDescription();
+const Bytes& PreviewButtonDescription();
+const Bytes& RealDataDescription();
+const Bytes& HorseSelectorName();
+const Bytes& HorseSelectorDescription();
 
 }  // namespace orvane::msg

@@ -2,12 +2,17 @@
 // double. Every test runs in a fresh current directory, as the program runs from its folder.
 #include "app/form1.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -18,16 +23,21 @@
 #include <QUrl>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app/quillon_ver_info.h"
+#include "convert/changes.h"
 #include "convert/import_ledger.h"
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "dialog/form2.h"
+#include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -151,6 +161,41 @@ void WhileModal(std::function<void(QWidget*)> check) {
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
   });
 }
+
+// A stand-in for the import command that goes through the phases of a run one step at a time,
+// each when the test lets it: the records, saving a file, then (unless a stop was asked for by
+// then) the renames and the end. It returns what it was told to, and whether a stop was asked
+// when it last looked.
+struct PhasedCommand {
+  struct State {
+    std::atomic<int> allowed{0};  // the steps the test has let it take
+    std::atomic<bool> stopAsked{false};
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+
+  void Allow(int step) const { state->allowed = step; }
+
+  orvane::app::Command Command() const {
+    return [state = state](InputKind, const Bytes& chosen, const orvane::Settings&,
+                           const orvane::RunOptions& options) -> orvane::CommandResult {
+      const auto step = [&](int n) {
+        for (int waited = 0; state->allowed < n && waited < 20000; ++waited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      };
+      step(1);
+      options.progress(5, 10);
+      step(2);
+      options.phaseChanged(orvane::RunPhase::Saving, orvane::NamePart(chosen) + ".DAT");
+      step(3);
+      state->stopAsked = options.cancelRequested();
+      if (state->stopAsked) return {orvane::CommandOutcome::Cancelled, "nothing written", {}};
+      options.phaseChanged(orvane::RunPhase::Replacing, {});
+      step(4);
+      state->stopAsked = options.cancelRequested();
+      return {orvane::CommandOutcome::Completed, orvane::msg::Completed(), {}};
+    };
+  }
+};
 
 }  // namespace
 
@@ -310,6 +355,42 @@ class Form1Test : public QObject {
 
   // Alt, pressed and released alone, and F10 reach the menus from the keyboard, whose captions
   // stay as they are (no access keys are added to them).
+  // A screen reader finds a name and a description for every control of the window and the
+  // settings dialog: the tool buttons their captions, the dialog's row fields the item's label
+  // and what the field is.
+  void everyControlHasAnAccessibleNameAndDescription() {
+    Session s;
+    s.form1.show();
+    s.form2.show();
+    int controls = 0;
+    for (QWidget* window : std::initializer_list<QWidget*>{&s.form1, &s.form2}) {
+      for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+            qobject_cast<QAbstractSpinBox*>(widget) ||
+            (qobject_cast<QLineEdit*>(widget) &&
+             !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) &&
+             !qobject_cast<QComboBox*>(widget->parentWidget())) ||
+            widget->objectName().startsWith("exampleLabel") ||
+            widget->objectName() == "previewLabel" || widget->objectName() == "dataFolderLabel";
+        if (!control || widget->objectName().startsWith("qt_")) continue;
+        ++controls;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(),
+                 qPrintable(widget->objectName()));
+        if (auto* button = qobject_cast<QToolButton*>(widget)) QCOMPARE(name, button->toolTip());
+      }
+    }
+    QVERIFY(controls > 9 + 6 * orvane::kItemCount);
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(s.form2.findChild<QWidget*>("frontTextEdit0"))
+            ->text(QAccessible::Name),
+        Shown(orvane::msg::Format(orvane::msg::FrontTextName(), orvane::CatalogueItem(0).label)));
+  }
+
   void keyboardReachesTheMenuBar() {
     if (QSysInfo::productType() == QLatin1String("windows"))
       QSKIP("the Windows style draws the keyboard's menu in colours of its own; checked on Linux");
@@ -517,6 +598,120 @@ class Form1Test : public QObject {
     }
     QCOMPARE(QFile::exists("HDATA/OD993112.CSV"), files.contains("OZ993112.txt"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // The progress follows a run through its phases and files. キャンセル is taken until the renames:
+  // the dialog stays, says that the run is stopping and follows it to its end, and the box is the
+  // command's. From the renames on the button is off under 保存中 and the run finishes. Closing
+  // the window asks for the stop and shows it at once.
+  void progressFollowsThePhasesAndTheStop_data() {
+    QTest::addColumn<int>("stopAfter");  // the step after which キャンセル is pressed; 0: never
+    QTest::addColumn<bool>("byClosing");
+    QTest::addColumn<QString>("box");
+    const QString done = Shown(orvane::msg::Completed());
+    QTest::newRow("no stop") << 0 << false << done;
+    QTest::newRow("stop before the first record") << 1 << false << "nothing written";
+    QTest::newRow("stop while importing") << 2 << false << "nothing written";
+    QTest::newRow("stop while saving") << 3 << false << "nothing written";
+    QTest::newRow("stop once replacing") << 4 << false << done;
+    QTest::newRow("window closed while saving") << 3 << true << "nothing written";
+    QTest::newRow("window closed once replacing") << 4 << true << done;
+  }
+  void progressFollowsThePhasesAndTheStop() {
+    QFETCH(int, stopAfter);
+    QFETCH(bool, byClosing);
+    QFETCH(QString, box);
+    Session s;
+    s.platform.TakeMessages();
+    s.form1.show();
+    PhasedCommand command;
+    s.form1.SetCommand(command.Command());
+    s.platform.AnswerFiles({Native("KYA99312.txt"), Native("KYB99312.txt")});
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+
+    const QString importing = Shown(orvane::msg::ProgressImporting()).remove("%s");
+    const QString saving = Shown(orvane::msg::ProgressSaving()).remove("%s");
+    // The states each step leads to: label, done, total, cancellable.
+    const ProgressState steps[] = {
+        {importing + "KYA99312.txt (1/2)", 0, 0, false, true},
+        {importing + "KYA99312.txt (1/2)", 5, 10, false, true},
+        {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, true},
+        {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, false},
+    };
+    for (int step = 0; step < 4; ++step) {
+      ProgressState expected = steps[step];
+      expected.stopping = stopAfter > 0 && step >= stopAfter;
+      QTRY_COMPARE(s.platform.progress.back(), expected);
+      if (step + 1 == stopAfter) {
+        if (byClosing) {
+          QVERIFY(!s.form1.close());
+        } else {
+          s.platform.PressCancel();
+        }
+        if (byClosing) QVERIFY(s.platform.progress.back().stopping);  // at once
+        ProgressState stopping = steps[step];
+        stopping.stopping = true;
+        QTRY_COMPARE(s.platform.progress.back(), stopping);
+        if (stopAfter < 4) break;  // the run stops at its next look
+      }
+      command.Allow(step + 1);
+    }
+    command.Allow(4);
+    Settle(s.form1);
+    const QString stopped = Shown(orvane::msg::NotRunAfterCancel());
+    const QString second = stopAfter > 0 ? stopped : box;
+    QCOMPARE(s.platform.TakeMessages(),
+             QStringList{"KYA99312.txt: " + box + "\nKYB99312.txt: " + second});
+    QCOMPARE(s.form1.isVisible(), !byClosing);
+  }
+
+  // An error in a record: the box keeps the error's own text and says in which file and line
+  // the run stopped, that the files written before it are in the details (counted), and that
+  // 元に戻す takes them back; with several files the same under the file's line.
+  void errorInARecordSaysWhatWasWritten_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("written");
+    const QStringList stopped{"'' は数値ではありません", "KYA99312.txt の 3 行目で止まりました。",
+                              Shown(orvane::msg::WrittenBeforeError()),
+                              Shown(orvane::msg::UndoAfterError())};
+    QTest::newRow("one file") << QStringList{"KYA99312.txt"} << stopped.join("\n") << 4;
+    QTest::newRow("after another file") << QStringList{"KYB99312.txt", "KYA99312.txt"}
+                                        << "KYB99312.txt: " + Shown(orvane::msg::Completed()) +
+                                               "\nKYA99312.txt: " + stopped.join("\n  ")
+                                        << 6;
+  }
+  void errorInARecordSaysWhatWasWritten() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, box);
+    QFETCH(int, written);
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    s.settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("KYA99312.txt",
+              HorseRecord('1') + "06" + HorseRecord('2').mid(2) + "\r\n" + HorseRecord('3'));
+    WriteFile("KYB99312.txt", "07" + HorseRecord('4').mid(2));
+    QStringList paths;
+    for (const QString& file : files) paths << Native(file);
+    s.platform.AnswerFiles(paths);
+    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    Settle(s.form1);
+
+    QCOMPARE(s.platform.TakeMessages(), QStringList{box});
+    const QStringList details = s.platform.details.join("\n").split("\n");
+    QCOMPARE(details.size(), written);
+    const QString prefix = files.size() > 1 ? "KYA99312.txt: " : "";
+    const Bytes secondMeeting = *orvane::desktop::PathBytes(Native("MDATA/MD993中.DAT"));
+    QVERIFY2(details.contains(prefix + Shown(orvane::ChangeLine({secondMeeting, 0, 1, 0}))),
+             qPrintable(details.join("\n")));
+    QVERIFY(QFile::exists("MDATA/MD993中.DAT"));
+
+    s.platform.AnswerQuestion(true);
+    Child<QAction>(s.form1, "undoImportAction")->trigger();
+    Settle(s.form1);
+    QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
+    QVERIFY(!QFile::exists("MDATA/MD993東.DAT"));
   }
 
   // The files run off the window's thread with the commands disabled; a stop asked for in the
@@ -786,7 +981,9 @@ class Form1Test : public QObject {
              std::size_t(orvane::kSettingsLineCount));
   }
 
-  // 元に戻す asks first, and names the files changed since the import in its question.
+  // 元に戻す asks first, and names the files changed since the import in its question. Finding
+  // the import and taking it back run off the window's thread, with the commands off and a
+  // progress dialog that says it is taking the import back.
   void undoTakesBackTheLastImportAfterAsking() {
     Session s;
     s.platform.TakeMessages();
@@ -804,8 +1001,12 @@ class Form1Test : public QObject {
       QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     };
     QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+    const QString undoing = Shown(orvane::msg::ProgressUndoing()).remove("%s");
 
     undo->trigger();
+    QVERIFY(s.form1.Running());
+    QVERIFY(!undo->isEnabled());
+    Settle(s.form1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::NothingToUndo())});
     QVERIFY(s.platform.questions.isEmpty());
 
@@ -813,6 +1014,7 @@ class Form1Test : public QObject {
     const QByteArray imported = ReadFile("MDATA/MD993東.DAT");
     QVERIFY(imported != note);
     undo->trigger();  // answered No
+    Settle(s.form1);
     QCOMPARE(s.platform.questions.size(), 1);
     const QString asked = s.platform.questions.takeFirst();
     QVERIFY2(asked.startsWith("TY993112.txt (") && asked.endsWith("-1) を取り込む前に戻しますか？"),
@@ -822,6 +1024,11 @@ class Form1Test : public QObject {
 
     s.platform.AnswerQuestion(true);
     undo->trigger();
+    QVERIFY(s.platform.questions.isEmpty());  // asked once the import is found
+    Settle(s.form1);
+    QCOMPARE(s.platform.questions.size(), 1);
+    QVERIFY(s.platform.progress.front().label.startsWith(undoing + "TY993112.txt"));
+    QVERIFY(!s.platform.progress.front().cancellable);
     const QStringList undone = s.platform.TakeMessages();
     QCOMPARE(undone.size(), 1);
     QVERIFY(undone[0].endsWith("-1) を取り込む前に戻しました。"));
@@ -836,6 +1043,7 @@ class Form1Test : public QObject {
     s.platform.questions.clear();
     s.platform.AnswerQuestion(true);
     undo->trigger();
+    Settle(s.form1);
     QCOMPARE(s.platform.questions.size(), 1);
     QVERIFY2(s.platform.questions[0].contains(Shown(orvane::msg::ChangedSinceImport()) + "\n  " +
                                               Native("MDATA/MD993東.DAT") + "\n"),

@@ -9,6 +9,7 @@
 #include "convert/history.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
+#include "text/error.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -186,6 +187,66 @@ TEST(RunCommandTest, AFileWithASecondNameIsCopiedIntoTheBackup) {
   }
   EXPECT_EQ(UndoLastImport(settings.hostFolder, false).outcome, UndoReport::Outcome::Restored);
   EXPECT_EQ(ReadFileBytes(md), old);
+}
+
+// An error in a record stops the import with the saves before it written, and says where it
+// stopped and what was written: the line of the record in the input and the files, counted. Its
+// text is the error's own.
+TEST(RunCommandTest, AnErrorInARecordTellsItsLineAndTheFilesWrittenBeforeIt) {
+  const auto record = [](std::string_view key, char digit) {
+    return Bytes(key) + Bytes(600, digit);
+  };
+  struct Case {
+    const char* name;
+    Lines records;
+    std::size_t line;
+    std::size_t filesWritten;
+    int horsesAdded;  // lines of the prediction files; the result files get none
+  };
+  const Case cases[] = {
+      {"an empty line after two meetings",
+       {record("0599311201", '1'), record("0599311202", '1'), record("0699311201", '2'), ""},
+       4,
+       4,
+       3},
+      {"the first record", {"XX99311201", record("0599311201", '1')}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "MDATA");
+    Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+    settings.Layout(0, CommentKind::Prediction).enabled = true;
+    WriteLines(settings.hostFolder + "KYA99312.txt", c.records);
+    try {
+      RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings);
+      ADD_FAILURE() << "no error";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(stopped.Line(), c.line);
+      EXPECT_EQ(stopped.Changes().size(), c.filesWritten);
+      int added = 0;
+      for (const FileChange& change : stopped.Changes()) {
+        EXPECT_TRUE(FileExists(change.path));
+        added += change.added;
+      }
+      EXPECT_EQ(added, c.horsesAdded);
+      EXPECT_EQ(ReadHistory(settings.hostFolder).size(), c.filesWritten > 0 ? 1u : 0u);
+    }
+  }
+}
+
+// An error before the first record is not one of the run's records: it is thrown as it is.
+TEST(RunCommandTest, AnInputThatCannotBeOpenedIsAPlainError) {
+  test::TempDir dir;
+  const Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  try {
+    RunCommand(InputKind::Horse, settings.hostFolder + "KYA99312.txt", settings);
+    ADD_FAILURE() << "no error";
+  } catch (const RunStopped&) {
+    ADD_FAILURE() << "taken for an error in a record";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Text(), CannotOpenError(settings.hostFolder + "KYA99312.txt").Text());
+  }
 }
 
 }  // namespace

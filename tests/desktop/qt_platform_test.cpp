@@ -3,14 +3,27 @@
 #include "desktop/qt_platform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "desktop/desktop.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -57,6 +70,111 @@ class QtPlatformTest : public QObject {
     });
     platform.ShowDetailedMessage(nullptr, QStringLiteral("処理が終わりました。"),
                                  QStringLiteral("a: 変更 1頭\nb: 追加 2頭"));
+  }
+
+  // The progress dialog stays when キャンセル, Esc or the close box asks for a stop: it says that
+  // the command is stopping at once (shown even before its delay), asks only once and follows
+  // the updates until it is destroyed. Once the command can no longer stop, its button is off.
+  void progressStaysAndShowsTheStop() {
+    for (const char* how : {"button", "escape", "close box"}) {
+      QtPlatform platform;
+      int cancels = 0;
+      std::unique_ptr<CommandProgress> progress =
+          platform.StartProgress(nullptr, [&] { ++cancels; });
+      progress->Update({QStringLiteral("取り込み中: KYA99312.txt"), 5, 10, false, true});
+      auto* dialog = Top<QDialog>("progressDialog");
+      auto* button = dialog->findChild<QPushButton*>("cancelButton");
+      auto* label = dialog->findChild<QLabel*>("progressLabel");
+      QVERIFY(!dialog->isVisible());
+      if (QByteArray(how) == "button") button->click();
+      if (QByteArray(how) == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
+      if (QByteArray(how) == "close box") {
+        dialog->show();  // as its delay shows it: a hidden window has no close box
+        dialog->close();
+      }
+      QCOMPARE(cancels, 1);
+      progress->Update({QStringLiteral("保存中: MD993東.DAT"), 5, 10, true, true});
+      QVERIFY2(dialog->isVisible(), how);
+      QVERIFY(!button->isEnabled());
+      QCOMPARE(label->text(), QStringLiteral("保存中: MD993東.DAT\n") +
+                                  orvane::desktop::Shown(orvane::msg::ProgressStopping()));
+      button->click();
+      QCOMPARE(cancels, 1);
+    }
+    QtPlatform platform;
+    std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
+    progress->Update({QStringLiteral("保存中: MD993東.DAT"), 10, 10, false, false});
+    auto* dialog = Top<QDialog>("progressDialog");
+    QVERIFY(!dialog->findChild<QPushButton*>("cancelButton")->isEnabled());
+    // A screen reader names the bar and says what it follows.
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(dialog->findChild<QWidget*>("progressBar"));
+    QVERIFY(!bar->text(QAccessible::Name).isEmpty());
+    QCOMPARE(bar->text(QAccessible::Description), QStringLiteral("保存中: MD993東.DAT"));
+    // The title fits in the title bar.
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    QVERIFY(dialog->minimumWidth() > QFontMetrics(title).horizontalAdvance(dialog->windowTitle()));
+  }
+
+  // A name typed into the several-files dialog that names no file is given to the command, whose
+  // message says so, rather than refused with Qt's own; names that are there are chosen as ever.
+  void severalFilesDialogPassesOnATypedNameOfNoFile() {
+    // Windows' own dialog, which Qt uses there, is not Qt's to change.
+    if (QGuiApplication::platformName() == QLatin1StringView("windows"))
+      QSKIP("the system's file dialog");
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QFile present(dir.filePath("KYA99312.txt"));
+    QVERIFY(present.open(QIODevice::WriteOnly));
+    present.close();
+    QtPlatform platform;
+    for (const QString& typed : {QStringLiteral("KYA99399.txt"), QStringLiteral("KYA99312.txt")}) {
+      QStringList refusals;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+        // Qt's refusal would be a box over the dialog: it is noted and closed.
+        QTimer::singleShot(0, dialog, [&] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusals << box->text();
+            box->done(QMessageBox::Ok);
+          }
+        });
+        static_cast<QDialog*>(dialog)->accept();  // as Enter in the name field
+        if (dialog->isVisible()) dialog->reject();
+      });
+      const QStringList chosen = platform.ChooseFiles(nullptr, QStringLiteral("競走馬データ"));
+      QCOMPARE(refusals, QStringList{});
+      QCOMPARE(chosen, QStringList{QDir(dir.path()).filePath(typed)});
+    }
+    QDir::setCurrent(previous);
+  }
+
+  // The details pane is wide enough for its longest line, which it does not break.
+  void detailsAreWideEnoughForTheirLines() {
+    QtPlatform platform;
+    const QString line =
+        QStringLiteral("/home/user/VORTAN/MDATA/MD065中.DAT: 変更 0頭、追加 12頭、そのまま 3行");
+    WhenUp([&](QMessageBox& box) {
+      auto* pane = box.findChild<QTextEdit*>();
+      QVERIFY(pane);
+      QCOMPARE(pane->lineWrapMode(), QTextEdit::NoWrap);
+      QVERIFY(pane->minimumWidth() > pane->fontMetrics().horizontalAdvance(line));
+      box.button(QMessageBox::Ok)->click();
+    });
+    platform.ShowDetailedMessage(nullptr, QStringLiteral("処理が終わりました。"), line + "\nb");
+  }
+
+ private:
+  template <typename Widget>
+  static Widget* Top(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1StringView(name)) return qobject_cast<Widget*>(widget);
+    }
+    return nullptr;
   }
 };
 

@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   QStringList folderStarts;                  // the start folder of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
   int progressStarts = 0;                    // every StartProgress
+  QList<ProgressState> progress;             // the states of the last progress dialog
 
   // Whether the next documents open.
   bool documentsOpen = true;
@@ -84,14 +85,29 @@ class ScriptedPlatform : public Platform {
     return Next(folders_);
   }
 
-  // Its updates come with the run's timing, so they are not recorded.
+  // Every state it was given, in order, a state the same as the one before left out (the
+  // updates come with the run's timing, so their number means nothing).
   std::unique_ptr<CommandProgress> StartProgress(QWidget*, std::function<void()> cancel) override {
-    struct Silent : CommandProgress {
-      void Update(const QString&, int, int) override {}
+    struct Recorded : CommandProgress {
+      ScriptedPlatform& platform;
+      explicit Recorded(ScriptedPlatform& p) : platform(p) {}
+      ~Recorded() override { platform.cancel_ = nullptr; }
+      void Update(const ProgressState& state) override {
+        if (platform.progress.isEmpty() || !(platform.progress.back() == state))
+          platform.progress.append(state);
+      }
     };
     ++progressStarts;
-    if (std::exchange(cancelProgress_, false)) cancel();
-    return std::make_unique<Silent>();
+    progress.clear();
+    cancel_ = std::move(cancel);
+    if (std::exchange(cancelProgress_, false)) cancel_();
+    return std::make_unique<Recorded>(*this);
+  }
+
+  // Presses the cancel button of the progress dialog up now, as the user would.
+  void PressCancel() {
+    if (!cancel_) qFatal("no progress dialog to cancel");
+    cancel_();
   }
 
   bool OpenDocument(const QString& folder, const QString& name) override {
@@ -115,4 +131,5 @@ class ScriptedPlatform : public Platform {
   std::deque<std::optional<QString>> folders_;
   std::deque<bool> answers_;
   bool cancelProgress_ = false;
+  std::function<void()> cancel_;  // the progress dialog's, while it is up
 };

@@ -20,6 +20,7 @@
 #include "desktop/scripted_platform.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
+#include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -58,7 +59,14 @@ QScrollArea* ScrollArea(const TForm2& d) { return Child<QScrollArea>(d, "scrollA
 QTimer* Timer1(const TForm2& d) { return Child<QTimer>(d, "Timer1"); }
 
 QString Shown(const Bytes& cp932) { return orvane::TextFromBytes(cp932); }
-QString TooLong() { return QString::fromStdString(orvane::FromCp932(orvane::msg::TooLong())); }
+// The message of an item that ends too far: the one text, then the item and its end.
+QString TooLong(int row, int end) {
+  return QString::fromStdString(
+      orvane::FromCp932(orvane::msg::TooLong() + "\n" +
+                        orvane::msg::Format(orvane::msg::Format(orvane::msg::TooLongItem(),
+                                                                orvane::CatalogueItem(row).label),
+                                            std::to_string(end))));
+}
 
 // The settings after a first start, and the dialog over them, opened as the main window opens
 // it but with the refresh left to the test, one tick at a time.
@@ -130,6 +138,8 @@ class Form2Test : public QObject {
   void RealDataPreviewIsTheCommentTheImportWrites_data();
   void RealDataPreviewIsTheCommentTheImportWrites();
   void RealDataOfNoCommentKindIsRefused();
+  void TabGoesThroughTheRowsBeforeTheButtons();
+  void RealDataReadIsStoppableAndLetGoOnClosing();
 };
 
 void Form2Test::RowsAreBuiltAtTheirPlaces() {
@@ -227,7 +237,7 @@ void Form2Test::EndAtColumn60IsRefused() {
     QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
     QCOMPARE(d.ShownKind(), CommentKind::Prediction);
   }
-  QCOMPARE(f.platform.messages, QStringList({TooLong(), TooLong()}));
+  QCOMPARE(f.platform.messages, QStringList({TooLong(0, 60), TooLong(7, 62)}));
   QVERIFY(f.settings == before);
   QCOMPARE(FrontPosEdit(d, 0)->Value(), 41);  // the rows keep what was entered
 
@@ -242,7 +252,7 @@ void Form2Test::LayoutsThatAreTooLongComplainOnOpening() {
   Fixture f;
   f.settings.Layout(3, CommentKind::Prediction) = {true, 58, ToCp932("総:"), " "};
   TForm2& d = f.Open();
-  QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+  QCOMPARE(f.platform.messages, QStringList({TooLong(3, 66)}));
   QCOMPARE(EndColumnField(d, 3)->text(), QStringLiteral("66"));
   QCOMPARE(f.Preview(), QString());
 }
@@ -422,7 +432,7 @@ void Form2Test::StoringBoundsThePositionBeingTyped() {
     QVERIFY(f.settings == before);
     QCOMPARE(field->Text(), QStringLiteral("0"));
     QCOMPARE(EndColumnField(d, 0)->text(), QStringLiteral("60"));
-    QCOMPARE(f.platform.messages, QStringList({TooLong()}));
+    QCOMPARE(f.platform.messages, QStringList({TooLong(0, 60)}));
   }
 }
 
@@ -613,6 +623,58 @@ void Form2Test::RealDataOfNoCommentKindIsRefused() {
   QCOMPARE(f.platform.TakeMessages(),
            (QStringList{Shown(orvane::msg::NoCommentData()), Shown(orvane::msg::NotZarnData())}));
   QVERIFY(!Child<QComboBox>(d, "horseSelector")->isEnabled());
+  QCOMPARE(f.Preview(), pictures);
+}
+
+// Tab from the kind goes through the rows from the top, each left to right, and only then to the
+// real data, the horse and 表示.
+void Form2Test::TabGoesThroughTheRowsBeforeTheButtons() {
+  Fixture f;
+  TForm2& d = f.Open();
+  QStringList expected{"kindSelector"};
+  for (int i = 0; i < orvane::kItemCount; ++i) {
+    for (const char* field : {"enabledBox", "frontPosEdit", "frontTextEdit", "backTextEdit"})
+      expected << QLatin1StringView(field) + QString::number(i);
+  }
+  expected << "realDataButton"
+           << "horseSelector"
+           << "previewButton";
+  QStringList chain;
+  QWidget* widget = KindSelector(d);
+  do {
+    if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+      chain << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != KindSelector(d));
+  QCOMPARE(chain, expected);
+}
+
+// The real data is read with a progress dialog whose キャンセル leaves the selector as it was; a
+// file that was read is let go when the dialog closes, and the next opening shows the pictures.
+void Form2Test::RealDataReadIsStoppableAndLetGoOnClosing() {
+  Fixture f;
+  TForm2& d = f.Open();
+  const QString pictures = f.Preview();
+  QComboBox* horses = Child<QComboBox>(d, "horseSelector");
+  const QString sample = ORVANE_SOURCE_DIR "/samples/KYA061217.txt";
+
+  f.platform.CancelProgress();
+  f.platform.AnswerFile(sample);
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(f.platform.progressStarts, 1);
+  QCOMPARE(f.platform.TakeMessages(), QStringList{});
+  QCOMPARE(horses->count(), 1);
+  QVERIFY(!horses->isEnabled());
+  QCOMPARE(f.Preview(), pictures);
+
+  f.platform.AnswerFile(sample);
+  QTest::mouseClick(Child<QPushButton>(d, "realDataButton"), Qt::LeftButton);
+  QCOMPARE(horses->count(), 18);
+  QVERIFY(horses->isEnabled());
+  QVERIFY(f.Close());
+  QCOMPARE(horses->count(), 1);
+  QVERIFY(!horses->isEnabled());
+  d.show();
   QCOMPARE(f.Preview(), pictures);
 }
 
