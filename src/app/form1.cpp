@@ -435,8 +435,8 @@ struct TForm1::Run {
     state.stopping = stop;
     // From the renames on, the run finishes whatever is asked; so does an undo once it has
     // counted the files it puts back, as it then begins to touch them.
-    const bool touching = phase_ == orvane::RunPhase::Replacing ||
-                          (phase_ == orvane::RunPhase::Undoing && total > 0);
+    const bool touching =
+        phase_ == orvane::RunPhase::Replacing || (phase_ == orvane::RunPhase::Undoing && total > 0);
     state.cancellable = canStop && !touching;
     return state;
   }
@@ -576,28 +576,71 @@ void TForm1::AskUndo(const orvane::UndoReport& plan) {
     platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
     return;
   }
-  const bool changed = plan.outcome == UndoReport::Outcome::ChangedSince;
   const QString label = Shown(orvane::ImportLabel(plan.entry));
+  if (plan.outcome == UndoReport::Outcome::OtherFolder) {
+    platform_.ShowMessage(this, ShownWith(orvane::msg::ForeignImport(), label) + "\n" +
+                                    Shown(plan.entry.otherFolder));
+    return;
+  }
+  if (plan.outcome == UndoReport::Outcome::Damaged) {
+    AskDrop(plan);
+    return;
+  }
+  const bool changed = plan.outcome == UndoReport::Outcome::ChangedSince;
   const QString question =
       changed ? label + "\n" + ChangedFiles(plan) + "\n" + Shown(orvane::msg::UndoAnyway())
               : ShownWith(orvane::msg::UndoQuestion(), label);
   if (!platform_.Ask(this, question)) return;
   auto report = std::make_shared<UndoReport>();
   auto run = std::make_unique<Run>();
-  // UndoLastImport asks for no stop: the dialog's button stays off.
-  run->canStop = false;
   run->Enter(orvane::RunPhase::Undoing, Shown(plan.entry.source));
   // The files changed since were shown and the user chose to lose those changes; a file changed
   // after that question is not overwritten unasked.
-  run->work = [host = settings_.hostFolder, changed, report](Run&) {
-    *report = orvane::UndoLastImport(host, changed);
+  run->work = [host = settings_.hostFolder, changed, report](Run& self) {
+    *report = orvane::UndoLastImport(host, changed, self.Control());
   };
   run->end = [this, report, label] {
-    if (report->outcome == UndoReport::Outcome::ChangedSince) {
-      platform_.ShowMessage(this, ChangedFiles(*report));
-    } else if (report->outcome == UndoReport::Outcome::Restored) {
-      platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+    switch (report->outcome) {
+      case UndoReport::Outcome::ChangedSince:
+        platform_.ShowMessage(this, ChangedFiles(*report));
+        break;
+      case UndoReport::Outcome::Restored:
+        platform_.ShowMessage(this, ShownWith(orvane::msg::Undone(), label));
+        break;
+      case UndoReport::Outcome::Cancelled:
+        platform_.ShowMessage(this, Shown(orvane::msg::CancelledNothingWritten()));
+        break;
+      case UndoReport::Outcome::Damaged: AskDrop(*report); break;
+      case UndoReport::Outcome::OtherFolder:
+        platform_.ShowMessage(this, ShownWith(orvane::msg::ForeignImport(), label));
+        break;
+      case UndoReport::Outcome::NothingToUndo:
+        platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
+        break;
     }
+  };
+  StartRun(std::move(run));
+}
+
+// A damaged import cannot be taken back, and it stands in front of every older one: after the
+// reason, the user may take it out of the history, which touches no data file.
+void TForm1::AskDrop(const orvane::UndoReport& plan) {
+  const QString label = Shown(orvane::ImportLabel(plan.entry));
+  const QString question = ShownWith(orvane::msg::ImportDamaged(), label) + "\n" +
+                           Shown(plan.entry.damage) + "\n" + Shown(orvane::msg::DropHint()) + "\n" +
+                           ShownWith(orvane::msg::DropQuestion(), label);
+  if (!platform_.Ask(this, question)) return;
+  auto dropped = std::make_shared<std::optional<orvane::HistoryEntry>>();
+  auto run = std::make_unique<Run>();
+  run->canStop = false;
+  run->Enter(orvane::RunPhase::Undoing, label);
+  run->work = [host = settings_.hostFolder, dropped](Run&) {
+    *dropped = orvane::DropLastImport(host);
+  };
+  run->end = [this, dropped] {
+    platform_.ShowMessage(
+        this, *dropped ? ShownWith(orvane::msg::Dropped(), Shown(orvane::ImportLabel(**dropped)))
+                       : Shown(orvane::msg::NothingToDrop()));
   };
   StartRun(std::move(run));
 }

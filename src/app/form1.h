@@ -80,6 +80,7 @@ class TForm1 : public QMainWindow {
   void WatchFolderClick();
   void StartWatch();
   void AskUndo(const orvane::UndoReport& plan);
+  void AskDrop(const orvane::UndoReport& plan);
 
   // The command's open-file dialog, then every file chosen, in order.
   void RunImport(orvane::InputKind kind);

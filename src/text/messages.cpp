@@ -102,6 +102,7 @@ ORVANE_MESSAGE(DropHint,
                "それより前の取り込みを元に戻せます。")
 ORVANE_MESSAGE(Dropped, "%s を履歴から外しました。データファイルは変更していません。")
 ORVANE_MESSAGE(NothingToDrop, "履歴から外せる取り込みはありません。")
+ORVANE_MESSAGE(DropQuestion, "%s を履歴から外しますか？")
 ORVANE_MESSAGE(DamagedMark, "(壊れています)")
 ORVANE_MESSAGE(OtherFolderMark, "(別のデータフォルダ)")
 ORVANE_MESSAGE(HistoryLink, "%s はリンクです。")

@@ -83,6 +83,7 @@ const Bytes& ForeignImport();       // "%s": the import, followed by the other f
 const Bytes& DropHint();            // after ImportDamaged: how to take the import out
 const Bytes& Dropped();             // "%s": the import taken out of the history
 const Bytes& NothingToDrop();       // no import left to take out of the history
+const Bytes& DropQuestion();        // "%s": the import; the window asks before dropping it
 const Bytes& DamagedMark();         // orvane-cli undo --list: an import that cannot be used
 const Bytes& OtherFolderMark();     // orvane-cli undo --list: another data folder's import
 

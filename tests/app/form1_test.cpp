@@ -1028,7 +1028,8 @@ class Form1Test : public QObject {
     Settle(s.form1);
     QCOMPARE(s.platform.questions.size(), 1);
     QVERIFY(s.platform.progress.front().label.startsWith(undoing + "TY993112.txt"));
-    QVERIFY(!s.platform.progress.front().cancellable);
+    // It can be stopped while the copies are checked, not once it puts files back.
+    QVERIFY(s.platform.progress.front().cancellable);
     const QStringList undone = s.platform.TakeMessages();
     QCOMPARE(undone.size(), 1);
     QVERIFY(undone[0].endsWith("-1) を取り込む前に戻しました。"));
@@ -1050,6 +1051,54 @@ class Form1Test : public QObject {
              qPrintable(s.platform.questions[0]));
     QCOMPARE(s.platform.TakeMessages().size(), 1);
     QCOMPARE(ReadFile("MDATA/MD993東.DAT"), note);
+    QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
+  }
+
+  // A damaged newest import: 元に戻す says why it cannot be taken back and offers to take it out
+  // of the history, touching no data file; then the import before it can be taken back.
+  void undoOffersToDropADamagedImport() {
+    Session s;
+    s.platform.TakeMessages();
+    QVERIFY(QDir().mkdir("MDATA"));
+    s.settings.Layout(63, orvane::CommentKind::Prediction).enabled = true;
+    WriteFile("TY993112.txt", Record(InputKind::PreRace));
+    s.platform.AnswerFile(Here() + "/TY993112.txt");
+    Child<QToolButton>(s.form1, "importPreRaceButton")->click();
+    Settle(s.form1);
+    const QByteArray first = ReadFile("MDATA/MD993東.DAT");
+    WriteFile("MDATA/MD993東.DAT", first + "0599311298" + "0typed\r\n");
+    s.platform.AnswerFile(Here() + "/TY993112.txt");
+    Child<QToolButton>(s.form1, "importPreRaceButton")->click();
+    Settle(s.form1);
+    s.platform.TakeMessages();
+    const QByteArray second = ReadFile("MDATA/MD993東.DAT");
+    QStringList imports = QDir("OrvaneBackup").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    imports.sort();
+    QCOMPARE(imports.size(), 2);
+    WriteFile("OrvaneBackup/" + imports.last() + "/Orvane.history", "damaged\r\n");
+
+    QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    Settle(s.form1);
+    QCOMPARE(s.platform.questions.size(), 1);
+    const QString asked = s.platform.questions.takeFirst();
+    QVERIFY2(asked.contains(Shown(orvane::msg::DropHint())), qPrintable(asked));
+    QVERIFY2(asked.endsWith("を履歴から外しますか？"), qPrintable(asked));
+    const QStringList dropped = s.platform.TakeMessages();
+    QCOMPARE(dropped.size(), 1);
+    QVERIFY2(dropped[0].endsWith(Shown(orvane::msg::Dropped()).section("%s", 1)),
+             qPrintable(dropped[0]));
+    QCOMPARE(ReadFile("MDATA/MD993東.DAT"), second);  // no data file touched
+    QCOMPARE(QDir("OrvaneBackup").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    // The import before it is taken back now: to what the file held before the first import.
+    s.platform.AnswerQuestion(true);
+    undo->trigger();
+    Settle(s.form1);
+    QCOMPARE(s.platform.questions.size(), 1);
+    QVERIFY(s.platform.TakeMessages()[0].endsWith("を取り込む前に戻しました。"));
+    QVERIFY(!QFile::exists("MDATA/MD993東.DAT"));
     QCOMPARE(s.platform.PendingAnswers(), std::size_t(0));
   }
 
