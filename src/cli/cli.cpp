@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -41,14 +42,20 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kOutputEncoding };
 
 constexpr option kOptions[] = {
-    {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
-    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
-    {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
-    {"force", no_argument, nullptr, kForce},     {nullptr, 0, nullptr, 0},
+    {"ini", required_argument, nullptr, kIni},
+    {"host", required_argument, nullptr, kHost},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},
+    {"output-encoding", required_argument, nullptr, kOutputEncoding},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading '-' hands each operand back in its place (as option 1), so that options may follow
@@ -280,6 +287,14 @@ bool PrintOut(std::ostream& out, std::string_view line) {
 
 void PrintErr(std::ostream& err, std::string_view line) { err << line << '\n' << std::flush; }
 
+std::optional<RedirectedEncoding> ReadOutputEncoding(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "utf-8" || lower == "utf8") return RedirectedEncoding::Utf8;
+  if (lower == "system") return RedirectedEncoding::System;
+  return std::nullopt;
+}
+
 Invocation ParseArguments(std::span<const char* const> args) {
   // getopt_long reorders the array it is given (never the texts), so it gets a copy of its own.
   std::vector<std::string> texts{std::string(kProgram)};
@@ -311,10 +326,14 @@ Invocation ParseArguments(std::span<const char* const> args) {
       case kVersion: version = true; break;
       case kList: invocation.list = true; break;
       case kForce: invocation.force = true; break;
+      case kOutputEncoding:
+        invocation.outputEncoding = ReadOutputEncoding(optarg);
+        if (!invocation.outputEncoding) return UsageError(Text(msg::UnknownEncoding(), optarg));
+        break;
       case ':':
         // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
         // none (--quiet=x), where glibc's answers '?'.
-        if (optopt == kIni || optopt == kHost)
+        if (optopt == kIni || optopt == kHost || optopt == kOutputEncoding)
           return UsageError(Text(msg::MissingArgument(), LongName(optopt)));
         [[fallthrough]];
       default: return UsageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt));

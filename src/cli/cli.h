@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/prepare.h"
+#include "text/console.h"
 
 namespace orvane::cli {
 
@@ -29,6 +30,9 @@ struct Invocation {
   bool force = false;               // undo --force: put back files changed since the import too
   std::optional<InputKind> kind;    // nothing for auto
   std::vector<std::string> files;   // as written on the command line
+  // --output-encoding ENC: how a redirected output is written on Windows (console.h); nothing
+  // leaves it to ORVANE_OUTPUT_ENCODING, then to the console's code page.
+  std::optional<RedirectedEncoding> outputEncoding;
   // Not an option: standard error is a terminal, so a long import may draw a progress bar there
   // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
   bool progressBar = false;
@@ -37,6 +41,10 @@ struct Invocation {
 // The arguments after the program's name, parsed with getopt_long: options may stand before and
 // after COMMAND, "--" ends them. Anything malformed gives Action::Usage with the reason.
 Invocation ParseArguments(std::span<const char* const> args);
+
+// "utf-8" (or "utf8") and "system", in any case, as --output-encoding and ORVANE_OUTPUT_ENCODING
+// take them; nothing for any other text.
+std::optional<RedirectedEncoding> ReadOutputEncoding(std::string_view name);
 
 // The whole invocation; returns the exit status. Every line goes through PrintOut or PrintErr.
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err);

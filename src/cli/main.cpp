@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
     for (const auto& a : arguments) args.push_back(a.c_str());
     orvane::cli::Invocation invocation = orvane::cli::ParseArguments(args);
     invocation.progressBar = orvane::StandardErrorIsTerminal();
+    if (!invocation.outputEncoding) {
+      const char* variable = std::getenv("ORVANE_OUTPUT_ENCODING");
+      if (variable) invocation.outputEncoding = orvane::cli::ReadOutputEncoding(variable);
+    }
+    if (invocation.outputEncoding) orvane::SetRedirectedEncoding(*invocation.outputEncoding);
     const int status =
         orvane::cli::Run(invocation, orvane::StandardOutput(), orvane::StandardError());
     orvane::StandardOutput().flush();

@@ -105,6 +105,12 @@ ORVANE_MESSAGE(
     "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
     "  -h, --help     この説明\n"
     "      --version  バージョン\n"
+    "      --output-encoding ENC\n"
+    "                 ファイルやパイプへの出力の文字コード (Windows): system はコンソールの\n"
+    "                 コードページと CR LF (既定)、utf-8 は UTF-8 と LF。環境変数\n"
+    "                 ORVANE_OUTPUT_ENCODING でも指定できます\n"
+    "Windows では \\\" が引用符そのものになるため、引用符で囲んだ名前の最後の \\ は\n"
+    "省いて下さい (--host \"D:\\VORTAN\" と書きます。\"D:\\VORTAN\\\" は誤り)。\n"
     "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
     "「orvane-cli: FILE: メッセージ」と出ます。\n"
     "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
@@ -132,6 +138,12 @@ ORVANE_MESSAGE(
     "  -v, --verbose  per file written, the horses changed and added and the lines kept\n"
     "  -h, --help     this text\n"
     "      --version  the version\n"
+    "      --output-encoding ENC\n"
+    "                 encoding of output to a file or a pipe (Windows): system is the\n"
+    "                 console's code page with CR LF (default), utf-8 is UTF-8 with LF;\n"
+    "                 also the environment variable ORVANE_OUTPUT_ENCODING\n"
+    "On Windows \\\" stands for a quote itself: leave out the last \\ of a quoted name\n"
+    "(write --host \"D:\\VORTAN\", not \"D:\\VORTAN\\\").\n"
     "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind or an\n"
     "error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
     "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
@@ -149,6 +161,7 @@ ORVANE_MESSAGE(NoCommand,
                "COMMAND がありません (odds, horse, info, results, prerace, auto, undo)。")
 ORVANE_MESSAGE(UnknownCommand,
                "'%s' は COMMAND ではありません (odds, horse, info, results, prerace, auto, undo)。")
+ORVANE_MESSAGE(UnknownEncoding, "'%s' は --output-encoding に使えません (utf-8, system)。")
 ORVANE_MESSAGE(NoFile, "FILE がありません。")
 ORVANE_MESSAGE(TryHelp, "Try 'orvane-cli --help' for more information.")
 

@@ -75,6 +75,7 @@ const Bytes& NoArgumentAllowed();   // "option '%s' doesn't allow an argument"
 const Bytes& AmbiguousOption();     // "option '%s' is ambiguous; possibilities:"
 const Bytes& NoCommand();           // no COMMAND
 const Bytes& UnknownCommand();      // "%s": the word where COMMAND should stand
+const Bytes& UnknownEncoding();     // "%s": the word after --output-encoding
 const Bytes& NoFile();              // COMMAND without FILE
 const Bytes& TryHelp();             // "Try 'orvane-cli --help' for more information."
 

@@ -69,6 +69,9 @@ struct Outcome {
 class CliTest : public testing::Test {
  protected:
   CliTest() {
+    // The lines compared here are the Linux build's bytes; what the Windows build writes in the
+    // console's code page is tested through cmd (windows_cmd_test.sh).
+    orvane::test::SetEnvironment("ORVANE_OUTPUT_ENCODING", "utf-8");
     EmptyVortanFolder();
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
@@ -562,6 +565,10 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndPointToTheHelp) {
        "--list と --force は undo にだけ付けられます。"},
       {{"auto", "samples/OZ061217.lzh", "--list"},
        "--list と --force は undo にだけ付けられます。"},
+      {{"--output-encoding=cp1252", "odds", "samples/OZ061217.lzh"},
+       "'cp1252' は --output-encoding に使えません (utf-8, system)。"},
+      {{"odds", "samples/OZ061217.lzh", "--output-encoding"},
+       "option '--output-encoding' requires an argument"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome o = Run(args);
