@@ -31,13 +31,17 @@ wineserver -w
 installed=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Orvane' -type d)
 [ -n "$installed" ] || fail "nothing installed under %LOCALAPPDATA%\\Programs\\Orvane"
 for f in Orvane.exe orvane-cli.exe Orvane.html Qt6Core.dll platforms/qwindows.dll \
-  styles/qwindowsvistastyle.dll はじめにお読みください.txt Uninstall.exe; do
+  styles/qwindowsvistastyle.dll translations/qtbase_ja.qm はじめにお読みください.txt LICENSE.txt \
+  licenses/THIRD-PARTY-NOTICES.txt licenses/LGPL-3.txt licenses/GPL-3.txt Uninstall.exe; do
   [ -e "$installed/$f" ] || fail "not installed: $f"
 done
 shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/Orvane.lnk')
 [ -n "$shortcut" ] || fail "no Start-menu entry"
-wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane' >/dev/null 2>&1 ||
+entry=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane' 2>/dev/null) ||
   fail "no uninstall entry in the registry"
+for value in DisplayName DisplayVersion DisplayIcon Publisher EstimatedSize UninstallString; do
+  grep -q "^ *$value " <<<"$entry" || fail "the uninstall entry has no $value: $entry"
+done
 
 cp -r samples "$work/samples"
 mkdir -p "$work/競馬表/MDATA" "$work/競馬表/HDATA"
