@@ -8,8 +8,6 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
 get_filename_component(gcc_dlls ${libstdcxx} DIRECTORY)
 set(ORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(ORVANE_WINE_PATH "${ORVANE_WINDOWS_DEPS}/qt/bin;${gcc_dlls};/usr/${ORVANE_MINGW}/lib")
-# Wine shows the Linux root as drive Z:, which Qt needs to see in a path given in a variable.
-set(ORVANE_WINE_QT_PLUGINS "Z:${ORVANE_WINDOWS_DEPS}/qt/plugins")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)

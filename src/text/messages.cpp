@@ -179,11 +179,16 @@ ORVANE_MESSAGE(NoCp932Folder,
                "%s\n"
                "このフォルダはVORTANデータフォルダに設定できません。\n"
                "設定は変わっていません。別のフォルダを選んで下さい。")
-ORVANE_MESSAGE(NoCp932StartFolder,
-               "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
-               "%s\n"
-               "環境ファイル Orvane.ini とヘルプは、\n"
-               "このフォルダを「./」として扱います。")
+// The folder is named as the window shows it then: ".\" on Windows, "./" elsewhere.
+const Bytes& NoCp932StartFolder() {
+  static const Bytes bytes = ToCp932(
+      "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+      "%s\n"
+      "環境ファイル Orvane.ini とヘルプは、\n"
+      "このフォルダを「." +
+      std::string(1, kPathSeparator) + "」として扱います。");
+  return bytes;
+}
 ORVANE_MESSAGE(HelpNotOpened,
                "ヘルプを開けませんでした。\n"
                "%s\n"

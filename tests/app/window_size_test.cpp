@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,21 @@ QSize WindowRectSize(const QWidget& window) {
   RECT rect{};
   if (!::GetWindowRect(reinterpret_cast<HWND>(window.winId()), &rect)) return {};
   return QSize(rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// Where the style draws a button's text, and how wide the text is.
+struct ButtonText {
+  int room, width;
+};
+ButtonText Measure(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QRect contents =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  QString shown = button.text();
+  shown.remove(QLatin1Char('&'));
+  return {contents.width(), button.fontMetrics().horizontalAdvance(shown)};
 }
 
 }  // namespace
@@ -48,6 +65,29 @@ class WindowSizeTest : public QObject {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window));
       QTRY_COMPARE(WindowRectSize(*window), outer);
+      window->hide();
+    }
+  }
+
+  // In the system's style and font at 96 DPI, no button's text is cut.
+  void buttonTextsFit() {
+    ScriptedPlatform platform;
+    orvane::Settings settings;
+    TForm1 form1(settings, platform);
+    TQuillonVerInfo about(&form1);
+    TForm2 form2(settings, platform, &form1);
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&about),
+                            static_cast<QWidget*>(&form2)}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text().isEmpty()) continue;
+        const auto [room, width] = Measure(*button);
+        QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 (%2): %3 px of text in %4 px")
+                                               .arg(button->objectName(), button->text())
+                                               .arg(width)
+                                               .arg(room)));
+      }
       window->hide();
     }
   }
