@@ -3,7 +3,7 @@
 ; Orvane.ini can be kept beside Orvane.exe as the program expects. A Start-menu entry starts
 ; Orvane.exe in that folder (its start folder); the uninstaller removes everything installed there.
 ; makensis -DVERSION=... -DSTAGE=<folder with the zip's contents> -DFILELIST=... -DICON=<.ico>
-;          -DOUTFILE=... orvane.nsi
+;          -DVERSION_QUAD=<the version in four numbers> -DOUTFILE=... orvane.nsi
 ; A 64-bit installer for a 64-bit program (it also runs where Wine has no 32-bit part).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -23,7 +23,7 @@ BrandingText "Orvane ${VERSION} セットアップ"
 !define MUI_UNICON "${ICON}"
 
 ; The setup program's own version information, as Explorer shows it.
-VIProductVersion "${VERSION}.0.0"
+VIProductVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=1041 "ProductName" "Orvane"
 VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
