@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -46,15 +47,22 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
 
 // --- Parsing --------------------------------------------------------------------------------
 
-enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop, kNew };
+enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop, kNew, kOutputEncoding };
 
 constexpr option kOptions[] = {
-    {"ini", required_argument, nullptr, kIni},   {"host", required_argument, nullptr, kHost},
-    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
-    {"dry-run", no_argument, nullptr, 'n'},      {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {"list", no_argument, nullptr, kList},
-    {"force", no_argument, nullptr, kForce},     {"drop", no_argument, nullptr, kDrop},
-    {"new", no_argument, nullptr, kNew},         {nullptr, 0, nullptr, 0},
+    {"ini", required_argument, nullptr, kIni},
+    {"host", required_argument, nullptr, kHost},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list", no_argument, nullptr, kList},
+    {"force", no_argument, nullptr, kForce},
+    {"drop", no_argument, nullptr, kDrop},
+    {"new", no_argument, nullptr, kNew},
+    {"output-encoding", required_argument, nullptr, kOutputEncoding},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr std::string_view kShortLetters = "hnqv";
 // The leading '-' hands each operand back in its place (as option 1), so that options may follow
@@ -494,6 +502,14 @@ bool PrintOut(std::ostream& out, std::string_view line) {
 
 void PrintErr(std::ostream& err, std::string_view line) { err << line << '\n' << std::flush; }
 
+std::optional<RedirectedEncoding> ReadOutputEncoding(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "utf-8" || lower == "utf8") return RedirectedEncoding::Utf8;
+  if (lower == "system") return RedirectedEncoding::System;
+  return std::nullopt;
+}
+
 msg::CliLanguage LanguageOfLocale(std::string_view locale) {
   const bool japanese = locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' ||
                                                      locale[2] == '.' || locale[2] == '@');
@@ -538,10 +554,15 @@ Invocation ParseArguments(std::span<const char* const> args, msg::CliLanguage la
       case kForce: invocation.force = true; break;
       case kDrop: invocation.drop = true; break;
       case kNew: invocation.onlyNew = true; break;
+      case kOutputEncoding:
+        invocation.outputEncoding = ReadOutputEncoding(optarg);
+        if (!invocation.outputEncoding)
+          return usageError(CliText(UnknownEncoding, language, optarg));
+        break;
       case ':':
         // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
         // none (--quiet=x), where glibc's answers '?'.
-        if (optopt == kIni || optopt == kHost)
+        if (optopt == kIni || optopt == kHost || optopt == kOutputEncoding)
           return usageError(CliText(MissingArgument, language, LongName(optopt)));
         [[fallthrough]];
       default:

@@ -12,6 +12,7 @@
 
 #include "convert/run_control.h"
 #include "input/prepare.h"
+#include "text/console.h"
 #include "text/messages.h"
 
 namespace orvane::cli {
@@ -39,6 +40,9 @@ struct Invocation {
   bool onlyNew = false;
   std::optional<InputKind> kind;   // nothing for auto and watch
   std::vector<std::string> files;  // as written on the command line; watch: the one folder
+  // --output-encoding ENC: how a redirected output is written on Windows (console.h); nothing
+  // leaves it to ORVANE_OUTPUT_ENCODING, then to the console's code page.
+  std::optional<RedirectedEncoding> outputEncoding;
   // Not an option: standard error is a terminal, so a long import may draw a progress bar there
   // (progress_bar.h), unless -q. Set by the program's entry, never in tests.
   bool progressBar = false;
@@ -57,6 +61,10 @@ struct Invocation {
 // language.
 Invocation ParseArguments(std::span<const char* const> args,
                           msg::CliLanguage language = msg::CliLanguage::English);
+
+// "utf-8" (or "utf8") and "system", in any case, as --output-encoding and ORVANE_OUTPUT_ENCODING
+// take them; nothing for any other text.
+std::optional<RedirectedEncoding> ReadOutputEncoding(std::string_view name);
 
 // The whole invocation; returns the exit status. Every line goes through PrintOut or PrintErr.
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err);

@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
     orvane::cli::Invocation invocation =
         orvane::cli::ParseArguments(args, orvane::msg::LanguageOfLocale(orvane::UserLanguage()));
     invocation.progressBar = orvane::StandardErrorIsTerminal();
+    if (!invocation.outputEncoding) {
+      const char* variable = std::getenv("ORVANE_OUTPUT_ENCODING");
+      if (variable) invocation.outputEncoding = orvane::cli::ReadOutputEncoding(variable);
+    }
+    if (invocation.outputEncoding) orvane::SetRedirectedEncoding(*invocation.outputEncoding);
     invocation.cancelRequested = [] { return orvane::cli::CaughtSignal() != 0; };
     invocation.phaseChanged = TestPause();
     // A watch runs until it is told to stop and then ends as a run that completed: the stop ends

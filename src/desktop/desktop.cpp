@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 
+#include "desktop/window_frame.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
@@ -54,11 +55,7 @@ void InstallQtTranslation(QApplication& application) {
 }
 
 // The real frame, or nothing while the window system has not told it.
-QMargins RealFrame(const QWidget& window) {
-  const QWindow* handle = window.windowHandle();
-  if (!handle || !window.isVisible()) return {};
-  return handle->frameMargins();
-}
+QMargins RealFrame(const QWidget& window) { return VisibleFrame(window); }
 
 // The real frame once the window system has told it, else the nominal one.
 QMargins FrameOf(const QWidget& window) {

@@ -28,9 +28,20 @@ bool DisplayAvailable();
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Standard output and standard error, taking UTF-8. POSIX: std::cout and std::cerr. Windows: a
-// console gets the text through WriteConsoleW, right in any code page; a file or pipe gets the
-// UTF-8 bytes unchanged (no CR added before LF), so that the output is the same as on Linux.
+// console gets the text through WriteConsoleW, right in any code page; a file or pipe gets it as
+// RedirectedEncoding says.
 std::ostream& StandardOutput();
 std::ostream& StandardError();
+
+// What a file or a pipe gets on Windows, where the programs that read it (type, find, Notepad, a
+// batch file's >> log) read the console's code page with CR LF, not UTF-8:
+// - System: the console's output code page (CP932 on a Japanese system; without a console, the
+//   OEM code page, which is its default), every LF as CR LF. A character the code page cannot
+//   hold is written as the code page's replacement character, never left out.
+// - Utf8: the UTF-8 bytes unchanged, LF as it is: the same bytes as on Linux.
+// POSIX always writes UTF-8, and ignores this.
+enum class RedirectedEncoding { System, Utf8 };
+// For everything written from now on; System until it is called.
+void SetRedirectedEncoding(RedirectedEncoding encoding);
 
 }  // namespace orvane

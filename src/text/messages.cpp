@@ -165,6 +165,12 @@ constexpr const char* kUsageEnglish =
     "                 lines kept\n"
     "  -h, --help     this text\n"
     "      --version  the version\n"
+    "      --output-encoding ENC\n"
+    "                 encoding of output to a file or a pipe (Windows): system is\n"
+    "                 the console's code page with CR LF (default), utf-8 is UTF-8\n"
+    "                 with LF; also the environment variable ORVANE_OUTPUT_ENCODING\n"
+    "On Windows \\\" stands for a quote itself: leave out the last \\ of a quoted name\n"
+    "(write --host \"D:\\VORTAN\", not \"D:\\VORTAN\\\").\n"
     "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind\n"
     "or an error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
     "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
@@ -198,6 +204,12 @@ constexpr const char* kUsageJapanese =
     "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
     "  -h, --help     この説明\n"
     "      --version  バージョン\n"
+    "      --output-encoding ENC\n"
+    "                 ファイルやパイプへの出力の文字コード (Windows)。system は\n"
+    "                 コンソールのコードページと CR LF (既定)、utf-8 は UTF-8 と LF。\n"
+    "                 環境変数 ORVANE_OUTPUT_ENCODING でも指定できます\n"
+    "Windows では \\\" が引用符そのものになるため、引用符で囲んだ名前の最後の \\ は\n"
+    "省いて下さい (--host \"D:\\VORTAN\" と書きます。\"D:\\VORTAN\\\" は誤り)。\n"
     "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
     "「orvane-cli: FILE: メッセージ」と出ます。\n"
     "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
@@ -227,6 +239,8 @@ constexpr const char* kCliTexts[kCliTextCount][2] = {
      "--list、--force と --drop は一つだけ付けられます。"},
     {"--new does not go with undo", "--new は undo には付けられません。"},
     {"watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
+    {"'%s' is not an output encoding (utf-8, system)",
+     "'%s' は --output-encoding に使えません (utf-8, system)。"},
     {"Usage: Orvane [-h | --help | --version]\n"
      "Shows the window of Orvane, which writes ZARN racing data into the VORTAN data\n"
      "folder. Its settings (Orvane.ini) and help page (Orvane.html) are in the current\n"
@@ -272,11 +286,16 @@ ORVANE_MESSAGE(NoCp932Folder,
                "%s\n"
                "このフォルダはVORTANデータフォルダに設定できません。\n"
                "設定は変わっていません。別のフォルダを選んで下さい。")
-ORVANE_MESSAGE(NoCp932StartFolder,
-               "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
-               "%s\n"
-               "環境ファイル Orvane.ini とヘルプは、\n"
-               "このフォルダを「./」として扱います。")
+// The folder is named as the window shows it then: ".\" on Windows, "./" elsewhere.
+const Bytes& NoCp932StartFolder() {
+  static const Bytes bytes = ToCp932(
+      "起動したフォルダの名前には、シフトJISで表せない文字が含まれています。\n"
+      "%s\n"
+      "環境ファイル Orvane.ini とヘルプは、\n"
+      "このフォルダを「." +
+      std::string(1, kPathSeparator) + "」として扱います。");
+  return bytes;
+}
 ORVANE_MESSAGE(HelpNotOpened,
                "ヘルプを開けませんでした。\n"
                "%s\n"

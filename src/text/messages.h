@@ -132,6 +132,7 @@ enum class CliText {
   ListOrForce,         // undo with two of --list, --force and --drop
   NewNotForUndo,       // undo --new
   WatchOneFolder,      // watch without exactly one DIR
+  UnknownEncoding,     // "%s": the word after --output-encoding
   WindowUsage,         // Orvane --help
 };
 inline constexpr int kCliTextCount = static_cast<int>(CliText::WindowUsage) + 1;

@@ -36,6 +36,7 @@
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
+#include "desktop/window_frame.h"
 #include "dialog/form2.h"
 #include "settings/catalogue.h"
 #include "settings/settings.h"
@@ -205,7 +206,9 @@ class Form1Test : public QObject {
  private slots:
   void init() {
     previous_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
+    // A short name, so that the folder's path fits the window's label whole also in Windows'
+    // longer temporary folder (C:\users\NAME\AppData\Local\Temp\, under Wine C:\users\NAME\Temp\).
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/f-XXXXXX"));
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
   }
@@ -288,6 +291,8 @@ class Form1Test : public QObject {
     QVERIFY(messages[0].contains(Here()));
     QCOMPARE(messages[1], Shown(orvane::msg::FirstStart()));
     QCOMPARE(s.form1.StartFolder(), Bytes(".") + orvane::kPathSeparator);
+    // The message names the folder as the window shows it.
+    QVERIFY(messages[0].contains("「" + Shown(s.form1.StartFolder()) + "」"));
     s.form1.show();
     QVERIFY(s.form1.close());
     QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
@@ -296,11 +301,11 @@ class Form1Test : public QObject {
   void windowLayout() {
     Session s;
     // 276 x 170 is the outer size, frame and menu bar included: before the window is shown with
-    // the nominal frame, then with the one the window system tells.
+    // the nominal frame, then with the one the user sees.
     QCOMPARE(s.form1.size().grownBy(orvane::desktop::NominalFrame()), QSize(276, 170));
     s.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
-    QCOMPARE(s.form1.frameGeometry().size(), QSize(276, 170));
+    QCOMPARE(s.form1.size().grownBy(orvane::desktop::VisibleFrame(s.form1)), QSize(276, 170));
     QCOMPARE(s.form1.windowTitle(), QString("Orvane for ZARNer"));
     const QSize client = s.form1.centralWidget()->size();
     QCOMPARE(client.width(), s.form1.width());
@@ -1137,8 +1142,10 @@ class Form1Test : public QObject {
   void aboutBox() {
     Session s;
     QWidget* shown = nullptr;
+    QSize outer;
     WhileModal([&](QWidget* modal) {
       shown = modal;
+      outer = s.about.size().grownBy(orvane::desktop::VisibleFrame(s.about));
       Child<QPushButton>(s.about, "okButton")->click();
     });
     Child<QAction>(s.form1, "aboutAction")->trigger();
@@ -1146,7 +1153,7 @@ class Form1Test : public QObject {
     QVERIFY(!s.about.isVisible());
 
     QCOMPARE(s.about.windowTitle(), QString("Orvane for ZARNer"));
-    QCOMPARE(s.about.frameGeometry().size(), QSize(242, 213));
+    QCOMPARE(outer, QSize(242, 213));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->text(),
              QString("Orvane for ZARNer version " ORVANE_VERSION));
     QCOMPARE(Child<QLabel>(s.about, "versionLabel")->pos(), QPoint(32, 24));

@@ -73,6 +73,9 @@ class CliTest : public testing::Test {
     // The command line's own texts in English, whatever the machine's locale (a test may set
     // another); the program's own are Japanese in any.
     orvane::test::SetEnvironment("LC_ALL", "C");
+    // The lines compared here are the Linux build's bytes; what the Windows build writes in the
+    // console's code page is tested through cmd (windows_cmd_test.sh).
+    orvane::test::SetEnvironment("ORVANE_OUTPUT_ENCODING", "utf-8");
     EmptyVortanFolder();
     fs::copy(ORVANE_SAMPLES, work_ / "samples", fs::copy_options::recursive);
   }
@@ -766,6 +769,12 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyInTheUsersLanguageAndPointToTheHe
        "only one of --list, --force and --drop can be given",
        "--list、--force と --drop は一つだけ付けられます。"},
       {{"undo", "--new"}, "--new does not go with undo", "--new は undo には付けられません。"},
+      {{"--output-encoding=cp1252", "odds", "samples/OZ061217.lzh"},
+       "'cp1252' is not an output encoding (utf-8, system)",
+       "'cp1252' は --output-encoding に使えません (utf-8, system)。"},
+      {{"odds", "samples/OZ061217.lzh", "--output-encoding"},
+       "option '--output-encoding' requires an argument",
+       "オプション '--output-encoding' には引数が必要です"},
       {{"watch"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
       {{"watch", "a", "b"}, "watch takes one DIR", "watch には DIR を一つだけ付けて下さい。"},
   };

@@ -44,6 +44,11 @@ class QtPlatformTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // As the program starts: with Qt's Japanese translation.
+  void initTestCase() {
+    orvane::desktop::SetUpApplication(*static_cast<QApplication*>(QCoreApplication::instance()));
+  }
+
   // A question names files, whose names are shown as they are, never read as markup; No is the
   // default, so that Enter loses nothing.
   void askShowsNamesAsTheyAreAndAnswersYesOrNo() {
@@ -59,6 +64,27 @@ class QtPlatformTest : public QObject {
       });
       QCOMPARE(platform.Ask(nullptr, question), yes);
     }
+  }
+
+  // Qt's own texts on the standard buttons come from its Japanese translation, which the releases
+  // ship beside the programs; without it they are English.
+  void qtsOwnButtonTextsAreJapanese() {
+    QtPlatform platform;
+    WhenUp([](QMessageBox& box) {
+      QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+      QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+      box.button(QMessageBox::No)->click();
+    });
+    platform.Ask(nullptr, QStringLiteral("戻しますか？"));
+    WhenUp([](QMessageBox& box) {
+      QStringList texts;
+      for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
+        texts << button->text();
+      QVERIFY2(texts.contains(QStringLiteral("詳細を表示...")), qPrintable(texts.join(", ")));
+      box.button(QMessageBox::Ok)->click();
+    });
+    platform.ShowDetailedMessage(nullptr, QStringLiteral("処理が終わりました。"),
+                                 QStringLiteral("a: 変更 1頭"));
   }
 
   void detailedMessageKeepsItsTextAndOffersTheDetails() {

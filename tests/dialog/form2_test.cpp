@@ -18,6 +18,7 @@
 #include "convert/importers.h"
 #include "desktop/children.h"
 #include "desktop/scripted_platform.h"
+#include "desktop/window_frame.h"
 #include "dialog/byte_edit.h"
 #include "dialog/cspin_edit.h"
 #include "settings/catalogue.h"
@@ -155,7 +156,7 @@ void Form2Test::RowsAreBuiltAtTheirPlaces() {
   QCOMPARE(FrontPosEdit(d, 5)->MaxValue(), 60);
   // 512 x 441 is the outer size; inside the nominal frame the bottom of the scroll range is 736,
   // where the dialog opens, or the bottom of a shorter range where the real frame is thinner.
-  QCOMPARE(d.frameGeometry().size(), QSize(512, 441));
+  QCOMPARE(d.size().grownBy(orvane::desktop::VisibleFrame(d)), QSize(512, 441));
   QCOMPARE(ScrollArea(d)->widget()->height(), 1150);
   const QScrollBar* scroll = ScrollArea(d)->verticalScrollBar();
   QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));

@@ -32,4 +32,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 std::ostream& StandardOutput() { return std::cout; }
 std::ostream& StandardError() { return std::cerr; }
 
+void SetRedirectedEncoding(RedirectedEncoding) {}
+
 }  // namespace orvane

@@ -1,0 +1,105 @@
+// The outer sizes of the windows as Windows measures them (GetWindowRect), on Qt's Windows
+// platform with the frames Windows draws (under Wine: its Windows-style frames): the main window,
+// the about box and the settings dialog were designed by these sizes, frame included.
+#include <windows.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/form1.h"
+#include "app/quillon_ver_info.h"
+#include "desktop/desktop.h"
+#include "desktop/scripted_platform.h"
+#include "dialog/form2.h"
+#include "settings/settings.h"
+
+namespace {
+
+QSize WindowRectSize(const QWidget& window) {
+  RECT rect{};
+  if (!::GetWindowRect(reinterpret_cast<HWND>(window.winId()), &rect)) return {};
+  return QSize(rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// Where the style draws a button's text, and how wide the text is.
+struct ButtonText {
+  int room, width;
+};
+ButtonText Measure(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QRect contents =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  QString shown = button.text();
+  shown.remove(QLatin1Char('&'));
+  return {contents.width(), button.fontMetrics().horizontalAdvance(shown)};
+}
+
+}  // namespace
+
+class WindowSizeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The windows read and write Orvane.ini in the current folder.
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+  }
+
+  void outerSizesAsWindowsMeasuresThem() {
+    ScriptedPlatform platform;
+    orvane::Settings settings;
+    TForm1 form1(settings, platform);
+    TQuillonVerInfo about(&form1);
+    TForm2 form2(settings, platform, &form1);
+    form1.Attach(&about, &form2);
+    const std::pair<QWidget*, QSize> cases[] = {
+        {&form1, QSize(276, 170)}, {&about, QSize(242, 213)}, {&form2, QSize(512, 441)}};
+    for (const auto& [window, outer] : cases) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QTRY_COMPARE(WindowRectSize(*window), outer);
+      window->hide();
+    }
+  }
+
+  // In the system's style and font at 96 DPI, no button's text is cut.
+  void buttonTextsFit() {
+    ScriptedPlatform platform;
+    orvane::Settings settings;
+    TForm1 form1(settings, platform);
+    TQuillonVerInfo about(&form1);
+    TForm2 form2(settings, platform, &form1);
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&about),
+                            static_cast<QWidget*>(&form2)}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text().isEmpty()) continue;
+        const auto [room, width] = Measure(*button);
+        QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 (%2): %3 px of text in %4 px")
+                                               .arg(button->objectName(), button->text())
+                                               .arg(width)
+                                               .arg(room)));
+      }
+      window->hide();
+    }
+  }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  orvane::desktop::SetUpApplication(application);
+  WindowSizeTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "window_size_test.moc"
