@@ -655,8 +655,9 @@ TEST_F(CliTest, NewImportsEachInputOnceWhateverItsNameAndAgainWhenItChanged) {
   Outcome o = run({"auto", "--new", "zarn"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out, Completed("zarn/KYA061217.Txt") + Completed("zarn/OZ061217.LZH") +
-                       Completed("zarn/TY061217.txt"));
+  EXPECT_EQ(o.out, Completed("zarn" + kSeparator + "KYA061217.Txt") +
+                       Completed("zarn" + kSeparator + "OZ061217.LZH") +
+                       Completed("zarn" + kSeparator + "TY061217.txt"));
   const auto imported = Files(work_ / "vortan");
 
   // Again, by folder and by FILE, renamed too: nothing is run, and -q says nothing of it.
@@ -678,7 +679,7 @@ TEST_F(CliTest, NewImportsEachInputOnceWhateverItsNameAndAgainWhenItChanged) {
   WriteAll(zarn / "TY061217.txt", fewer);
   o = run({"prerace", "--new", "zarn"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, Completed("zarn/TY061217.txt"));
+  EXPECT_EQ(o.out, Completed("zarn" + kSeparator + "TY061217.txt"));
   EXPECT_NE(Files(work_ / "vortan"), imported);
   o = run({"undo", "--list"});
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4) << "each import that changed files";
