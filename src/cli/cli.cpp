@@ -177,6 +177,7 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Set
     }
     RunOptions options;
     options.dryRun = invocation.dryRun;
+    options.countChanges = invocation.verbose;  // only -v shows them
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
       bar.emplace(err);

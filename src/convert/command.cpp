@@ -45,7 +45,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
       ChangeRecorder recorder(store);
       end = Process(kind, input, settings, recorder, control);
-      changes = recorder.Changes();
+      if (options.countChanges) changes = recorder.Changes();
     });
     if (end == RunEnd::Cancelled) return {CommandOutcome::Cancelled, msg::Cancelled(), changes};
     return {CommandOutcome::Completed, msg::Completed(), std::move(changes)};

@@ -30,7 +30,8 @@ struct FileChange {
 struct CommandResult {
   CommandOutcome outcome;
   Bytes message;  // CP932: "処理が終わりました。", the kind's refusal message or msg::Cancelled
-  std::vector<FileChange> changes;  // one per file written, in write order
+  // One per file written, in write order; empty unless RunOptions::countChanges.
+  std::vector<FileChange> changes;
 };
 
 // Preamble, then the kind's importer or the odds converter, with every file of the data folder

@@ -130,8 +130,16 @@ void Meetings::SaveKeptAfterError() {
   SaveKept();
 }
 
+// With the file's figures when it counted them, so that nobody compares the files again.
 void Meetings::Save(Meeting& meeting) {
-  for (int k = 0; k < 2; ++k) store_.SaveBytes(meeting.paths[k], meeting.files[k].ToBytes());
+  for (int k = 0; k < 2; ++k) {
+    const CommentFile& file = meeting.files[k];
+    if (const auto counts = file.Counts()) {
+      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
+    } else {
+      store_.SaveBytes(meeting.paths[k], file.ToBytes());
+    }
+  }
 }
 
 }  // namespace
