@@ -206,6 +206,7 @@ void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
     // A chain without lines is a key whose lines were taken out before.
     if (found != kNone) tally_.exact = false;
     NoteTake(kNone, horseKey);
+    tally_.pendingChain = found;
     comment = BlankComment();
     return;
   }
@@ -214,6 +215,7 @@ void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
   chain.head = next_[position];
   if (chain.head != kNone) tally_.exact = false;  // a key with more than one line
   NoteTake(position, horseKey);
+  tally_.pendingChain = found;
   present_[position] = false;
   if (position < checkpointLines_) taken_.push_back(position);
   const std::string_view line = View(position);
@@ -236,14 +238,14 @@ void CommentFile::NoteTake(std::size_t position, std::string_view horseKey) {
   }
 }
 
-void CommentFile::NotePut(std::string_view horseKey, char kindDigit, std::string_view comment) {
+void CommentFile::NotePut(std::string_view horseKey, char kindDigit, std::string_view comment,
+                          bool blank) {
   Tally& tally = tally_;
   if (!tally.pending) {
     tally.exact = false;
     return;
   }
   tally.pending = false;
-  const bool blank = comment == BlankComment();
   if (tally.pendingLine == kNone) {
     if (!blank) ++tally.counts.added;
     return;
@@ -263,14 +265,29 @@ std::optional<SaveCounts> CommentFile::Counts() const {
 }
 
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  NotePut(horseKey, kindDigit, comment);
-  if (comment == BlankComment()) return;
+  const bool blank = comment == BlankComment();
+  // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
+  const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
+  NotePut(horseKey, kindDigit, comment, blank);
+  if (blank) return;
+  const std::size_t position = lines_.size();
   lines_.push_back({text_.size(), horseKey.size() + 1 + comment.size()});
   text_ += horseKey;
   text_ += kindDigit;
   text_ += comment;
   present_.push_back(true);
-  Index(lines_.size() - 1);
+  if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
+    Index(position);
+    return;
+  }
+  next_.push_back(kNone);
+  Chain& taken = chains_[chain];
+  if (taken.head == kNone) {
+    taken.head = position;
+  } else {
+    next_[taken.tail] = position;
+  }
+  taken.tail = position;
 }
 
 Lines CommentFile::ToLines() const {

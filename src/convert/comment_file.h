@@ -148,13 +148,14 @@ class CommentFile {
     std::size_t taken = 0;           // of those, taken out
     std::vector<PackedKey> emptied;  // keys whose line was taken out and not put back
     bool exact = true;
-    bool pending = false;         // a comment taken, not yet put back
-    std::size_t pendingLine = 0;  // the line it was taken from, or kNone
+    bool pending = false;          // a comment taken, not yet put back
+    std::size_t pendingLine = 0;   // the line it was taken from, or kNone
+    std::size_t pendingChain = 0;  // the chain of its key, or kNone
   };
   void NoteTake(std::size_t position, std::string_view horseKey);
   // Before a Compact: the keys taken out and not put back, which lose their chains there.
   void NoteEmptied();
-  void NotePut(std::string_view horseKey, char kindDigit, std::string_view comment);
+  void NotePut(std::string_view horseKey, char kindDigit, std::string_view comment, bool blank);
 
   std::size_t originals_ = 0;
   Tally tally_;
