@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "text/cp932.h"
 #include "text/error.h"
@@ -278,24 +280,37 @@ void AppendFullRecord(Bytes& output, std::string_view record, int n) {
   }
 }
 
-// Whether every line's key (its first 10 bytes, or the whole of a shorter line) came after the
-// one before: then no key is there twice, and against no file every line is a horse added.
-class KeyOrder {
+// Whether the lines' keys (their first 10 bytes, or the whole of a shorter line) are all
+// different: then, against no file, every line is a horse added. The lines of full records have
+// their record's first 8 bytes and the horse's two digits, so for them it is enough that no full
+// record's first 8 bytes come twice, which is checked once at the end on one word per record. The
+// lines of other records (rare) are checked as they come, by order: each key after the one before.
+class DistinctKeys {
  public:
-  void Next(std::string_view line) {
+  void FullRecord(std::string_view record) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(record[i]);
+    records_.push_back(word);
+  }
+  void OtherLine(std::string_view line) {
     const std::string_view key = line.substr(0, kKeyBytes);
-    if (has_ && key <= std::string_view(last_.data(), size_)) ordered_ = false;
+    if (others_ && key <= std::string_view(last_.data(), size_)) ordered_ = false;
     std::memcpy(last_.data(), key.data(), key.size());
     size_ = key.size();
-    has_ = true;
+    others_ = true;
   }
-  bool Ordered() const { return ordered_; }
+  bool AllDistinct() {
+    if (others_) return ordered_ && records_.empty();
+    std::sort(records_.begin(), records_.end());
+    return std::adjacent_find(records_.begin(), records_.end()) == records_.end();
+  }
 
  private:
   static constexpr std::size_t kKeyBytes = 10;
+  std::vector<std::uint64_t> records_;
   std::array<char, kKeyBytes> last_{};
   std::size_t size_ = 0;
-  bool has_ = false;
+  bool others_ = false;
   bool ordered_ = true;
 };
 
@@ -304,7 +319,7 @@ class KeyOrder {
 // The lines go straight into the one buffer that is written, reserved in full beforehand: no line
 // is held on its own, and the buffer never grows by copying itself. The reservation only reads
 // the runner counts; a record without one fails when its turn comes, as before. The keys are
-// checked as the lines are made, so that the figures of a new file need no second look at it.
+// noted as the lines are made, so that the figures of a new file need no second look at it.
 RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
                    CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
@@ -315,7 +330,7 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
   }
   Bytes output;
   output.reserve(size);
-  KeyOrder keys;
+  DistinctKeys keys;
   int made = 0;
   control.Report(0, lines.size());
   for (std::size_t done = 0; done < lines.size(); ++done) {
@@ -323,15 +338,13 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
     const Bytes& record = lines[done];
     const int n = RunnerCount(record);
     if (IsFullRecord(record, n)) {
-      const std::size_t first = output.size();
       AppendFullRecord(output, record, n);
-      for (int h = 0; h < n; ++h)
-        keys.Next(std::string_view(output).substr(first + kLineTemplate.size() * h, 10));
+      keys.FullRecord(record);
     } else {
       for (int h = 1; h <= n; ++h) {
         LineWriter line;
         PutOddsLine(line, record, h, n);
-        keys.Next(line.View());
+        keys.OtherLine(line.View());
         output += line.View();
         output += kLineEnd;
       }
@@ -339,7 +352,7 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
     made += std::max(n, 0);
     control.Report(done + 1, lines.size());
   }
-  if (keys.Ordered()) {
+  if (keys.AllDistinct()) {
     store.SaveCountedBytes(path, std::move(output), SaveCounts{0, made, 0});
   } else {
     store.SaveBytes(path, std::move(output));

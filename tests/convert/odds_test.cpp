@@ -211,7 +211,8 @@ TEST(ConvertOdds, ReportsEveryRecordAndAStopSavesNothing) {
 // written with a blank or a zero in front, values blank, partly blank or set, and the record
 // longer than its fields. Records that are not full (too short, more than 18 runners) go the
 // field-by-field way in the same file. The file's figures come from its keys as the lines are
-// made: a file that did not exist gets one added horse per line, unless a race comes twice.
+// made: a file that did not exist gets one added horse per line, unless a race comes twice; the
+// races come in any order, all full or mixed with others.
 TEST(ConvertOdds, FullRecordsGiveTheLinesBuiltFieldByField) {
   const std::string_view values[] = {"  2.1", "     ", " 12.5", "  3  ", "999.9", "    1"};
   std::mt19937 random(284);
@@ -227,7 +228,8 @@ TEST(ConvertOdds, FullRecordsGiveTheLinesBuiltFieldByField) {
         for (int b = h + 1; b <= 18; ++b) record.Pair(h, b, values[pick(6)]);
       }
       Bytes bytes = record.bytes();
-      switch (pick(6)) {
+      const bool allFull = round % 2 == 0;
+      switch (allFull ? 5 : pick(6)) {
         case 0: bytes.resize(954); break;  // one byte short of full
         case 1: bytes += "tail"; break;
         case 2: bytes.replace(8, 2, "19"); break;  // more runners than pairs
@@ -235,8 +237,8 @@ TEST(ConvertOdds, FullRecordsGiveTheLinesBuiltFieldByField) {
       }
       input.push_back(bytes);
     }
-    const bool twice = round % 4 == 3;
-    if (twice) input.push_back(input.front());
+    std::shuffle(input.begin(), input.end(), random);    // races in any order
+    if (round % 4 >= 2) input.push_back(input.front());  // a race twice
     Bytes expected;
     std::set<Bytes> keys;
     for (const Bytes& record : input) {
