@@ -36,6 +36,7 @@
 #include "convert/command.h"
 #include "convert/comment_store.h"
 #include "convert/data_folder.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
@@ -187,8 +188,11 @@ class Case {
   Child TimeOperation() const { return Run("command"); }
 
  private:
-  // Puts every comment file back as generated, flushed to the disk.
+  // Puts every comment file back as generated, flushed to the disk, with no import history: the
+  // history that earlier runs of every case leave would otherwise make a run's cost depend on
+  // the cases before it (the daily file below measures a full history).
   void Reset() const {
+    fs::remove_all(PathFromBytes(folder_ + Bytes(kHistoryFolderName)));
     ResetHost(folder_);
     WriteTree(folder_, comments_);
   }
