@@ -233,6 +233,21 @@ constexpr auto kLineTemplate = LineTemplate();
 static_assert(kFirstOddsAt + kFieldWidth + 1 == kSecondOddsAt[0] &&
               kPairsAt - 1 + 8 * (kMaxRunners + kTrailingNoOdds) + 5 == kFullLineBytes);
 
+// Where in a record the odds of horses x and y (0-based, x != y) lie: the pair block holds each
+// pair once, 1-2, 1-3, ..., 17-18, five bytes each.
+constexpr auto kPairOffsets = [] {
+  std::array<std::array<std::uint16_t, kMaxRunners>, kMaxRunners> offsets{};
+  for (int x = 0; x < kMaxRunners; ++x) {
+    for (int y = 0; y < kMaxRunners; ++y) {
+      const int low = std::min(x, y);
+      const int high = std::max(x, y);
+      const int k = 17 * low + high - low * (low + 1) / 2 - 1;
+      offsets[x][y] = static_cast<std::uint16_t>(x == y ? 0 : kPairBlock - 1 + kOddsWidth * k);
+    }
+  }
+  return offsets;
+}();
+
 bool IsFullRecord(std::string_view record, int n) {
   return record.size() >= kFullRecordBytes && n >= 1 && n <= kMaxRunners;
 }
@@ -265,15 +280,12 @@ void AppendFullRecord(Bytes& output, std::string_view record, int n) {
       line[at] = line[at + 1] = ' ';
       PatchOdds(line + at, bytes + kSecondBlock - 1 + horse);
     }
-    const int x = h - 1;
-    for (int y = 0; y < kMaxRunners; ++y) {
+    const auto x = static_cast<std::size_t>(h - 1);
+    for (std::size_t y = 0; y < kMaxRunners; ++y) {
       if (y == x) continue;  // the horse with itself: no odds, as in the template
-      const int low = std::min(x, y);
-      const int high = std::max(x, y);
-      const int k = 17 * low + high - low * (low + 1) / 2 - 1;
-      const char* odds = bytes + kPairBlock - 1 + kOddsWidth * k;
+      const char* odds = bytes + kPairOffsets[x][y];
       if (std::memcmp(odds, "     ", kOddsWidth) == 0) continue;  // left blank: no odds
-      char* field = line + kPairsAt + 8 * static_cast<std::size_t>(y);
+      char* field = line + kPairsAt + 8 * y;
       field[0] = field[1] = field[2] = field[3] = ' ';
       PatchOdds(field, odds);
     }
