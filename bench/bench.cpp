@@ -25,6 +25,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@
 #include "convert/command.h"
 #include "convert/comment_store.h"
 #include "convert/data_folder.h"
+#include "convert/history.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "settings/settings.h"
@@ -156,8 +158,10 @@ struct Row {
   double outputMb = 0;  // the files the run leaves, each counted once
   Timing floor;         // medians, seconds
   Timing jobFloor;
+  Timing byteFloor;
   Timing time;
-  long peakKb = 0;  // the command's, largest of its runs
+  double processCpu = 0;  // the command's whole process, start-up included
+  long peakKb = 0;        // the command's, largest of its runs
 };
 
 // One case: the input and comment files of a shape, timed as floor and as the real command, each
@@ -180,11 +184,15 @@ class Case {
 
   Child TimeFloor() const { return Run("floor"); }
   Child TimeJobFloor() const { return Run("job-floor"); }
+  Child TimeByteFloor() const { return Run("byte-floor"); }
   Child TimeOperation() const { return Run("command"); }
 
  private:
-  // Puts every comment file back as generated, flushed to the disk.
+  // Puts every comment file back as generated, flushed to the disk, with no import history: the
+  // history that earlier runs of every case leave would otherwise make a run's cost depend on
+  // the cases before it (the daily file below measures a full history).
   void Reset() const {
+    fs::remove_all(PathFromBytes(folder_ + Bytes(kHistoryFolderName)));
     ResetHost(folder_);
     WriteTree(folder_, comments_);
   }
@@ -242,21 +250,26 @@ int Repetitions(long records, bool quick) {
 
 // The floors and the operation in turn, so that a slow patch of the machine hits all alike.
 Row Measure(const std::string& name, InputKind kind, long size, const Case& c, bool quick) {
-  std::vector<double> floors, jobFloors, times, floorCpus, jobFloorCpus, cpus;
+  std::vector<double> floors, jobFloors, byteFloors, times, floorCpus, jobFloorCpus, byteFloorCpus,
+      cpus, processCpus;
   long peakKb = 0;
   const int repetitions = Repetitions(c.Records(), quick);
   if (repetitions > 1) c.TimeOperation();  // warms the page cache; not counted
   for (int r = 0; r < repetitions; ++r) {
     const Timing floor = c.TimeFloor().timing;
     const Timing jobFloor = c.TimeJobFloor().timing;
+    const Timing byteFloor = c.TimeByteFloor().timing;
     const Child run = c.TimeOperation();
     peakKb = std::max(peakKb, run.peakKb);
     floors.push_back(floor.wall);
     floorCpus.push_back(floor.cpu);
     jobFloors.push_back(jobFloor.wall);
     jobFloorCpus.push_back(jobFloor.cpu);
+    byteFloors.push_back(byteFloor.wall);
+    byteFloorCpus.push_back(byteFloor.cpu);
     times.push_back(run.timing.wall);
     cpus.push_back(run.timing.cpu);
+    processCpus.push_back(run.cpu);
   }
   const Row row = {name,
                    kind,
@@ -266,11 +279,16 @@ Row Measure(const std::string& name, InputKind kind, long size, const Case& c, b
                    static_cast<double>(c.OutputBytes()) / 1e6,
                    {Median(floors), Median(floorCpus)},
                    {Median(jobFloors), Median(jobFloorCpus)},
+                   {Median(byteFloors), Median(byteFloorCpus)},
                    {Median(times), Median(cpus)},
+                   Median(processCpus),
                    peakKb};
-  std::fprintf(stderr, "  %-24s %.2f x floor, %.2f x job floor; cpu %.2f x floor, %.2f x job\n",
-               name.c_str(), row.time.wall / row.floor.wall, row.time.wall / row.jobFloor.wall,
-               row.time.cpu / row.floor.cpu, row.time.cpu / row.jobFloor.cpu);
+  std::fprintf(stderr,
+               "  %-24s %.2f x job floor, %.2f x byte floor; cpu %.2f x job, %.2f x byte "
+               "(whole process %.2f x byte)\n",
+               name.c_str(), row.time.wall / row.jobFloor.wall, row.time.wall / row.byteFloor.wall,
+               row.time.cpu / row.jobFloor.cpu, row.time.cpu / row.byteFloor.cpu,
+               row.processCpu / row.byteFloor.cpu);
   return row;
 }
 
@@ -340,20 +358,28 @@ Options ParseOptions(int argc, char** argv) {
 constexpr InputKind kKinds[] = {InputKind::Horse, InputKind::Information, InputKind::Results,
                                 InputKind::PreRace, InputKind::Odds};
 
+// Wall time, then processor time, each against the three floors; the last column is the
+// processor time of the command's whole process (start-up and settings included) against the
+// byte floor.
 void PrintRows(const std::vector<Row>& rows) {
-  std::printf("%-24s %8s %7s %7s | %8s %8s %8s %6s %6s %6s | %8s %8s %8s %6s %6s %6s\n", "case",
-              "records", "in MB", "out MB", "floor ms", "job ms", "time ms", "x fl", "x job",
-              "ns/rec", "floor cpu", "job cpu", "cpu ms", "x fl", "x job", "ns/rec");
+  std::printf(
+      "%-24s %8s %7s %7s | %8s %8s %8s %8s %6s %6s %6s %6s | %8s %8s %8s %8s %8s %6s %6s "
+      "%6s %6s\n",
+      "case", "records", "in MB", "out MB", "floor ms", "job ms", "byte ms", "time ms", "x fl",
+      "x job", "x byte", "ns/rec", "fl cpu", "job cpu", "byte cpu", "cpu ms", "proc cpu", "x job",
+      "x byte", "x proc", "ns/rec");
   for (const Row& row : rows) {
     const auto n = static_cast<double>(row.records);
     std::printf(
-        "%-24s %8ld %7.1f %7.1f | %8.1f %8.1f %8.1f %6.2f %6.2f %6.0f | %8.1f %8.1f %8.1f %6.2f "
-        "%6.2f %6.0f\n",
+        "%-24s %8ld %7.1f %7.1f | %8.1f %8.1f %8.1f %8.1f %6.2f %6.2f %6.2f %6.0f | %8.1f %8.1f "
+        "%8.1f %8.1f %8.1f %6.2f %6.2f %6.2f %6.0f\n",
         row.name.c_str(), row.records, row.inputMb, row.outputMb, row.floor.wall * 1e3,
-        row.jobFloor.wall * 1e3, row.time.wall * 1e3, row.time.wall / row.floor.wall,
-        row.time.wall / row.jobFloor.wall, row.time.wall * 1e9 / n, row.floor.cpu * 1e3,
-        row.jobFloor.cpu * 1e3, row.time.cpu * 1e3, row.time.cpu / row.floor.cpu,
-        row.time.cpu / row.jobFloor.cpu, row.time.cpu * 1e9 / n);
+        row.jobFloor.wall * 1e3, row.byteFloor.wall * 1e3, row.time.wall * 1e3,
+        row.time.wall / row.floor.wall, row.time.wall / row.jobFloor.wall,
+        row.time.wall / row.byteFloor.wall, row.time.wall * 1e9 / n, row.floor.cpu * 1e3,
+        row.jobFloor.cpu * 1e3, row.byteFloor.cpu * 1e3, row.time.cpu * 1e3, row.processCpu * 1e3,
+        row.time.cpu / row.jobFloor.cpu, row.time.cpu / row.byteFloor.cpu,
+        row.processCpu / row.byteFloor.cpu, row.time.cpu * 1e9 / n);
   }
 }
 
@@ -460,8 +486,11 @@ void PrintArchives(const Bytes& folder, bool quick) {
   fs::remove_all(PathFromBytes(sub));
 }
 
-// The whole orvane-cli process on a daily file, against `cat` of the same file (to /dev/null) and
-// against a process that does nothing.
+// The whole orvane-cli process on a daily file, against the durable model of the same run
+// (orvane-durable-model: the same temporary files, hard-linked backups, manifest and flushes,
+// converting nothing), `cat` of the same file (to /dev/null) and a process that does nothing.
+// Every run starts from the comment files as generated, and the history is full from the start,
+// as it is after a month of daily imports.
 void PrintStartUp(const Bytes& folder, const std::string& cli) {
   if (cli.empty() || !fs::exists(cli)) {
     std::printf("\nstart-up: skipped (no orvane-cli given with --cli)\n");
@@ -472,31 +501,63 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
   shape.records = 600;
   WriteTree(folder, {{InputFileName(InputKind::Horse),
                       JoinLines(GenerateRecords(InputKind::Horse, shape))}});
-  ResetHost(folder);
-  WriteTree(folder, GenerateCommentFiles(shape));
+  const std::map<Bytes, Bytes> comments = GenerateCommentFiles(shape);
+  const auto reset = [&] {
+    ResetHost(folder);
+    WriteTree(folder, comments);
+  };
   const Bytes ini = folder + "Orvane.ini";
   SaveSettings(BenchSettings(folder), ini);
   const std::string dir = PathFromBytes(folder).string();
   const std::string input = PathFromBytes(folder + InputFileName(InputKind::Horse)).string();
   const std::vector<std::string> command = {
       cli, "--ini", PathFromBytes(ini).string(), "--host", dir, "horse", input};
-  std::vector<double> runs, cats, nothing;
-  for (int r = 0; r < kRuns; ++r) {
+  const auto runCli = [&] {
     const Child child = RunChild(command, true);
     if (child.status != 0)
       throw std::runtime_error("orvane-cli failed with status " + std::to_string(child.status));
+    return child;
+  };
+  // What the run leaves in the comment folder is what the model writes there.
+  for (int r = 0; r < kRuns; ++r) {
+    reset();
+    runCli();
+  }
+  const fs::path made = fs::path(dir) / "model-new";
+  fs::remove_all(made);
+  fs::create_directories(made);
+  std::vector<std::string> model = {(SelfFolder() / "orvane-durable-model").string(), dir, input,
+                                    made.string()};
+  for (const auto& entry : fs::directory_iterator(fs::path(dir) / "MDATA")) {
+    fs::copy_file(entry.path(), made / entry.path().filename());
+    model.push_back(entry.path().filename().string());
+  }
+  std::vector<double> runs, runCpus, models, modelCpus, cats, nothing;
+  for (int r = 0; r < kRuns; ++r) {
+    reset();
+    const Child child = runCli();
     runs.push_back(child.seconds);
+    runCpus.push_back(child.cpu);
+    reset();
+    const Child modelled = RunChild(model, false);
+    if (modelled.status != 0) throw std::runtime_error("orvane-durable-model failed");
+    models.push_back(modelled.seconds);
+    modelCpus.push_back(modelled.cpu);
     cats.push_back(RunChild({"cat", input}, true).seconds);
     nothing.push_back(RunChild({"/bin/true"}, true).seconds);
   }
   std::printf(
-      "\nstart-up: orvane-cli horse on a daily file (600 records, with its comment files), whole "
-      "process,\n");
+      "\ndaily file: orvane-cli horse, 600 records, %zu comment files, whole processes, median of "
+      "%d runs:\n",
+      model.size() - 4, kRuns);
+  std::printf("  orvane-cli      %6.2f ms (min %.2f), cpu %6.2f ms\n", Median(runs) * 1e3,
+              *std::min_element(runs.begin(), runs.end()) * 1e3, Median(runCpus) * 1e3);
   std::printf(
-      "  median of %d runs %.2f ms (min %.2f); cat of the file %.2f ms (%.2f x); /bin/true %.2f "
-      "ms\n",
-      kRuns, Median(runs) * 1e3, *std::min_element(runs.begin(), runs.end()) * 1e3,
-      Median(cats) * 1e3, Median(runs) / Median(cats), Median(nothing) * 1e3);
+      "  durable model   %6.2f ms (min %.2f), cpu %6.2f ms: orvane-cli %.2f x, cpu %.2f x\n",
+      Median(models) * 1e3, *std::min_element(models.begin(), models.end()) * 1e3,
+      Median(modelCpus) * 1e3, Median(runs) / Median(models), Median(runCpus) / Median(modelCpus));
+  std::printf("  cat of the file %6.2f ms: orvane-cli %.2f x; /bin/true %.2f ms\n",
+              Median(cats) * 1e3, Median(runs) / Median(cats), Median(nothing) * 1e3);
 }
 
 int Main(int argc, char** argv) {

@@ -7,6 +7,8 @@
 //   orvane-bench-data floor KIND DIR     the same reads and writes, as DIR/floor.ops lists them
 //   orvane-bench-data job-floor KIND DIR the floor of the job: each file read once, written once,
 //                                        one flush
+//   orvane-bench-data byte-floor KIND DIR the same with bytes only: each file read into one
+//                                        buffer, no lines
 //   orvane-bench-data extract ARCHIVE MEMBER   the archive reader on one member
 //
 // The last four print "wall SECONDS cpu SECONDS peak-kB N".
@@ -14,6 +16,7 @@
 // prefix) and, for the comment kinds, MDATA/ with the comment files the input meets; HDATA/ is
 // made for the odds file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,7 +44,7 @@ int Usage() {
   std::fputs(
       "usage: orvane-bench-data generate KIND|all DIR [--records N] [--seed S] [--comment-lines L] "
       "[--one-meeting]\n"
-      "       orvane-bench-data command|floor|job-floor KIND DIR\n"
+      "       orvane-bench-data command|floor|job-floor|byte-floor KIND DIR\n"
       "       orvane-bench-data extract ARCHIVE MEMBER\n"
       "KIND: odds horse info results prerace\n",
       stderr);
@@ -220,6 +223,41 @@ int JobFloor(InputKind kind, const Bytes& folder) {
   return 0;
 }
 
+// A whole file by read(2) into one buffer that nothing else touches first (no zero fill), as any
+// program that reads a file whole must at least do.
+std::size_t ReadRaw(const Bytes& path) {
+  const int fd = ::open(PathFromBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;  // a comment file the run finds missing
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + path);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::unique_ptr<char[]> buffer(new char[size + 1]);
+  std::size_t done = 0;
+  while (done <= size) {  // one byte more than the size: the read that finds the end
+    const ssize_t n = ::read(fd, buffer.get() + done, size + 1 - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return done;
+}
+
+// The job's floor in bytes: the files read and written as JobFloor does, but each read into one
+// buffer and left there, no lines split. Unlike JobFloor (the line code of today) it is the same
+// floor an independent program that only copies bytes would reach.
+int ByteFloor(InputKind kind, const Bytes& folder) {
+  const JobFiles job = JobFilesOf(ReadOps(OpsPath(folder)));
+  std::size_t read = 0;
+  const Timing timing = Time([&] {
+    read += ReadRaw(folder + InputFileName(kind));
+    for (const Bytes& path : job.reads) read += ReadRaw(path);
+    WriteOnce(job.writes);
+  });
+  if (read == 0) throw std::runtime_error("nothing read");
+  Report(timing);
+  return 0;
+}
+
 // The archive reader on one member, as the preamble calls it.
 int Extract(const Bytes& archive, const Bytes& member) {
   std::size_t size = 0;
@@ -246,6 +284,7 @@ int Run(const std::string& command, char** args, int count) {
   if (command == "command" && one) return Command(kinds[0], folder);
   if (command == "floor" && one) return Floor(kinds[0], folder);
   if (command == "job-floor" && one) return JobFloor(kinds[0], folder);
+  if (command == "byte-floor" && one) return ByteFloor(kinds[0], folder);
   return Usage();
 }
 

@@ -286,6 +286,12 @@ void TForm1::Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2) {
   form2_ = form2;
 }
 
+void TForm1::AttachOnFirstUse(std::function<TQuillonVerInfo*()> makeQuillonVerInfo,
+                              std::function<TForm2*()> makeForm2) {
+  makeQuillonVerInfo_ = std::move(makeQuillonVerInfo);
+  makeForm2_ = std::move(makeForm2);
+}
+
 void TForm1::FormCreate() {
   startFolder_ = CurrentFolder(platform_, this);
   // An error of the load is shown and leaves the folder label empty; start-up goes on.
@@ -662,6 +668,7 @@ void TForm1::VORTANDATA1Click() {
 }
 
 void TForm1::N5Click() {
+  if (!form2_ && makeForm2_) form2_ = makeForm2_();
   if (!form2_) return;
   // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
   form2_->StartRefresh();
@@ -684,6 +691,7 @@ void TForm1::N2Click() {
 }
 
 void TForm1::About1Click() {
+  if (!quillonVerInfo_ && makeQuillonVerInfo_) quillonVerInfo_ = makeQuillonVerInfo_();
   if (quillonVerInfo_) quillonVerInfo_->exec();
 }
 

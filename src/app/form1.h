@@ -2,6 +2,7 @@
 // The main window: the tool bar and menu from which every command runs, and the VORTAN data
 // folder in use. Creating it loads the settings; closing it saves them.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ class TForm1 : public QMainWindow {
 
   // The windows created after this one, which the about and settings commands show.
   void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
+  // The same windows, made by the makers when their command is first chosen: building them at
+  // start-up would delay the main window's first paint for dialogs most starts never open.
+  void AttachOnFirstUse(std::function<TQuillonVerInfo*()> makeQuillonVerInfo,
+                        std::function<TForm2*()> makeForm2);
 
   // The command that runs each file of an import: RunCommand, unless a test stands in for it.
   void SetCommand(orvane::app::Command command);
@@ -149,6 +154,8 @@ class TForm1 : public QMainWindow {
   orvane::Bytes startFolder_;
   TQuillonVerInfo* quillonVerInfo_ = nullptr;
   TForm2* form2_ = nullptr;
+  std::function<TQuillonVerInfo*()> makeQuillonVerInfo_;
+  std::function<TForm2*()> makeForm2_;
 
   orvane::app::Command command_ = orvane::RunCommand;
   std::unique_ptr<Run> run_;  // the command running, if any

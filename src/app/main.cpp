@@ -1,5 +1,6 @@
-// Orvane: the main window, the about box and the settings dialog, created in that order, so that
-// the settings are loaded before the dialog that edits them is built.
+// Orvane: the main window first; the about box and the settings dialog when their commands are
+// first chosen, so that the window paints without waiting for them, and the settings are loaded
+// (by the main window) before the dialog that edits them is built.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <memory>
@@ -67,9 +68,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<TForm2> form2;
   const bool started = orvane::desktop::Guarded(platform, nullptr, [&] {
     form1 = std::make_unique<TForm1>(settings, platform);
-    quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-    form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-    form1->Attach(quillonVerInfo.get(), form2.get());
+    form1->AttachOnFirstUse(
+        [&] {
+          quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
+          return quillonVerInfo.get();
+        },
+        [&] {
+          form2 = std::make_unique<TForm2>(settings, platform, form1.get());
+          return form2.get();
+        });
   });
   if (!started) return 1;
   form1->show();

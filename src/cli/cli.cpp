@@ -209,6 +209,7 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     options.dryRun = invocation.dryRun;
     options.cancelRequested = invocation.cancelRequested;
     options.phaseChanged = invocation.phaseChanged;
+    options.countChanges = invocation.verbose;  // only -v shows them
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
       bar.emplace(err);

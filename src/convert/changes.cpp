@@ -196,40 +196,63 @@ Bytes ChangeLine(const FileChange& change) {
 }
 
 std::optional<Lines> ChangeRecorder::Load(const Bytes& path) {
-  if (originals_.contains(path)) return inner_.Load(path);
-  const SharedBytes contents = LoadShared(path);
+  if (originals_.contains(path)) {
+    NoteLoad(path);
+    return inner_.Load(path);
+  }
+  const SharedBytes contents = LoadNoted(path);
   if (!contents) return std::nullopt;
   return SplitLines(*contents);
 }
 
 std::optional<Bytes> ChangeRecorder::LoadBytes(const Bytes& path) {
-  if (originals_.contains(path)) return inner_.LoadBytes(path);
+  if (originals_.contains(path)) {
+    NoteLoad(path);
+    return inner_.LoadBytes(path);
+  }
   // Nothing is kept from a store that gives the originals again: the caller gets the bytes
   // themselves, not a copy of shared ones.
   if (inner_.GivesOriginals()) {
     auto contents = inner_.LoadBytes(path);
     const SharedBytes none;
     NoteOriginal(path, &none);
+    NoteLoad(path);
     return contents;
   }
-  const SharedBytes contents = LoadShared(path);
+  const SharedBytes contents = LoadNoted(path);
   if (!contents) return std::nullopt;
   return *contents;
 }
 
-SharedBytes ChangeRecorder::LoadShared(const Bytes& path) {
+SharedBytes ChangeRecorder::LoadShared(const Bytes& path) { return LoadNoted(path); }
+
+SharedBytes ChangeRecorder::LoadNoted(const Bytes& path) {
   auto contents = inner_.LoadShared(path);
   NoteOriginal(path, &contents);
+  NoteLoad(path);
   return contents;
 }
 
 void ChangeRecorder::Save(const Bytes& path, Lines lines) {
-  NoteWrite(path);
+  NoteWrite(path).counts.reset();
   inner_.Save(path, std::move(lines));
 }
 
 void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
-  NoteWrite(path);
+  NoteWrite(path).counts.reset();
+  inner_.SaveBytes(path, std::move(contents));
+}
+
+void ChangeRecorder::SaveCountedBytes(const Bytes& path, Bytes contents, const SaveCounts& counts) {
+  const auto found = originals_.find(path);
+  const bool first = found == originals_.end() || !found->second.written;
+  Original& original = NoteWrite(path);
+  if (first && original.loads <= 1) {
+    original.counts = counts;
+    original.countedAgainstNothing = original.loads == 0;
+  } else {
+    original.counts.reset();
+  }
   inner_.SaveBytes(path, std::move(contents));
 }
 
@@ -239,25 +262,37 @@ void ChangeRecorder::NoteOriginal(const Bytes& path, const SharedBytes* contents
   // A store that gives the files as first read again is asked for them when they are counted:
   // holding every file's old contents all through the run would double what the run holds.
   if (inner_.GivesOriginals()) original.reset();
-  originals_.emplace(path, Original{std::move(original)});
+  Original noted;
+  noted.contents = std::move(original);
+  originals_.emplace(path, std::move(noted));
   touched_.push_back(path);
 }
 
-void ChangeRecorder::NoteWrite(const Bytes& path) {
+ChangeRecorder::Original& ChangeRecorder::NoteWrite(const Bytes& path) {
   NoteOriginal(path, nullptr);
-  originals_.at(path).written = true;
+  Original& original = originals_.at(path);
+  original.written = true;
+  return original;
+}
+
+FileChange ChangeRecorder::CountFile(const Bytes& path, const Original& original) {
+  const auto figures = [&path](const SaveCounts& counts) {
+    return FileChange{path, counts.changed, counts.added, counts.kept};
+  };
+  if (original.counts && !original.countedAgainstNothing) return figures(*original.counts);
+  const SharedBytes before = inner_.GivesOriginals() ? inner_.Original(path) : original.contents;
+  if (original.counts && !before) return figures(*original.counts);
+  const SharedBytes contents = inner_.LoadShared(path);
+  return CountViews(path, before ? SplitLineViews(*before) : LineViews{},
+                    contents ? SplitLineViews(*contents) : LineViews{});
 }
 
 std::vector<FileChange> ChangeRecorder::Changes() {
   std::vector<FileChange> changes;
   changes.reserve(touched_.size());
   for (const Bytes& path : touched_) {
-    if (!originals_.at(path).written) continue;
-    const SharedBytes before =
-        inner_.GivesOriginals() ? inner_.Original(path) : originals_.at(path).contents;
-    const SharedBytes contents = inner_.LoadShared(path);
-    changes.push_back(CountViews(path, before ? SplitLineViews(*before) : LineViews{},
-                                 contents ? SplitLineViews(*contents) : LineViews{}));
+    const Original& original = originals_.at(path);
+    if (original.written) changes.push_back(CountFile(path, original));
   }
   return changes;
 }

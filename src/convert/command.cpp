@@ -62,6 +62,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     RunEnd end = RunEnd::Finished;
     bool processed = false;  // the run ended without an Error, which must not be lost
     bool unchanged = false;
+    bool replacing = false;  // files are about to be replaced: the run is no no-op
     std::exception_ptr stoppedByRecord;
     // The files to be replaced are kept in the history first, so that the run can be taken back;
     // a run that changes nothing has nothing to take back.
@@ -73,6 +74,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
         return;
       }
       kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
+      replacing = true;
       if (options.beforeReplacing) options.beforeReplacing(files);
     };
     withHistory.replacingAbandoned = [&] {
@@ -88,6 +90,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     try {
       committed = RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
         processed = false;
+        replacing = false;
         ChangeRecorder recorder(store);
         stoppedByRecord = nullptr;
         try {
@@ -97,9 +100,11 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
           changes = recorder.Changes();
           throw;
         }
-        changes = recorder.Changes();
+        // The counts cost a second look at each file unless the import counted as it went: only
+        // where they are shown, and for a dry run, which has no other way to tell a no-op.
+        if (options.countChanges || options.dryRun) changes = recorder.Changes();
         processed = true;
-        unchanged = changes.empty() || (options.dryRun && AllUnchanged(store, changes));
+        unchanged = options.dryRun && AllUnchanged(store, changes);
       });
     } catch (const NothingToReplace&) {
       unchanged = true;
@@ -111,6 +116,8 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       if (recordsDone < records) line = recordsDone + 1;
       throw RunStopped(error, line, std::move(changes));
     }
+    if (!options.dryRun) unchanged = !replacing;
+    if (!options.countChanges) changes.clear();
     if (committed == RunEnd::Cancelled)
       return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}, true};
     if (end == RunEnd::Cancelled)

@@ -32,7 +32,8 @@ struct FileChange {
 struct CommandResult {
   CommandOutcome outcome;
   Bytes message;  // CP932: "処理が終わりました。", the kind's refusal message or msg::Cancelled
-  std::vector<FileChange> changes;  // one per file written, in write order
+  // One per file written, in write order; empty unless RunOptions::countChanges.
+  std::vector<FileChange> changes;
   // Every file the run wrote came out byte for byte as it was (or the run wrote none): nothing
   // was replaced and no import was kept in the history. A dry run says what a real run would.
   bool unchanged = false;

@@ -54,6 +54,7 @@ CommentFile::CommentFile(const Lines& lines) {
   lines_.reserve(lines.size());
   for (const Bytes& line : lines) Append(line);
   IndexAll();
+  originals_ = tally_.loaded = lines_.size();
 }
 
 CommentFile CommentFile::FromBytes(Bytes contents) {
@@ -67,6 +68,7 @@ CommentFile CommentFile::FromBytes(Bytes contents) {
     file.lines_.push_back({offset, line.size()});
   }
   file.IndexAll();
+  file.originals_ = file.tally_.loaded = file.lines_.size();
   return file;
 }
 
@@ -86,9 +88,13 @@ void CommentFile::IndexAll() {
 
 void CommentFile::Compact() {
   std::size_t size = 0;
+  std::size_t originals = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (present_[i]) size += lines_[i].size;
+    if (present_[i] && i < originals_) ++originals;
   }
+  if (tally_.pending) tally_.exact = false;
+  tally_.pending = false;
   CommentFile compact;
   compact.text_.reserve(size);
   compact.lines_.reserve(lines_.size());
@@ -96,6 +102,9 @@ void CommentFile::Compact() {
     if (present_[i]) compact.Append(View(i));
   }
   compact.IndexAll();
+  compact.originals_ = originals;
+  compact.tally_ = std::move(tally_);
+  compact.checkpointTally_ = std::move(checkpointTally_);
   *this = std::move(compact);
 }
 
@@ -186,12 +195,19 @@ Bytes CommentFile::TakeComment(std::string_view horseKey) {
 void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
   const std::size_t found = FindHorse(horseKey);
   if (found == kNone || chains_[found].head == kNone) {
+    // A chain without lines is a key whose lines were taken out before.
+    if (found != kNone) tally_.exact = false;
+    NoteTake(kNone, horseKey);
+    tally_.pendingChain = found;
     comment = BlankComment();
     return;
   }
   Chain& chain = chains_[found];
   const std::size_t position = chain.head;
   chain.head = next_[position];
+  if (chain.head != kNone) tally_.exact = false;  // a key with more than one line
+  NoteTake(position, horseKey);
+  tally_.pendingChain = found;
   present_[position] = false;
   if (position < checkpointLines_) taken_.push_back(position);
   const std::string_view line = View(position);
@@ -200,14 +216,70 @@ void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
       line.substr(std::min<std::size_t>(line.size(), kHorseKeyBytes + 1), kCommentWidth));
 }
 
+void CommentFile::NoteTake(std::size_t position, std::string_view horseKey) {
+  Tally& tally = tally_;
+  if (tally.pending || horseKey.size() != kHorseKeyBytes) tally.exact = false;
+  tally.pending = true;
+  tally.pendingLine = position;
+  if (position != kNone) {
+    if (position >= originals_) tally.exact = false;  // a line put in during this count
+    ++tally.taken;
+  } else if (!tally.emptied.empty() &&
+             std::binary_search(tally.emptied.begin(), tally.emptied.end(), Pack(horseKey))) {
+    tally.exact = false;
+  }
+}
+
+void CommentFile::NotePut(std::string_view horseKey, char kindDigit, std::string_view comment,
+                          bool blank) {
+  Tally& tally = tally_;
+  if (!tally.pending) {
+    tally.exact = false;
+    return;
+  }
+  tally.pending = false;
+  if (tally.pendingLine == kNone) {
+    if (!blank) ++tally.counts.added;
+    return;
+  }
+  const std::string_view old = View(tally.pendingLine);
+  const bool same = !blank && old.size() == horseKey.size() + 1 + comment.size() &&
+                    old.substr(0, horseKey.size()) == horseKey &&
+                    old[horseKey.size()] == kindDigit && old.substr(horseKey.size() + 1) == comment;
+  ++(same ? tally.counts.kept : tally.counts.changed);
+}
+
+std::optional<SaveCounts> CommentFile::Counts() const {
+  if (!tally_.exact || tally_.pending) return std::nullopt;
+  SaveCounts counts = tally_.counts;
+  counts.kept += static_cast<int>(tally_.loaded - tally_.taken);
+  return counts;
+}
+
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  if (comment == BlankComment()) return;
+  const bool blank = comment == BlankComment();
+  // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
+  const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
+  NotePut(horseKey, kindDigit, comment, blank);
+  if (blank) return;
+  const std::size_t position = lines_.size();
   lines_.push_back({text_.size(), horseKey.size() + 1 + comment.size()});
   text_ += horseKey;
   text_ += kindDigit;
   text_ += comment;
   present_.push_back(true);
-  Index(lines_.size() - 1);
+  if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
+    Index(position);
+    return;
+  }
+  next_.push_back(kNone);
+  Chain& taken = chains_[chain];
+  if (taken.head == kNone) {
+    taken.head = position;
+  } else {
+    next_[taken.tail] = position;
+  }
+  taken.tail = position;
 }
 
 Bytes CommentFile::ToBytes() const {
@@ -225,11 +297,30 @@ Bytes CommentFile::ToBytes() const {
   return out;
 }
 
+// The tally keeps those keys, so that a later take of one is still known as a second take. A
+// count with many of them is given up rather than carried from checkpoint to checkpoint.
+void CommentFile::NoteEmptied() {
+  constexpr std::size_t kMostEmptied = 4096;
+  if (!tally_.exact) return;
+  for (const Chain& chain : chains_) {
+    if (chain.head == kNone) tally_.emptied.push_back(chain.key);
+  }
+  if (tally_.emptied.size() > kMostEmptied) {
+    tally_.exact = false;
+    tally_.emptied.clear();
+  }
+  std::sort(tally_.emptied.begin(), tally_.emptied.end());
+}
+
 void CommentFile::Checkpoint() {
-  if (takenBytes_ > text_.size() / 2) Compact();
+  if (takenBytes_ > text_.size() / 2) {
+    NoteEmptied();
+    Compact();
+  }
   checkpointLines_ = lines_.size();
   checkpointText_ = text_.size();
   taken_.clear();
+  checkpointTally_ = tally_;
 }
 
 void CommentFile::RollBack() {
@@ -237,6 +328,7 @@ void CommentFile::RollBack() {
   lines_.resize(checkpointLines_);
   present_.resize(checkpointLines_);
   text_.resize(checkpointText_);
+  tally_ = checkpointTally_;
   Compact();
 }
 

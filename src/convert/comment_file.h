@@ -2,11 +2,14 @@
 // The comment files of the host program: one per meeting and comment kind, in the MDATA folder of
 // its data folder, one line per horse: HorseKey (10 bytes), the kind digit, the comment.
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "convert/comment_store.h"
 #include "settings/catalogue.h"
 #include "text/bytes.h"
 
@@ -55,7 +58,14 @@ class CommentFile {
   // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
   void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
 
-  // The lines, in order, joined as JoinLines does.
+  // What the lines are now against the lines the file was made with (SaveCounts), counted as
+  // comments were taken and put back, for a caller that puts back each comment it takes before it
+  // takes the next (as the import does): one compare per comment put back. Nothing when that
+  // count cannot tell: a horse taken twice, a key with more than one line, a key not of 10 bytes,
+  // a take without its put; whoever needs the figures then compares the files.
+  std::optional<SaveCounts> Counts() const;
+
+  // The lines joined as JoinLines does.
   Bytes ToBytes() const;
 
   // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
@@ -80,7 +90,7 @@ class CommentFile {
   struct PackedKey {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    bool operator==(const PackedKey&) const = default;
+    auto operator<=>(const PackedKey&) const = default;
   };
   static PackedKey Pack(std::string_view key);
 
@@ -122,6 +132,28 @@ class CommentFile {
   std::size_t checkpointLines_ = 0;
   std::size_t checkpointText_ = 0;
   std::vector<std::size_t> taken_;
+
+  // The count behind Counts(). The lines the file was made with come first in lines_ (a put line
+  // goes to the end, and Compact keeps the order), so a line is one of them when it lies before
+  // originals_.
+  struct Tally {
+    SaveCounts counts;               // kept: only of the lines taken out and put back the same
+    std::size_t loaded = 0;          // the lines the file was made with
+    std::size_t taken = 0;           // of those, taken out
+    std::vector<PackedKey> emptied;  // keys whose line was taken out and not put back
+    bool exact = true;
+    bool pending = false;          // a comment taken, not yet put back
+    std::size_t pendingLine = 0;   // the line it was taken from, or kNone
+    std::size_t pendingChain = 0;  // the chain of its key, or kNone
+  };
+  void NoteTake(std::size_t position, std::string_view horseKey);
+  // Before a Compact: the keys taken out and not put back, which lose their chains there.
+  void NoteEmptied();
+  void NotePut(std::string_view horseKey, char kindDigit, std::string_view comment, bool blank);
+
+  std::size_t originals_ = 0;
+  Tally tally_;
+  Tally checkpointTally_;  // the tally at the checkpoint, for RollBack
 };
 
 }  // namespace orvane

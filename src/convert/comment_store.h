@@ -21,6 +21,15 @@ inline SharedBytes Shared(std::optional<Bytes> contents) {
   return contents ? std::make_shared<const Bytes>(std::move(*contents)) : nullptr;
 }
 
+// What a file saved holds against the file its caller loaded (or against no file, for a caller
+// that loaded none), in the figures of FileChange (command.h): counted by the caller as it went,
+// so that nobody need read, split and compare the two files again.
+struct SaveCounts {
+  int changed = 0;
+  int added = 0;
+  int kept = 0;
+};
+
 class CommentStore {
  public:
   virtual ~CommentStore() = default;
@@ -45,6 +54,12 @@ class CommentStore {
   virtual void Save(const Bytes& path, Lines lines) = 0;
   // Replaces the file at path with the bytes as they are. May throw Error, as Save.
   virtual void SaveBytes(const Bytes& path, Bytes contents) = 0;
+  // SaveBytes, with what the contents hold against what the caller loaded (SaveCounts), for a
+  // store that reports them.
+  virtual void SaveCountedBytes(const Bytes& path, Bytes contents, const SaveCounts& counts) {
+    static_cast<void>(counts);
+    SaveBytes(path, std::move(contents));
+  }
 };
 
 // Files as bytes in memory, read and written exactly as the disk would (SplitLines, JoinLines).

@@ -41,6 +41,9 @@ struct RunOptions {
   // Everything is read and computed, the folder locked and every file checked as for a real run,
   // but nothing is written, not even a leftover removed.
   bool dryRun = false;
+  // Whether CommandResult::changes is filled: only a caller that shows the figures needs them,
+  // and a file that the run could not count as it went costs a second read and a compare.
+  bool countChanges = true;
   std::chrono::milliseconds lockWait = kLockWait;
   // Called once per commit with every file about to be replaced, after the new files have been
   // written (their flush to the disk under way, so that a backup's own flushes go with it) and

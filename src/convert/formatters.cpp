@@ -1,5 +1,6 @@
 #include "convert/formatters.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -17,12 +18,22 @@ struct CodeRange {
   int firstEntry;
 };
 
+// Where a code's entry lies: its table and its first byte there (1-based).
+struct CodeEntry {
+  TableId table;
+  int firstColumn;
+};
+
 // The parameters of one formatter.
 struct CodeRule {
   std::vector<Bytes> blankCodes;
   int width;                      // bytes per entry
   std::vector<CodeRange> ranges;  // ascending and contiguous
   Bytes marker;                   // CP932
+  // The entry of every code from 0 to the last one accepted, worked out once from the ranges, so
+  // that a code costs one load: a code below the first accepted one falls on the first entry of
+  // the first range.
+  std::vector<CodeEntry> entries;
 };
 
 enum RuleId {
@@ -47,7 +58,16 @@ const std::vector<Bytes> kTwoByteBlanks = {"00", "  "};
 
 CodeRule Rule(const std::vector<Bytes>& blanks, int width, std::vector<CodeRange> ranges,
               const char* markerUtf8) {
-  return {blanks, width, std::move(ranges), ToCp932(markerUtf8)};
+  CodeRule rule{blanks, width, std::move(ranges), ToCp932(markerUtf8), {}};
+  for (int n = 0; n <= rule.ranges.back().lastCode; ++n) {
+    const CodeRange* range = &rule.ranges.front();
+    for (const auto& r : rule.ranges) {
+      if (n >= r.firstCode) range = &r;
+    }
+    const int entry = range->firstEntry + (n > range->firstCode ? n - range->firstCode : 0);
+    rule.entries.push_back({range->table, (entry - 1) * width + 1});
+  }
+  return rule;
 }
 
 // A table whose N entries the codes 1 to N select.
@@ -118,14 +138,9 @@ std::string_view FormatCode(RuleId id, const Settings& settings, std::string_vie
   }
   const int n = CodeNumber(code);
   if (n > rule.ranges.back().lastCode) return rule.marker;
-  // A number below the first accepted code falls on the first entry of the first range.
-  const CodeRange* range = &rule.ranges.front();
-  for (const auto& r : rule.ranges) {
-    if (n >= r.firstCode) range = &r;
-  }
-  const int entry = range->firstEntry + (n > range->firstCode ? n - range->firstCode : 0);
-  return ColumnsView(settings.Table(range->table), (entry - 1) * rule.width + 1,
-                     entry * rule.width);
+  const CodeEntry& entry = rule.entries[static_cast<std::size_t>(std::max(n, 0))];
+  return ColumnsView(settings.Table(entry.table), entry.firstColumn,
+                     entry.firstColumn + rule.width - 1);
 }
 
 }  // namespace

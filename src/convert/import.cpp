@@ -1,8 +1,10 @@
 #include "convert/import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
+#include <vector>
 
 #include "convert/comment_file.h"
 #include "convert/placement.h"
@@ -130,8 +132,16 @@ void Meetings::SaveKeptAfterError() {
   SaveKept();
 }
 
+// With the file's figures when it counted them, so that nobody compares the files again.
 void Meetings::Save(Meeting& meeting) {
-  for (int k = 0; k < 2; ++k) store_.SaveBytes(meeting.paths[k], meeting.files[k].ToBytes());
+  for (int k = 0; k < 2; ++k) {
+    const CommentFile& file = meeting.files[k];
+    if (const auto counts = file.Counts()) {
+      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
+    } else {
+      store_.SaveBytes(meeting.paths[k], file.ToBytes());
+    }
+  }
 }
 
 }  // namespace
@@ -141,6 +151,14 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
                       const RunControl& control) {
   Meetings meetings(settings, store);
   Bytes comments[2];  // the horse's comments, their buffers used again for every record
+  // Each row's layouts in the two comments, those that are on; most are off.
+  std::vector<std::array<const ItemLayout*, 2>> layouts(fields.size());
+  for (std::size_t r = 0; r < fields.size(); ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const ItemLayout& layout = settings.Layout(fields[r].item, kKinds[k]);
+      layouts[r][static_cast<std::size_t>(k)] = layout.enabled ? &layout : nullptr;
+    }
+  }
   control.Report(0, records.size());
   try {
     for (std::size_t done = 0; done < records.size(); ++done) {
@@ -159,13 +177,14 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
       Meeting& meeting = meetings.Current();
       const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
       for (int k = 0; k < 2; ++k) meeting.files[k].TakeComment(horse, comments[k]);
-      for (const FieldRow& row : fields) {
+      for (std::size_t r = 0; r < fields.size(); ++r) {
+        const FieldRow& row = fields[r];
         const std::string_view field = Field(record, row.firstColumn, row.width);
+        // Computed also when no layout is on: a code that a formatter refuses stops the import.
         const std::string_view itemValue = row.format ? row.format(settings, field) : field;
         for (int k = 0; k < 2; ++k) {
-          // Most layouts are off: no call for them.
-          const ItemLayout& layout = settings.Layout(row.item, kKinds[k]);
-          if (layout.enabled) PlaceItem(comments[k], layout, itemValue);
+          const ItemLayout* layout = layouts[r][static_cast<std::size_t>(k)];
+          if (layout) PlaceItem(comments[k], *layout, itemValue);
         }
       }
       for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "text/cp932.h"
 #include "text/error.h"
@@ -196,9 +198,140 @@ Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName) {
   return hostFolder + "HDATA" + kPathSeparator + "OD" + part + ".CSV";
 }
 
+namespace {
+
+// A record that holds every field (the last pair ends at byte 955) and 1 to 18 runners gives lines
+// of one shape: 284 bytes in which only the fields of the record and the horse change. Such a
+// line is the template with those fields patched in at their fixed places, which is what
+// PutOddsLine builds piece by piece.
+constexpr std::size_t kFullRecordBytes = kPairBlock - 1 + kOddsWidth * 153;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kRecordKeyAt = 0;  // columns 1-8, then the horse's two digits
+constexpr std::size_t kRunnersAt = 12;   // columns 9-10, after one blank
+constexpr std::size_t kHorseAt = 23;
+constexpr std::size_t kBracketAt = 26;
+constexpr std::size_t kFirstOddsAt = 48;
+constexpr std::size_t kSecondOddsAt[] = {56, 64};
+constexpr std::size_t kPairsAt = 72;  // then every 8 bytes
+
+constexpr std::array<char, kFullLineBytes + kLineEnd.size()> LineTemplate() {
+  std::array<char, kFullLineBytes + kLineEnd.size()> line{};
+  std::size_t at = 0;
+  const auto put = [&](std::string_view piece) {
+    for (const char c : piece) line[at++] = c;
+  };
+  for (const std::string_view piece :
+       {"0000000000,", "   ", ", 5,    ,", "  ", ",", "  ", ",                  ,"})
+    put(piece);
+  put("    0.0");
+  for (int f = 0; f < 2 + kMaxRunners + kTrailingNoOdds; ++f) put(",    0.0");
+  put(",0900");
+  put(kLineEnd);
+  return line;
+}
+constexpr auto kLineTemplate = LineTemplate();
+static_assert(kFirstOddsAt + kFieldWidth + 1 == kSecondOddsAt[0] &&
+              kPairsAt - 1 + 8 * (kMaxRunners + kTrailingNoOdds) + 5 == kFullLineBytes);
+
+// Where in a record the odds of horses x and y (0-based, x != y) lie: the pair block holds each
+// pair once, 1-2, 1-3, ..., 17-18, five bytes each.
+constexpr auto kPairOffsets = [] {
+  std::array<std::array<std::uint16_t, kMaxRunners>, kMaxRunners> offsets{};
+  for (int x = 0; x < kMaxRunners; ++x) {
+    for (int y = 0; y < kMaxRunners; ++y) {
+      const int low = std::min(x, y);
+      const int high = std::max(x, y);
+      const int k = 17 * low + high - low * (low + 1) / 2 - 1;
+      offsets[x][y] = static_cast<std::uint16_t>(x == y ? 0 : kPairBlock - 1 + kOddsWidth * k);
+    }
+  }
+  return offsets;
+}();
+
+bool IsFullRecord(std::string_view record, int n) {
+  return record.size() >= kFullRecordBytes && n >= 1 && n <= kMaxRunners;
+}
+
+// Two bytes of a number of at most two digits, blank in front (Padded(text, 2)).
+void PatchNumber(char* at, int value) {
+  at[0] = value >= 10 ? static_cast<char>('0' + value / 10) : ' ';
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+// Seven bytes: two blanks and five bytes of odds (PutOdds on a record that holds them).
+void PatchOdds(char* at, const char* odds) { std::memcpy(at + 2, odds, kOddsWidth); }
+
+// The lines of a full record, appended to output: the template for every horse, then its fields.
+void AppendFullRecord(Bytes& output, std::string_view record, int n) {
+  const char* bytes = record.data();
+  for (int h = 1; h <= n; ++h) {
+    output.append(kLineTemplate.data(), kLineTemplate.size());
+    char* line = output.data() + output.size() - kLineTemplate.size();
+    std::memcpy(line + kRecordKeyAt, bytes, 8);
+    line[8] = static_cast<char>('0' + h / 10);
+    line[9] = static_cast<char>('0' + h % 10);
+    std::memcpy(line + kRunnersAt, bytes + 8, 2);
+    PatchNumber(line + kHorseAt, h);
+    PatchNumber(line + kBracketAt, BracketNumber(h, n));
+    const auto horse = static_cast<std::size_t>(kOddsWidth * (h - 1));
+    line[kFirstOddsAt] = line[kFirstOddsAt + 1] = ' ';
+    PatchOdds(line + kFirstOddsAt, bytes + kFirstBlock - 1 + horse);
+    for (const std::size_t at : kSecondOddsAt) {
+      line[at] = line[at + 1] = ' ';
+      PatchOdds(line + at, bytes + kSecondBlock - 1 + horse);
+    }
+    const auto x = static_cast<std::size_t>(h - 1);
+    for (std::size_t y = 0; y < kMaxRunners; ++y) {
+      if (y == x) continue;  // the horse with itself: no odds, as in the template
+      const char* odds = bytes + kPairOffsets[x][y];
+      if (std::memcmp(odds, "     ", kOddsWidth) == 0) continue;  // left blank: no odds
+      char* field = line + kPairsAt + 8 * y;
+      field[0] = field[1] = field[2] = field[3] = ' ';
+      PatchOdds(field, odds);
+    }
+  }
+}
+
+// Whether the lines' keys (their first 10 bytes, or the whole of a shorter line) are all
+// different: then, against no file, every line is a horse added. The lines of full records have
+// their record's first 8 bytes and the horse's two digits, so for them it is enough that no full
+// record's first 8 bytes come twice, which is checked once at the end on one word per record. The
+// lines of other records (rare) are checked as they come, by order: each key after the one before.
+class DistinctKeys {
+ public:
+  void FullRecord(std::string_view record) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(record[i]);
+    records_.push_back(word);
+  }
+  void OtherLine(std::string_view line) {
+    const std::string_view key = line.substr(0, kKeyBytes);
+    if (others_ && key <= std::string_view(last_.data(), size_)) ordered_ = false;
+    std::memcpy(last_.data(), key.data(), key.size());
+    size_ = key.size();
+    others_ = true;
+  }
+  bool AllDistinct() {
+    if (others_) return ordered_ && records_.empty();
+    std::sort(records_.begin(), records_.end());
+    return std::adjacent_find(records_.begin(), records_.end()) == records_.end();
+  }
+
+ private:
+  static constexpr std::size_t kKeyBytes = 10;
+  std::vector<std::uint64_t> records_;
+  std::array<char, kKeyBytes> last_{};
+  std::size_t size_ = 0;
+  bool others_ = false;
+  bool ordered_ = true;
+};
+
+}  // namespace
+
 // The lines go straight into the one buffer that is written, reserved in full beforehand: no line
 // is held on its own, and the buffer never grows by copying itself. The reservation only reads
-// the runner counts; a record without one fails when its turn comes, as before.
+// the runner counts; a record without one fails when its turn comes, as before. The keys are
+// noted as the lines are made, so that the figures of a new file need no second look at it.
 RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
                    CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
@@ -209,20 +342,33 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
   }
   Bytes output;
   output.reserve(size);
+  DistinctKeys keys;
+  int made = 0;
   control.Report(0, lines.size());
   for (std::size_t done = 0; done < lines.size(); ++done) {
     if (done > 0 && control.StopRequested()) return RunEnd::Cancelled;
     const Bytes& record = lines[done];
     const int n = RunnerCount(record);
-    for (int h = 1; h <= n; ++h) {
-      LineWriter line;
-      PutOddsLine(line, record, h, n);
-      output += line.View();
-      output += "\r\n";
+    if (IsFullRecord(record, n)) {
+      AppendFullRecord(output, record, n);
+      keys.FullRecord(record);
+    } else {
+      for (int h = 1; h <= n; ++h) {
+        LineWriter line;
+        PutOddsLine(line, record, h, n);
+        keys.OtherLine(line.View());
+        output += line.View();
+        output += kLineEnd;
+      }
     }
+    made += std::max(n, 0);
     control.Report(done + 1, lines.size());
   }
-  store.SaveBytes(path, std::move(output));
+  if (keys.AllDistinct()) {
+    store.SaveCountedBytes(path, std::move(output), SaveCounts{0, made, 0});
+  } else {
+    store.SaveBytes(path, std::move(output));
+  }
   return RunEnd::Finished;
 }
 

@@ -22,10 +22,15 @@ void PlaceItem(Bytes& comment, const ItemLayout& layout, std::string_view value)
   const auto size = static_cast<std::int64_t>(comment.size());
   const bool inside = pos >= 0 && pos < size;
   const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, size));
+  char* out = comment.data() + at;
+  if (inside && length <= comment.size() - at) {  // nearly every item: it only overwrites
+    for (const std::string_view piece : pieces) out += piece.copy(out, piece.size());
+    return;
+  }
   // One replace of what the text overwrites, then the pieces copied into place: no text is built.
   const std::size_t removed = inside ? std::min(length, comment.size() - at) : 0;
   comment.replace(at, removed, length, ' ');
-  char* out = comment.data() + at;
+  out = comment.data() + at;
   for (const std::string_view piece : pieces) out += piece.copy(out, piece.size());
 }
 

@@ -1165,6 +1165,38 @@ class Form1Test : public QObject {
     QCOMPARE(Child<QPushButton>(s.about, "okButton")->geometry(), QRect(80, 152, 75, 25));
   }
 
+  // As the program starts: the dialogs are made when their command is first chosen, not before,
+  // and the same one is shown again after that.
+  void dialogsMadeOnFirstUse() {
+    ScriptedPlatform platform;
+    orvane::Settings settings;
+    TForm1 form1{settings, platform};
+    std::unique_ptr<TQuillonVerInfo> about;
+    std::unique_ptr<TForm2> form2;
+    int made = 0;
+    form1.AttachOnFirstUse(
+        [&] {
+          ++made;
+          about = std::make_unique<TQuillonVerInfo>(&form1);
+          return about.get();
+        },
+        [&] {
+          ++made;
+          form2 = std::make_unique<TForm2>(settings, platform, &form1);
+          return form2.get();
+        });
+    QCOMPARE(made, 0);
+    QList<QWidget*> shown;
+    for (int round = 0; round < 2; ++round) {
+      for (const char* command : {"aboutAction", "itemSettingsAction"}) {
+        WhileModal([&](QWidget* modal) { shown.append(modal); });
+        Child<QAction>(form1, command)->trigger();
+      }
+    }
+    QCOMPARE(made, 2);
+    QCOMPARE(shown, (QList<QWidget*>{about.get(), form2.get(), about.get(), form2.get()}));
+  }
+
   void settingsDialogRunsItsTimerOnlyWhileShown_data() {
     QTest::addColumn<bool>("fromMenu");
     QTest::newRow("itemSettingsButton") << false;

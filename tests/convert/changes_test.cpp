@@ -9,8 +9,10 @@
 #include <set>
 
 #include "convert/comment_file.h"
+#include "convert/importers.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
+#include "text/error.h"
 #include "text/lines.h"
 
 namespace orvane {
@@ -154,6 +156,89 @@ TEST(CountChangeTest, AgreesWithAPlainCountOnGeneratedFiles) {
         };
         EXPECT_EQ(figures(got), figures(expected))
             << testing::PrintToString(side) << " -> " << testing::PrintToString(after);
+      }
+    }
+  }
+}
+
+// The figures the import counts as it goes (and the compare it falls back on) against the plain
+// count, on generated runs: comment files whose horses have one line, two lines or none, a line
+// shorter than a key, a note of the user's; records of seven meetings in turn, so that meetings
+// are kept, left and loaded again, horses met twice, records too short for a whole key, values
+// that leave a line as it was, change it, or blank it out of the file; a short record stops the
+// import with an error, after which the meetings left are saved as they were left.
+TEST(ChangeRecorderTest, ImportFiguresAgreeWithAPlainCountOnGeneratedRuns) {
+  Settings settings = test::DefaultSettings("h/");
+  for (int item = 0; item < kItemCount; ++item) {
+    for (const CommentKind kind : {kP, kR}) settings.Layout(item, kind).enabled = false;
+  }
+  test::Enable(settings, 63, kP, 0, "", "");  // a blank value leaves a blank comment
+  test::Enable(settings, 63, kR, 10, "O:", "");
+  const std::vector<Bytes> meetings = {"059931", "069931", "059932", "079931",
+                                       "089931", "099931", "109931"};
+  const std::vector<Bytes> values = {" 12.0", "  8.5", "     "};
+  struct Case {
+    int meetings;     // drawn from
+    int horses;       // per meeting
+    int records;      // at most
+    bool shortLines;  // some records and lines shorter than a key
+  };
+  const Case cases[] = {{1, 4, 6, false}, {3, 4, 20, false}, {7, 3, 40, false}, {7, 3, 40, true}};
+  std::mt19937 random(26);
+  const auto pick = [&random](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 150; ++round) {
+      const auto horse = [&](int m, int h) {
+        return meetings[static_cast<std::size_t>(m)] + "120" + std::to_string(h);
+      };
+      MemoryCommentStore memory;
+      for (int m = 0; m < c.meetings; ++m) {
+        for (const CommentKind kind : {kP, kR}) {
+          if (pick(5) == 0) continue;  // no file
+          Lines lines;
+          for (int h = 0; h < c.horses; ++h) {
+            for (int k = pick(3) == 0 ? 2 : pick(3) == 0 ? 0 : 1; k > 0; --k) {
+              const Bytes& value = values[static_cast<std::size_t>(pick(2))];
+              lines.push_back(Line(horse(m, h), kind == kP ? '0' : '1',
+                                   kind == kP ? value : Blanks(10) + "O:" + value));
+            }
+          }
+          if (c.shortLines && pick(2) == 0) lines.push_back("0599");
+          if (pick(3) == 0) lines.push_back(Line("0599319999", '0', "the user's own note"));
+          std::shuffle(lines.begin(), lines.end(), random);
+          memory.files[CommentFilePath("h/", kind, meetings[static_cast<std::size_t>(m)])] =
+              JoinLines(lines);
+        }
+      }
+      const std::map<Bytes, Bytes> before = memory.files;
+      Lines records;
+      for (int r = pick(c.records) + 1; r > 0; --r) {
+        const int m = pick(c.meetings);
+        const Bytes key = horse(m, pick(c.horses + 1));
+        const std::size_t length = c.shortLines && pick(8) == 0 ? 8 : 46;
+        records.push_back(
+            test::Record(key, length, {{26, values[static_cast<std::size_t>(pick(3))]}}));
+      }
+      ChangeRecorder recorder(memory);
+      try {
+        ImportPreRaceData(records, settings, recorder);
+      } catch (const Error&) {
+        // A record too short for its last field stops the import: the meetings left are saved.
+      }
+
+      for (const FileChange& got : recorder.Changes()) {
+        const auto was = before.find(got.path);
+        const FileChange expected =
+            CountByMap(was == before.end() ? std::nullopt : std::optional(SplitLines(was->second)),
+                       SplitLines(memory.files.at(got.path)));
+        const auto figures = [](const FileChange& f) {
+          return std::to_string(f.changed) + "/" + std::to_string(f.added) + "/" +
+                 std::to_string(f.kept);
+        };
+        EXPECT_EQ(figures(got), figures(expected))
+            << got.path << " " << testing::PrintToString(records);
       }
     }
   }

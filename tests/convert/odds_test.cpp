@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <vector>
 
+#include "convert/changes.h"
 #include "convert/data_folder.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -200,6 +203,59 @@ TEST(ConvertOdds, ReportsEveryRecordAndAStopSavesNothing) {
     EXPECT_EQ(store.saves.size(), stopAt == 0 ? 1u : 0u) << stopAt;
     const std::vector<std::size_t> upTo[] = {{0, 1, 2, 3}, {0, 1}, {0, 1, 2}};
     EXPECT_EQ(reports, upTo[stopAt]) << stopAt;
+  }
+}
+
+// A record that holds every field is converted by patching a template; it must give the very
+// lines that the converter builds field by field (OddsLines), for every field size, runners
+// written with a blank or a zero in front, values blank, partly blank or set, and the record
+// longer than its fields. Records that are not full (too short, more than 18 runners) go the
+// field-by-field way in the same file. The file's figures come from its keys as the lines are
+// made: a file that did not exist gets one added horse per line, unless a race comes twice; the
+// races come in any order, all full or mixed with others.
+TEST(ConvertOdds, FullRecordsGiveTheLinesBuiltFieldByField) {
+  const std::string_view values[] = {"  2.1", "     ", " 12.5", "  3  ", "999.9", "    1"};
+  std::mt19937 random(284);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int round = 0; round < 40; ++round) {
+    Lines input;
+    for (int race = 0; race < 6; ++race) {
+      const int n = 1 + static_cast<int>(pick(18));
+      const std::string runners = (n < 10 ? (pick(2) ? " " : "0") : "") + std::to_string(n);
+      Record record("060656" + std::to_string(10 + race), runners);
+      for (int h = 1; h <= 18; ++h) {
+        record.First(h, values[pick(6)]).Second(h, values[pick(6)]);
+        for (int b = h + 1; b <= 18; ++b) record.Pair(h, b, values[pick(6)]);
+      }
+      Bytes bytes = record.bytes();
+      const bool allFull = round % 2 == 0;
+      switch (allFull ? 5 : pick(6)) {
+        case 0: bytes.resize(954); break;  // one byte short of full
+        case 1: bytes += "tail"; break;
+        case 2: bytes.replace(8, 2, "19"); break;  // more runners than pairs
+        default: break;
+      }
+      input.push_back(bytes);
+    }
+    std::shuffle(input.begin(), input.end(), random);    // races in any order
+    if (round % 4 >= 2) input.push_back(input.front());  // a race twice
+    Bytes expected;
+    std::set<Bytes> keys;
+    for (const Bytes& record : input) {
+      for (const Bytes& line : OddsLines(record)) {
+        expected += line + "\r\n";
+        keys.insert(line.substr(0, 10));
+      }
+    }
+    MemoryCommentStore memory;
+    ChangeRecorder recorder(memory);
+    ConvertOdds(input, "OZ061217.txt", Settings(), recorder);
+    const Bytes path = OddsFilePath(Settings().hostFolder, "OZ061217.txt");
+    ASSERT_EQ(memory.files.at(path), expected) << round;
+    const std::vector<FileChange> changes = recorder.Changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].added, static_cast<int>(keys.size())) << round;
+    EXPECT_EQ(changes[0].changed + changes[0].kept, 0) << round;
   }
 }
 
