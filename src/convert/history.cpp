@@ -95,7 +95,7 @@ std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
   while (!rest.empty()) {
     Bytes name = NamePart(rest);
     if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/:\0\t\r\n", 7)) != Bytes::npos)
+        name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != Bytes::npos)
       return std::nullopt;
     const Bytes folder = FolderPart(rest);
     parts.push_back(std::move(name));
