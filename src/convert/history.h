@@ -88,11 +88,10 @@ Bytes ImportLabel(const HistoryEntry& entry);
 // Keeps the files about to be replaced as a new import of the history, whole (every copy and
 // then the manifest written and flushed) before it returns; the history is pruned later, once the
 // files are replaced (TidyHistory). Made for RunOptions::beforeReplacing, under the data folder's
-// lock. A file with a single name is kept by a second name on it (the
-// rename of the import leaves it to the history alone); one with more names, which another name
-// could still change, is copied. Throws Error (CannotCreateError naming the file or folder of the
-// history that could not be made; a path with a line break or tab cannot be kept); the import
-// must then replace nothing. Returns the name of the import's folder, for ForgetKept.
+// lock. A file with a single name is kept by a second name on it (the rename of the import leaves
+// it to the history alone); one with more names, which another name could still change, is
+// copied. Throws Error (CannotCreateError naming the file or folder of the history that could not
+// be made; a path with a line break or tab cannot be kept); the import must then replace nothing. Returns the name of the import's folder, for ForgetKept.
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                     const std::vector<ReplacedFile>& files);
 
