@@ -91,7 +91,8 @@ Bytes ImportLabel(const HistoryEntry& entry);
 // lock. A file with a single name is kept by a second name on it (the rename of the import leaves
 // it to the history alone); one with more names, which another name could still change, is
 // copied. Throws Error (CannotCreateError naming the file or folder of the history that could not
-// be made; a path with a line break or tab cannot be kept); the import must then replace nothing. Returns the name of the import's folder, for ForgetKept.
+// be made; a path with a line break or tab cannot be kept); the import must then replace nothing.
+// Returns the name of the import's folder, for ForgetKept.
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                     const std::vector<ReplacedFile>& files);
 
