@@ -79,7 +79,14 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     };
     withHistory.replacingAbandoned = [&] {
       ForgetKept(settings.hostFolder, kept);
+      kept.clear();
       if (options.replacingAbandoned) options.replacingAbandoned();
+    };
+    // Pruned once, after the renames of the commit that replaced: a run done again keeps and
+    // forgets its other backups without pruning for them.
+    withHistory.afterReplacing = [&] {
+      if (!kept.empty()) TidyHistory(settings.hostFolder);
+      if (options.afterReplacing) options.afterReplacing();
     };
     // A stop that the import took has been answered: what it saved is written. Only a stop asked
     // for after the import ended stops the commit.

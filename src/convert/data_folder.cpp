@@ -148,6 +148,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
       return changed;
     }
     Replace(staged, failure);
+    if (hooked && !failure && options_.afterReplacing) options_.afterReplacing();
   }
   if (failure) throw Error(*failure);
   return {};

@@ -54,6 +54,11 @@ struct RunOptions {
   // changed during the backup or the flushes (the run is then done again) or a stop was asked.
   // What the hook kept is then the backup of no run.
   std::function<void()> replacingAbandoned;
+  // Called once the commit has replaced every file and flushed their folders, when
+  // beforeReplacing was called for it, still under the lock: a backup can be tidied here, out of
+  // the time between the last check and the renames. Not called when a file failed. Throwing
+  // stops the run with that error, the files already replaced.
+  std::function<void()> afterReplacing;
   // How far the import is, in records of the input: called as it goes, on the run's thread
   // (RunControl, run_control.h).
   std::function<void(std::size_t done, std::size_t total)> progress;

@@ -95,7 +95,7 @@ std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
   while (!rest.empty()) {
     Bytes name = NamePart(rest);
     if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/:\0\t\r\n", 7)) != Bytes::npos)
+        name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != Bytes::npos)
       return std::nullopt;
     const Bytes folder = FolderPart(rest);
     parts.push_back(std::move(name));
@@ -360,27 +360,35 @@ std::vector<HistoryEntry> ReadEntries(const Bytes& hostFolder, const FolderHandl
   return entries;
 }
 
-// Removes the history's temporary files (a copy or manifest a killed run left, an import being
-// dropped): under the lock no other run can be writing one now.
-void RemoveTemporary(FolderHandle& history) {
-  std::vector<Bytes> temporary;
-  for (const Folder& folder : ImportFolders(history, &temporary)) {
+// Removes the temporary files in the import folders given (a copy or manifest a killed run left):
+// under the lock no other run can be writing one now.
+void RemoveTemporaryIn(FolderHandle& history, const std::vector<Folder>& folders) {
+  for (const Folder& folder : folders) {
     FolderHandle import;
     if (import.OpenIn(history, folder.name) != HandleStatus::Opened) continue;
     for (const Bytes& name : import.Entries().value_or(std::vector<Bytes>{})) {
       if (TargetOfTempFile(name)) RemoveTree(import, name);
     }
   }
+}
+
+// Removes every temporary file of the history, at its top (an import being dropped) and in the
+// import folders.
+void RemoveTemporary(FolderHandle& history) {
+  std::vector<Bytes> temporary;
+  RemoveTemporaryIn(history, ImportFolders(history, &temporary));
   for (const Bytes& name : temporary) RemoveTree(history, name);
 }
 
 // Removes what is no import of the history (a link or file named as one, a backup never
 // finished), the sound imports beyond the last kHistoryKept and the damaged ones older than
 // those. A damaged import among the kept ones stays, shown as damaged, until it is dropped.
-void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history) {
+// folders: ImportFolders of history, the newest first.
+void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history,
+           const std::vector<Folder>& folders) {
   const FileStamp identity = host.Identity();
   int kept = 0;
-  for (const Folder& folder : ImportFolders(history, nullptr)) {
+  for (const Folder& folder : folders) {
     if (history.StatusOf(folder.name).type != EntryType::Folder) {
       history.RemoveFile(folder.name);
       continue;
@@ -455,22 +463,29 @@ FolderHandle& FolderFor(FolderHandle& import, const Bytes& importPath,
   return *at;
 }
 
-// Writes the manifest, whole and flushed, in place of the one there (if any). One with a line
-// longer than a manifest may have is not written: it could not be read back.
-void WriteManifest(FolderHandle& import, const Lines& lines) {
+// Writes the manifest, whole and flushed, in place of the one there (if any), and with syncName
+// the import's folder flushed after the rename, so that the new name is on the disk too (a caller
+// that flushes the folder later anyway leaves it out). One with a line longer than a manifest may
+// have is not written: it could not be read back.
+void WriteManifest(FolderHandle& import, const Lines& lines, bool syncName = true) {
   const Bytes temp = TempName(kManifestName);
   const bool fits = std::all_of(lines.begin(), lines.end(), [](const Bytes& line) {
     return line.size() <= kManifestLineLimit;
   });
   if (!fits || !import.WriteNewFile(temp, JoinLines(lines)) ||
-      !import.RenameTo(temp, import, Bytes(kManifestName)) || !import.Sync()) {
+      !import.RenameTo(temp, import, Bytes(kManifestName)) || (syncName && !import.Sync())) {
     import.RemoveFile(temp);
     throw CannotCreateError(import.Path() + Bytes(kManifestName));
   }
 }
 
 // Keeps every file that existed (a second name on it, or a copy), then writes the manifest: its
-// presence alone says the backup is whole.
+// presence alone says the backup is whole. The folders are flushed once, after the manifest's
+// rename: the manifest's own flush has its bytes on the disk before its name can be, and nothing
+// of the backup is needed before KeepInHistory returns, when all of it is on the disk. Until then
+// no data file has been replaced, so a crash that leaves a manifest whose copies' names did not
+// reach the disk leaves the files it names as they were before: undo finds them so and reads no
+// copy.
 void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& import,
                HistoryEntry entry, const std::vector<ReplacedFile>& files) {
   const Bytes& importPath = import.Path();
@@ -509,11 +524,11 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
     }
     entry.files.push_back(std::move(file));
   }
+  WriteManifest(import, ManifestLines(hostFolder, host, importPath, entry), false);
   for (const auto& [relative, folder] : folders) {
     if (!folder.Sync()) throw CannotCreateError(importPath + relative);
   }
-  if (!import.Sync()) throw CannotCreateError(importPath);
-  WriteManifest(import, ManifestLines(hostFolder, host, importPath, entry));
+  if (!import.Sync()) throw CannotCreateError(importPath + Bytes(kManifestName));
 }
 
 void Lock(FolderLock& lock, const Bytes& hostFolder) {
@@ -543,10 +558,16 @@ UndoReport Plan(const Bytes& hostFolder, const FolderHandle& host,
                 const std::optional<FolderHandle>& history, std::vector<std::size_t>* toRestore) {
   UndoReport report;
   if (!history) return report;
-  std::vector<HistoryEntry> entries = ReadEntries(hostFolder, host, *history);
-  const auto last = std::find_if(entries.begin(), entries.end(),
-                                 [](const HistoryEntry& entry) { return !entry.undone; });
-  if (last == entries.end()) return report;
+  // The manifests are read from the newest on, up to the first import not taken back: the older
+  // ones are not needed.
+  const FileStamp identity = host.Identity();
+  std::optional<HistoryEntry> last;
+  for (const Folder& folder : ImportFolders(*history, nullptr)) {
+    last = ReadImport(hostFolder, identity, *history, folder);
+    if (last && !last->undone) break;
+    last.reset();
+  }
+  if (!last) return report;
   report.entry = std::move(*last);
   if (!report.entry.damage.empty()) {
     report.outcome = UndoReport::Outcome::Damaged;
@@ -640,14 +661,31 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     RemoveTree(history, folder.name);
     throw;
   }
-  import.Close();
-  // The backup is whole: what is tidied now may fail without stopping the import.
-  try {
-    Prune(hostFolder, host, history);
-    RemoveTemporary(history);
-  } catch (const Error&) {
-  }
   return folder.name;
+}
+
+void TidyHistory(const Bytes& hostFolder) {
+  try {
+    FolderHandle host;
+    if (host.Open(hostFolder) != HandleStatus::Opened) return;
+    auto history = OpenHistory(host, false);
+    if (!history) return;
+    std::vector<Bytes> temporary;
+    const std::vector<Folder> folders = ImportFolders(*history, &temporary);
+    for (const Bytes& name : temporary) RemoveTree(*history, name);
+    if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
+      Prune(hostFolder, host, *history, folders);
+      return;
+    }
+    // Within the limit nothing is pruned and no manifest read; only what stands in an import's
+    // name without being a folder (a link) goes, as it would be shown as damaged.
+    for (const Folder& folder : folders) {
+      if (history->StatusOf(folder.name).type != EntryType::Folder)
+        history->RemoveFile(folder.name);
+    }
+  } catch (const Error&) {
+    // Tidying comes after the import is done; what is left goes with a later run.
+  }
 }
 
 void ForgetKept(const Bytes& hostFolder, const Bytes& name) {

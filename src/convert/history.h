@@ -28,10 +28,12 @@
 // The history is reached only through folders opened without following links (folder_handle.h):
 // a link found in it is removed as a link, never followed, and a copy must be a regular file in
 // its import's folder. Temporary files of the history are made at the top of an import's folder
-// and removed by the next run that holds the lock.
+// (or of the history folder, for an import being dropped) and removed under the lock: all of them
+// by the next undo or drop, those at the top of the history folder by the next import too, and
+// those in an import's folder when it is pruned.
 //
 // The history keeps the last kHistoryKept sound imports; older ones, and damaged ones older than
-// those, are removed.
+// those, are removed once the history holds more than kHistoryKept imports (TidyHistory).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,13 +86,13 @@ struct HistoryEntry {
 Bytes ImportLabel(const HistoryEntry& entry);
 
 // Keeps the files about to be replaced as a new import of the history, whole (every copy and
-// then the manifest written and flushed) before it returns, and then removes the imports beyond
-// the last kHistoryKept and the history's temporary files. Made for RunOptions::beforeReplacing,
-// under the data folder's lock. A file with a single name is kept by a second name on it (the
-// rename of the import leaves it to the history alone); one with more names, which another name
-// could still change, is copied. Throws Error (CannotCreateError naming the file or folder of the
-// history that could not be made; a path with a line break or tab cannot be kept); the import
-// must then replace nothing. Returns the name of the import's folder, for ForgetKept.
+// then the manifest written and flushed) before it returns; the history is pruned later, once the
+// files are replaced (TidyHistory). Made for RunOptions::beforeReplacing, under the data folder's
+// lock. A file with a single name is kept by a second name on it (the rename of the import leaves
+// it to the history alone); one with more names, which another name could still change, is
+// copied. Throws Error (CannotCreateError naming the file or folder of the history that could not
+// be made; a path with a line break or tab cannot be kept); the import must then replace nothing.
+// Returns the name of the import's folder, for ForgetKept.
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
                     const std::vector<ReplacedFile>& files);
 
@@ -99,6 +101,14 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
 // stand in front of the imports before it. Under the data folder's lock, as KeepInHistory; the
 // import's folder is reached through the history folder without following links.
 void ForgetKept(const Bytes& hostFolder, const Bytes& name);
+
+// Tidies the history after an import's files were replaced (RunOptions::afterReplacing), under
+// the data folder's lock: removes the temporary files at the top of the history folder and
+// anything that is no folder in an import's name (a link, removed as a link) and, only when the
+// history holds more than kHistoryKept imports, prunes it to the last kHistoryKept sound ones (with
+// the damaged ones among them) and removes backups never finished. Throws nothing: what cannot be
+// removed now goes with a later run.
+void TidyHistory(const Bytes& hostFolder);
 
 // The imports of the history, the newest first, damaged ones with their damage. Nothing when
 // there is no history folder; throws Error when the data folder is missing (msg::NoDataFolder)

@@ -140,6 +140,44 @@ TEST(RunCommandTest, AWriteAfterTheBackupIsKeptAndOnlyTheCommittedRunIsInTheHist
   EXPECT_EQ(ReadFileBytes(md), written);
 }
 
+// A full history is pruned only after the renames, and once for a run done again: each backup
+// the run keeps stands beside all the imports before it, and in the end the one import beyond
+// those kept, the oldest, is gone.
+TEST(RunCommandTest, AFullHistoryIsPrunedOnceAfterTheRenames) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  const Bytes input = settings.hostFolder + "KYA99312.txt";
+  for (int i = 0; i < kHistoryKept; ++i) {
+    WriteLines(input, {"0599311201" + Bytes(600, i % 2 ? '2' : '1')});
+    ASSERT_EQ(RunCommand(InputKind::Horse, input, settings).outcome, CommandOutcome::Completed);
+  }
+  const std::vector<HistoryEntry> full = ReadHistory(settings.hostFolder);
+  ASSERT_EQ(full.size(), static_cast<std::size_t>(kHistoryKept));
+
+  WriteLines(input, {"0599311201" + Bytes(600, '3')});
+  std::vector<std::size_t> seen;
+  RunOptions options;
+  options.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+    seen.push_back(ReadHistory(settings.hostFolder).size());
+    if (seen.size() == 1)
+      WriteFileBytes(md, ReadFileBytes(md) +
+                             "0599311203"
+                             "0"
+                             "meanwhile\r\n");
+  };
+  ASSERT_EQ(RunCommand(InputKind::Horse, input, settings, options).outcome,
+            CommandOutcome::Completed);
+
+  EXPECT_EQ(seen, std::vector<std::size_t>(2, kHistoryKept + 1));
+  const std::vector<HistoryEntry> after = ReadHistory(settings.hostFolder);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(kHistoryKept));
+  EXPECT_GT(after.front().number, full.front().number);
+  EXPECT_EQ(after.back().name, full[full.size() - 2].name);
+}
+
 // A stop asked for while the commit writes replaces nothing and keeps nothing in the history.
 TEST(RunCommandTest, AStopDuringTheCommitWritesNothingAndKeepsNoHistory) {
   test::TempDir dir;

@@ -199,6 +199,7 @@ class History : public testing::Test {
     KeepInHistory(host_, "TY.txt", files);
     for (const auto& [name, after] : writes)
       WriteFileBytes(*FinalPath(HostPath("MDATA/" + name)), after);
+    TidyHistory(host_);
   }
 
   HistoryEntry Newest() const { return ReadHistory(host_).at(0); }
