@@ -142,8 +142,12 @@ bool IsStillLinked(const HistoryFile& file) {
          (type == EntryType::Regular || type == EntryType::Missing);
 }
 
+// A link that now has another owner than what it leads to is not followed, as an import would
+// not follow it: the manifest and the link are the data folder's, which its owner may have made
+// to steer root's undo to a file of root's.
 bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
-  return file.other ? IsStillLinked(file) : IsInPlace(hostFolder, file.path);
+  return file.other ? IsStillLinked(file) && !LinkToAnotherOwner(hostFolder, file.link)
+                    : IsInPlace(hostFolder, file.path);
 }
 
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
