@@ -429,12 +429,15 @@ TEST_F(History, DamagedImportsDoNotCountTowardThoseKept) {
 }
 
 // A temporary file a killed run left in the history (a manifest being rewritten by an undo, an
-// import being dropped) is removed by the next run under the lock.
+// import being dropped), or beside a data file that a killed undo was putting back, is removed by
+// the next run under the lock.
 TEST_F(History, TheHistorysTemporaryFilesAreRemovedUnderTheLock) {
   Import({{"A.DAT", "new a\r\n"}});
   const fs::path import = HistoryFolder() / PathFromBytes(Newest().name);
   const fs::path leftovers[] = {import / "~orvane-Orvane.history-Ab12Cd.tmp",
-                                HistoryFolder() / "~orvane-20000101-000000-7-Xy34Zw.tmp"};
+                                HistoryFolder() / "~orvane-20000101-000000-7-Xy34Zw.tmp",
+                                File("~orvane-A.DAT-Qw56Er.tmp")};
+  WriteAll(leftovers[2], "old a, half written");
   WriteAll(leftovers[0], "half a manifest");
   fs::create_directories(leftovers[1] / "MDATA");
   WriteAll(leftovers[1] / "MDATA" / "A.DAT", "a dropped copy");
