@@ -200,6 +200,8 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     RunOptions options;
     options.dryRun = invocation.dryRun;
     options.cancelRequested = invocation.cancelRequested;
+    // A stop signal writes nothing, not even the meetings the import saved before it came.
+    options.stopWritesNothing = true;
     options.phaseChanged = invocation.phaseChanged;
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
