@@ -735,8 +735,12 @@ UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl&
   if (locked) RemoveLeftovers(entry, toRestore);
   control.Report(0, toRestore.size());
   for (std::size_t k = 0; k < toRestore.size(); ++k) {
-    control.Enter(RunPhase::Undoing, entry.files[toRestore[k]].path);
-    Restore(entry.files[toRestore[k]], before[k]);
+    const HistoryFile& file = entry.files[toRestore[k]];
+    control.Enter(RunPhase::Undoing, file.path);
+    // Checked again right before the write, not only before the first: putting many files back
+    // takes long enough for the owner of the data folder to swap a folder on the way for a link.
+    if (!IsSafeToRestore(hostFolder, file)) throw CannotCreateError(file.path);
+    Restore(file, before[k]);
     control.Report(k + 1, toRestore.size());
   }
   entry.undone = true;

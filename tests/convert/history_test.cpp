@@ -514,5 +514,32 @@ TEST_F(History, AFileWithAnotherNameIsCopiedNotLinked) {
   EXPECT_EQ(ReadAll(File("A.DAT")), "old a\r\n");
 }
 
+// A folder on the way swapped for a link while undo puts the files back (the data folder's owner
+// steering root's undo outside): each file is checked again just before it is written, so the
+// file after the swap is not written through the link, and the undo stops naming it.
+TEST_F(History, AFolderSwappedForALinkDuringTheUndoIsNotWrittenThrough) {
+  Import({{"A.DAT", "new a\r\n"}, {"B.DAT", "new b\r\n"}});
+  fs::create_directories(Outside("MDATA"));
+  WriteAll(Outside("MDATA/B.DAT"), "someone else's b\r\n");
+  const fs::path real = folder_.path() / "MDATA.real";
+  RunControl control;
+  control.phaseChanged = [&](RunPhase, const Bytes& file) {
+    if (file != HostPath("MDATA/B.DAT")) return;
+    fs::rename(File(""), real);
+    MakeLink(Outside("MDATA"), folder_.path() / "MDATA");
+  };
+  try {
+    UndoLastImport(host_, true, control);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), HostPath("MDATA/B.DAT")));
+  }
+  EXPECT_EQ(ReadAll(Outside("MDATA/B.DAT")), "someone else's b\r\n");
+  EXPECT_EQ(Files(Outside("MDATA")).size(), 1u);
+  EXPECT_EQ(ReadAll(real / "A.DAT"), "old a\r\n");
+  EXPECT_EQ(ReadAll(real / "B.DAT"), "new b\r\n");
+  EXPECT_FALSE(Newest().undone);
+}
+
 }  // namespace
 }  // namespace orvane
