@@ -208,6 +208,8 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     RunOptions options;
     options.dryRun = invocation.dryRun;
     options.cancelRequested = invocation.cancelRequested;
+    // A stop signal writes nothing, not even the meetings the import saved before it came.
+    options.stopWritesNothing = true;
     options.phaseChanged = invocation.phaseChanged;
     options.countChanges = invocation.verbose;  // only -v shows them
     std::optional<ProgressBar> bar;

@@ -16,8 +16,9 @@
 namespace {
 
 // A seam for the tests only, so that a test can send its signal at a known point of a run:
-// ORVANE_CLI_TEST_PAUSE="PHASE:N:FILE" (PHASE saving or replacing) makes the run, when it enters
-// PHASE for the N-th time, create FILE and wait there until a stop signal comes (30 s at most).
+// ORVANE_CLI_TEST_PAUSE="PHASE:N:FILE" (PHASE importing, saving or replacing) makes the run, when
+// it enters PHASE for the N-th time, create FILE and wait there until a stop signal comes (30 s at
+// most).
 std::function<void(orvane::RunPhase, const orvane::Bytes&)> TestPause() {
   const char* setting = std::getenv("ORVANE_CLI_TEST_PAUSE");
   if (!setting) return {};
@@ -26,8 +27,9 @@ std::function<void(orvane::RunPhase, const orvane::Bytes&)> TestPause() {
   const std::size_t second = text.find(':', first + 1);
   if (first == std::string::npos || second == std::string::npos) return {};
   const std::string phaseName = text.substr(0, first);
-  const orvane::RunPhase phase =
-      phaseName == "replacing" ? orvane::RunPhase::Replacing : orvane::RunPhase::Saving;
+  const orvane::RunPhase phase = phaseName == "replacing"   ? orvane::RunPhase::Replacing
+                                 : phaseName == "importing" ? orvane::RunPhase::Importing
+                                                            : orvane::RunPhase::Saving;
   const int at = std::atoi(text.substr(first + 1, second - first - 1).c_str());
   const std::string marker = text.substr(second + 1);
   return [=, entered = 0](orvane::RunPhase now, const orvane::Bytes&) mutable {

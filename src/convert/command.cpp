@@ -89,9 +89,10 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       if (options.afterReplacing) options.afterReplacing();
     };
     // A stop that the import took has been answered: what it saved is written. Only a stop asked
-    // for after the import ended stops the commit.
+    // for after the import ended stops the commit, unless a stop is to write nothing at all.
     withHistory.cancelRequested = [&] {
-      return end != RunEnd::Cancelled && options.cancelRequested && options.cancelRequested();
+      return (end != RunEnd::Cancelled || options.stopWritesNothing) && options.cancelRequested &&
+             options.cancelRequested();
     };
     RunEnd committed = RunEnd::Finished;
     try {

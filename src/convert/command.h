@@ -73,7 +73,8 @@ class RunStopped : public Error {
 // history like any other run), reports it in changes and ends with CommandOutcome::Cancelled and
 // msg::Cancelled; a stop asked for once the import has ended and the commit writes replaces
 // nothing, keeps nothing in the history, and ends with CommandOutcome::Cancelled,
-// msg::CancelledNothingWritten and no changes.
+// msg::CancelledNothingWritten and no changes, and so does a stop during the import with
+// RunOptions::stopWritesNothing.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

@@ -69,6 +69,10 @@ struct RunOptions {
   // replaced and no temporary file left (DataFolderTransaction::Cancelled). From the first rename
   // on it is not asked.
   std::function<bool()> cancelRequested;
+  // A stop that the import takes writes nothing either, instead of the meetings saved so far
+  // (RunCommand, command.h): a stop from outside the program, which promises that nothing is
+  // written before the renames.
+  bool stopWritesNothing = false;
   // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h): the
   // commit enters Saving for each new file it writes, and Replacing once, before the first rename.
   std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;

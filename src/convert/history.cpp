@@ -142,8 +142,12 @@ bool IsStillLinked(const HistoryFile& file) {
          (type == EntryType::Regular || type == EntryType::Missing);
 }
 
+// A link that now has another owner than what it leads to is not followed, as an import would
+// not follow it: the manifest and the link are the data folder's, which its owner may have made
+// to steer root's undo to a file of root's.
 bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
-  return file.other ? IsStillLinked(file) : IsInPlace(hostFolder, file.path);
+  return file.other ? IsStillLinked(file) && !LinkToAnotherOwner(hostFolder, file.link)
+                    : IsInPlace(hostFolder, file.path);
 }
 
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
@@ -531,15 +535,17 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
   if (!import.Sync()) throw CannotCreateError(importPath + Bytes(kManifestName));
 }
 
-void Lock(FolderLock& lock, const Bytes& hostFolder) {
+// True when the lock was taken, false where the folder cannot be locked at all.
+bool Lock(FolderLock& lock, const Bytes& hostFolder) {
   switch (lock.Take(hostFolder, kLockWait)) {
-    case LockStatus::Taken: return;
+    case LockStatus::Taken: return true;
     case LockStatus::Busy: throw Error(msg::Format(msg::FolderBusy(), hostFolder));
     case LockStatus::Missing: throw Error(msg::Format(msg::NoDataFolder(), hostFolder));
     // Where a folder cannot be locked at all (a file system without locks), the run goes on
     // unlocked, as an import does.
-    case LockStatus::Failed: return;
+    case LockStatus::Failed: return false;
   }
+  return false;
 }
 
 bool IsAsBefore(const HistoryFile& file, const std::optional<FileContents>& now) {
@@ -614,6 +620,23 @@ bool ContentBefore(const FolderHandle& import, const HistoryFile& file,
   }
   before = at->ReadFile(name, kMaxFileSize);
   return before && ContentChecksum(*before) == file.beforeChecksum;
+}
+
+// Removes the temporary files that a killed undo or import left beside the files about to be
+// put back: only under the lock, when no other run can be writing one. Each folder is read once.
+void RemoveLeftovers(const HistoryEntry& entry, const std::vector<std::size_t>& toRestore) {
+  std::map<Bytes, std::vector<Bytes>> targets;  // folder -> names in it
+  for (const std::size_t i : toRestore) {
+    const Bytes& path = entry.files[i].path;
+    targets[FolderPart(path)].push_back(NamePart(path));
+  }
+  for (const auto& [folder, names] : targets) {
+    for (const Bytes& name : FolderEntries(folder).value_or(std::vector<Bytes>{})) {
+      const auto target = TargetOfTempFile(name);
+      if (target && std::find(names.begin(), names.end(), *target) != names.end())
+        RemoveFile(folder + name);
+    }
+  }
 }
 
 void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
@@ -711,7 +734,7 @@ UndoReport PlanUndo(const Bytes& hostFolder) {
 
 UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl& control) {
   FolderLock lock;
-  Lock(lock, hostFolder);
+  const bool locked = Lock(lock, hostFolder);
   FolderHandle host = OpenHost(hostFolder);
   std::optional<FolderHandle> history = OpenHistory(host, false);
   if (history) RemoveTemporary(*history);
@@ -747,10 +770,15 @@ UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl&
     report.outcome = Outcome::Cancelled;
     return report;
   }
+  if (locked) RemoveLeftovers(entry, toRestore);
   control.Report(0, toRestore.size());
   for (std::size_t k = 0; k < toRestore.size(); ++k) {
-    control.Enter(RunPhase::Undoing, entry.files[toRestore[k]].path);
-    Restore(entry.files[toRestore[k]], before[k]);
+    const HistoryFile& file = entry.files[toRestore[k]];
+    control.Enter(RunPhase::Undoing, file.path);
+    // Checked again right before the write, not only before the first: putting many files back
+    // takes long enough for the owner of the data folder to swap a folder on the way for a link.
+    if (!IsSafeToRestore(hostFolder, file)) throw CannotCreateError(file.path);
+    Restore(file, before[k]);
     control.Report(k + 1, toRestore.size());
   }
   entry.undone = true;

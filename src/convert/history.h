@@ -140,7 +140,9 @@ UndoReport PlanUndo(const Bytes& hostFolder);
 // is reported and nothing at all is touched, unless force is set, when it is put back too. A
 // file that is already as it was before the import is left as it is. A file whose place now
 // holds a link (or whose link leads elsewhere now) is never written: it is reported as changed,
-// and with force the undo stops with msg::UndoThroughLink before touching anything. A copy that
+// and with force the undo stops with msg::UndoThroughLink before touching anything; each file is
+// checked so again right before it is written, and one whose place became a link meanwhile stops
+// the undo there (CannotCreateError naming it). A copy that
 // cannot be read or is not what was kept gives Outcome::Damaged (every copy is checked before
 // the first file is touched). control: Enter(Undoing, file) and Report(done, total) per file;
 // cancelRequested asked once, when every copy has been checked, before the first file is

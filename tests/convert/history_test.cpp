@@ -430,12 +430,15 @@ TEST_F(History, DamagedImportsDoNotCountTowardThoseKept) {
 }
 
 // A temporary file a killed run left in the history (a manifest being rewritten by an undo, an
-// import being dropped) is removed by the next run under the lock.
+// import being dropped), or beside a data file that a killed undo was putting back, is removed by
+// the next run under the lock.
 TEST_F(History, TheHistorysTemporaryFilesAreRemovedUnderTheLock) {
   Import({{"A.DAT", "new a\r\n"}});
   const fs::path import = HistoryFolder() / PathFromBytes(Newest().name);
   const fs::path leftovers[] = {import / "~orvane-Orvane.history-Ab12Cd.tmp",
-                                HistoryFolder() / "~orvane-20000101-000000-7-Xy34Zw.tmp"};
+                                HistoryFolder() / "~orvane-20000101-000000-7-Xy34Zw.tmp",
+                                File("~orvane-A.DAT-Qw56Er.tmp")};
+  WriteAll(leftovers[2], "old a, half written");
   WriteAll(leftovers[0], "half a manifest");
   fs::create_directories(leftovers[1] / "MDATA");
   WriteAll(leftovers[1] / "MDATA" / "A.DAT", "a dropped copy");
@@ -510,6 +513,33 @@ TEST_F(History, AFileWithAnotherNameIsCopiedNotLinked) {
   WriteAll(Outside("second-name.dat"), "changed in place\r\n");
   EXPECT_EQ(UndoLastImport(host_, false).outcome, UndoReport::Outcome::Restored);
   EXPECT_EQ(ReadAll(File("A.DAT")), "old a\r\n");
+}
+
+// A folder on the way swapped for a link while undo puts the files back (the data folder's owner
+// steering root's undo outside): each file is checked again just before it is written, so the
+// file after the swap is not written through the link, and the undo stops naming it.
+TEST_F(History, AFolderSwappedForALinkDuringTheUndoIsNotWrittenThrough) {
+  Import({{"A.DAT", "new a\r\n"}, {"B.DAT", "new b\r\n"}});
+  fs::create_directories(Outside("MDATA"));
+  WriteAll(Outside("MDATA/B.DAT"), "someone else's b\r\n");
+  const fs::path real = folder_.path() / "MDATA.real";
+  RunControl control;
+  control.phaseChanged = [&](RunPhase, const Bytes& file) {
+    if (file != HostPath("MDATA/B.DAT")) return;
+    fs::rename(File(""), real);
+    MakeLink(Outside("MDATA"), folder_.path() / "MDATA");
+  };
+  try {
+    UndoLastImport(host_, true, control);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), msg::Format(msg::CannotCreate(), HostPath("MDATA/B.DAT")));
+  }
+  EXPECT_EQ(ReadAll(Outside("MDATA/B.DAT")), "someone else's b\r\n");
+  EXPECT_EQ(Files(Outside("MDATA")).size(), 1u);
+  EXPECT_EQ(ReadAll(real / "A.DAT"), "old a\r\n");
+  EXPECT_EQ(ReadAll(real / "B.DAT"), "new b\r\n");
+  EXPECT_FALSE(Newest().undone);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "convert/history.h"
 #include "support/folder_snapshot.h"
@@ -147,6 +148,41 @@ TEST_F(HistoryOwner, RootMakesTheHistoryTheDataFolderOwners) {
               return ReadHistory(host_).size() == 2;
             }),
             0);
+}
+
+// A link in a user's data folder that root's import wrote through (its owner then the target's)
+// and that the user has since made their own, leading to the same root-owned file: root's undo
+// neither writes nor removes that file, as an import would not follow the link now either.
+TEST_F(HistoryOwner, RootsUndoDoesNotFollowALinkNowAnotherOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user";
+  test::TempDir outside;
+  const fs::path victim = outside.path() / "victim.txt";
+  const fs::path link = folder_.path() / "MDATA" / "L.DAT";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed);
+    fs::remove_all(folder_.path() / "OrvaneBackup");
+    fs::remove(victim);
+    fs::remove(link);
+    if (existed) WriteAll(victim, "root's own\r\n");
+    fs::create_symlink(victim, link);
+    ReplacedFile file;
+    file.named = host_ + "MDATA" + kPathSeparator + "L.DAT";
+    file.path = *BytesFromPath(victim);
+    file.existed = existed;
+    if (existed) file.beforeChecksum = ContentChecksum(ReadAll(victim));
+    file.after = "written\r\n";
+    KeepInHistory(host_, "TY.txt", {file});
+    WriteAll(victim, "written\r\n");
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+
+    const UndoReport plan = PlanUndo(host_);
+    EXPECT_EQ(plan.outcome, UndoReport::Outcome::ChangedSince);
+    EXPECT_EQ(plan.changed, std::vector<Bytes>{file.path});
+    EXPECT_EQ(UndoLastImport(host_, false).outcome, UndoReport::Outcome::ChangedSince);
+    EXPECT_EQ(ErrorOf([&] { UndoLastImport(host_, true); }),
+              msg::Format(msg::UndoThroughLink(), file.path));
+    EXPECT_EQ(ReadAll(victim), "written\r\n");
+  }
 }
 
 }  // namespace

@@ -192,10 +192,11 @@ TEST_F(Hostile, ALineAppendedDuringAnImportSurvives) {
   }
 }
 
-// A stop signal while the new files are written stops the run: nothing replaced, no temporary
-// file left, nothing kept in the history, a message naming the file, the signal's status. Once
-// the renames have begun, they finish: every file is new. The run waits for the signal at the
-// point given through orvane-cli's test seam.
+// A stop signal while the run imports or the new files are written stops it: nothing replaced
+// (not even the meetings imported before it came), no temporary file left, nothing kept in the
+// history, a message naming the file, the signal's status. Once the renames have begun, they
+// finish: every file is new. The run waits for the signal at the point given through
+// orvane-cli's test seam.
 TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
   Reset();
   WriteAll(Md(),
@@ -210,10 +211,13 @@ TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
     int signal;
     std::string pause;  // PHASE:N, where the run waits for the signal
     bool replaced;
+    std::string file = "KYA061217.txt";
   } cases[] = {
       {"SIGTERM while writing the second file", SIGTERM, "saving:2", false},
       {"SIGINT while writing the first file", SIGINT, "saving:1", false},
       {"SIGHUP once the renames began", SIGHUP, "replacing:1", true},
+      // Taken by the import when it leaves the first of the two meetings, saved by then.
+      {"SIGINT while importing", SIGINT, "importing:1", false, "KYA061216.txt"},
   };
   const fs::path marker = work() / "paused";
   for (const auto& c : cases) {
@@ -225,7 +229,7 @@ TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
              "an old note\r\n");
     fs::remove(marker);
     ::setenv("ORVANE_CLI_TEST_PAUSE", (c.pause + ":" + marker.string()).c_str(), 1);
-    const pid_t run = Start(work(), Args("horse", "KYA061217.txt"), work() / "err.txt");
+    const pid_t run = Start(work(), Args("horse", c.file), work() / "err.txt");
     ::unsetenv("ORVANE_CLI_TEST_PAUSE");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) ::usleep(2000);
@@ -243,8 +247,8 @@ TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
       EXPECT_EQ(err, "");
     } else {
       EXPECT_EQ(files, before);
-      EXPECT_EQ(
-          err, "orvane-cli: KYA061217.txt: 処理を中止しました。ファイルは何も変更していません。\n");
+      EXPECT_EQ(err, "orvane-cli: " + c.file +
+                         ": 処理を中止しました。ファイルは何も変更していません。\n");
     }
   }
 }
