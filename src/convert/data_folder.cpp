@@ -127,7 +127,7 @@ std::vector<Bytes> DataFolderTransaction::Commit() {
   }
   if (auto changed = Changed(plan, Check::Stamps); !changed.empty()) return changed;
   if (options_.dryRun) {
-    if (plan.failure) throw *plan.failure;
+    if (plan.failure) throw Error(*plan.failure);
     return {};
   }
 
@@ -250,7 +250,7 @@ void DataFolderTransaction::Replace(const Plan& plan) {
   for (const auto& [folder, shown] : folders) {
     if (!SyncFolder(folder) && !failure) failure = CannotCreateError(shown);
   }
-  if (failure) throw *failure;
+  if (failure) throw Error(*failure);
 }
 
 // The files read in this run that are no longer as they were read: by their stamps, or also by
