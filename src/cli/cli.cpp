@@ -368,8 +368,13 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   try {
     if (invocation.list) return ListHistory(settings->hostFolder, out, err);
     if (invocation.drop) return Drop(invocation, settings->hostFolder, out, err);
-    UndoReport report = invocation.dryRun ? PlanUndo(settings->hostFolder)
-                                          : UndoLastImport(settings->hostFolder, invocation.force);
+    // A stop signal is taken as during an import, up to the first file put back.
+    RunControl control;
+    control.cancelRequested = invocation.cancelRequested;
+    control.phaseChanged = invocation.phaseChanged;
+    UndoReport report = invocation.dryRun
+                            ? PlanUndo(settings->hostFolder)
+                            : UndoLastImport(settings->hostFolder, invocation.force, control);
     // A dry run says what the real one would, and touches nothing.
     if (invocation.dryRun && invocation.force &&
         report.outcome == UndoReport::Outcome::ChangedSince)
@@ -393,7 +398,9 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
         Complain(err, Text(msg::ForeignImport(), label));
         PrintErr(err, "  " + FromCp932(report.entry.otherFolder));
         return kRefused;
-      case UndoReport::Outcome::Cancelled: return kFailed;  // nothing here asks to stop
+      case UndoReport::Outcome::Cancelled:
+        Complain(err, Text(msg::CancelledNothingWritten()));
+        return kFailed;
       case UndoReport::Outcome::Restored: break;
     }
     if (invocation.quiet) return kCompleted;
