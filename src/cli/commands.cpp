@@ -32,130 +32,95 @@ struct Parsed {
   bool version = false;
 };
 
+// A row of kOptions, written with designated initializers: a field left out is its default.
 struct Option {
-  const char* name;      // the long name, without "--"
-  char letter;           // the short one, or 0
-  const char* argument;  // the name of its argument in the help, or nullptr when it takes none
+  const char* name;                // the long name, without "--"
+  const char* argument = nullptr;  // the name of its argument in the help; nullptr: it takes none
   void (*set)(Parsed& parsed, const char* argument);
   // The command it may not be given with, and what is said then; nullptr when it goes with all.
   const char* notWith = nullptr;
-  msg::CliText notWithRefusal = NoCommand;
   std::optional<CliHelp> help = std::nullopt;  // nothing: shown in its command's text
+  msg::CliText notWithRefusal = NoCommand;
+  char letter = 0;  // the short name, or 0
 };
 
 // In the order of the help.
 const Option kOptions[] = {
-    {"new", 0, nullptr, [](Parsed& p, const char*) { p.invocation.onlyNew = true; }, "undo",
-     NewNotForUndo, CliHelp::NewOption},
-    {"ini", 0, "FILE", [](Parsed& p, const char* a) { p.invocation.ini = a; }, nullptr, NoCommand,
-     CliHelp::IniOption},
-    {"host", 0, "DIR", [](Parsed& p, const char* a) { p.invocation.host = a; }, nullptr, NoCommand,
-     CliHelp::HostOption},
-    {"dry-run", 'n', nullptr, [](Parsed& p, const char*) { p.invocation.dryRun = true; }, nullptr,
-     NoCommand, CliHelp::DryRunOption},
-    {"quiet", 'q', nullptr, [](Parsed& p, const char*) { p.invocation.quiet = true; }, nullptr,
-     NoCommand, CliHelp::QuietOption},
-    {"verbose", 'v', nullptr, [](Parsed& p, const char*) { p.invocation.verbose = true; }, nullptr,
-     NoCommand, CliHelp::VerboseOption},
-    {"help", 'h', nullptr, [](Parsed& p, const char*) { p.help = true; }, nullptr, NoCommand,
-     CliHelp::HelpOption},
-    {"version", 0, nullptr, [](Parsed& p, const char*) { p.version = true; }, nullptr, NoCommand,
-     CliHelp::VersionOption},
-    {"force", 0, nullptr, [](Parsed& p, const char*) { p.invocation.force = true; }},
-    {"list", 0, nullptr, [](Parsed& p, const char*) { p.invocation.list = true; }},
-    {"drop", 0, nullptr, [](Parsed& p, const char*) { p.invocation.drop = true; }},
+    {.name = "new",
+     .set = [](Parsed& p, const char*) { p.invocation.onlyNew = true; },
+     .notWith = "undo",
+     .help = CliHelp::NewOption,
+     .notWithRefusal = NewNotForUndo},
+    {.name = "ini",
+     .argument = "FILE",
+     .set = [](Parsed& p, const char* a) { p.invocation.ini = a; },
+     .help = CliHelp::IniOption},
+    {.name = "host",
+     .argument = "DIR",
+     .set = [](Parsed& p, const char* a) { p.invocation.host = a; },
+     .help = CliHelp::HostOption},
+    {.name = "dry-run",
+     .set = [](Parsed& p, const char*) { p.invocation.dryRun = true; },
+     .help = CliHelp::DryRunOption,
+     .letter = 'n'},
+    {.name = "quiet",
+     .set = [](Parsed& p, const char*) { p.invocation.quiet = true; },
+     .help = CliHelp::QuietOption,
+     .letter = 'q'},
+    {.name = "verbose",
+     .set = [](Parsed& p, const char*) { p.invocation.verbose = true; },
+     .help = CliHelp::VerboseOption,
+     .letter = 'v'},
+    {.name = "help",
+     .set = [](Parsed& p, const char*) { p.help = true; },
+     .help = CliHelp::HelpOption,
+     .letter = 'h'},
+    {.name = "version",
+     .set = [](Parsed& p, const char*) { p.version = true; },
+     .help = CliHelp::VersionOption},
+    // undo's own (Commands()), shown in its text.
+    {.name = "force", .set = [](Parsed& p, const char*) { p.invocation.force = true; }},
+    {.name = "list", .set = [](Parsed& p, const char*) { p.invocation.list = true; }},
+    {.name = "drop", .set = [](Parsed& p, const char*) { p.invocation.drop = true; }},
 };
 
+// A row of Commands(), written with designated initializers as kOptions.
 struct Command {
-  const char* name;  // nullptr for a kind's command, named by its row of Kinds()
-  std::optional<InputKind> kind;
-  Invocation::Action action;
-  Operands operands;
-  msg::CliText operandRefusal;  // when the operands are not as operands says
+  const char* name = nullptr;  // nullptr for a kind's command, named by its row of Kinds()
+  std::optional<InputKind> kind = std::nullopt;
+  Invocation::Action action = Invocation::Action::Run;
+  Operands operands = Operands::Files;
+  msg::CliText operandRefusal = NoFile;  // when the operands are not as operands says
+  CliHelp help;
   // The options that go with this command only, of which one at a time, and what is said when
   // one is given with another command, or several with this one.
-  std::vector<std::string_view> own;
+  std::vector<std::string_view> own = {};
   msg::CliText ownElsewhere = NoCommand;
   msg::CliText ownTogether = NoCommand;
-  CliHelp help;
 };
 
 // In the order of the help.
 const std::vector<Command>& Commands() {
-  using enum Invocation::Action;
   static const std::vector<Command> commands = {
-      {nullptr,
-       InputKind::Odds,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::OddsCommand},
-      {nullptr,
-       InputKind::Horse,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::HorseCommand},
-      {nullptr,
-       InputKind::Information,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::InformationCommand},
-      {nullptr,
-       InputKind::Results,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::ResultsCommand},
-      {nullptr,
-       InputKind::PreRace,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::PreRaceCommand},
-      {"auto",
-       std::nullopt,
-       Run,
-       Operands::Files,
-       NoFile,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::AutoCommand},
-      {"watch",
-       std::nullopt,
-       Watch,
-       Operands::OneFolder,
-       WatchOneFolder,
-       {},
-       NoCommand,
-       NoCommand,
-       CliHelp::WatchCommand},
-      {"undo",
-       std::nullopt,
-       Undo,
-       Operands::None,
-       UndoTakesNoFile,
-       {"force", "list", "drop"},
-       UndoOptionsOnly,
-       ListOrForce,
-       CliHelp::UndoCommand},
+      {.kind = InputKind::Odds, .help = CliHelp::OddsCommand},
+      {.kind = InputKind::Horse, .help = CliHelp::HorseCommand},
+      {.kind = InputKind::Information, .help = CliHelp::InformationCommand},
+      {.kind = InputKind::Results, .help = CliHelp::ResultsCommand},
+      {.kind = InputKind::PreRace, .help = CliHelp::PreRaceCommand},
+      {.name = "auto", .help = CliHelp::AutoCommand},
+      {.name = "watch",
+       .action = Invocation::Action::Watch,
+       .operands = Operands::OneFolder,
+       .operandRefusal = WatchOneFolder,
+       .help = CliHelp::WatchCommand},
+      {.name = "undo",
+       .action = Invocation::Action::Undo,
+       .operands = Operands::None,
+       .operandRefusal = UndoTakesNoFile,
+       .help = CliHelp::UndoCommand,
+       .own = {"force", "list", "drop"},
+       .ownElsewhere = UndoOptionsOnly,
+       .ownTogether = ListOrForce},
   };
   return commands;
 }
@@ -280,9 +245,11 @@ std::string Piece(CliHelp piece, msg::CliLanguage language) {
 std::string Synopsis(const Command& command) {
   switch (command.operands) {
     case Operands::Files: {
+      // The options that not every command takes (--new: not undo, and always so for watch)
+      // belong to these.
       std::string line = "COMMAND";
       for (const Option& o : kOptions) {
-        if (o.notWith && !o.argument && o.help) line += std::string(" [--") + o.name + "]";
+        if (o.notWith) line += std::string(" [--") + o.name + "]";
       }
       return line + " FILE...";
     }
