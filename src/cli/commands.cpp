@@ -221,16 +221,20 @@ std::size_t Columns(std::string_view text) {
 }
 
 // A term and its text in two columns: the term indented by two and padded to width, each later
-// line of the text indented to its column.
+// line of the text indented to its column. A term too long for its column, with two spaces
+// after it, has its text start on the next line.
 void AddEntry(std::string& help, std::string_view term, std::size_t width,
               const std::string& text) {
-  std::string indented = "  " + std::string(term);
-  indented.resize(2 + width, ' ');
+  const std::string column(2 + width, ' ');
+  std::string first = "  " + std::string(term);
+  if (term.size() + 2 > width)
+    first += '\n' + column;
+  else
+    first.resize(column.size(), ' ');
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    help += '\n' + (start == 0 ? indented : std::string(2 + width, ' ')) +
-            text.substr(start, end - start);
+    help += '\n' + (start == 0 ? first : column) + text.substr(start, end - start);
     if (end == std::string::npos) break;
     start = end + 1;
   }
