@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 
-#include <getopt.h>
-
 #include <algorithm>
 #include <cctype>
 #include <exception>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "cli/commands.h"
 #include "cli/progress_bar.h"
 #include "convert/arrivals.h"
 #include "convert/changes.h"
@@ -28,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kProgram = "orvane-cli";
-
 std::string Text(const Bytes& cp932) { return FromCp932(cp932); }
 // A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
 std::string Text(const Bytes& cp932, std::string_view argument) {
@@ -45,90 +42,9 @@ void Complain(std::ostream& err, std::string_view file, std::string_view message
   Complain(err, std::string(file) + ": " + std::string(message));
 }
 
-// --- Parsing --------------------------------------------------------------------------------
-
-enum LongOnly { kIni = 256, kHost, kVersion, kList, kForce, kDrop, kNew, kOutputEncoding };
-
-constexpr option kOptions[] = {
-    {"ini", required_argument, nullptr, kIni},
-    {"host", required_argument, nullptr, kHost},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"dry-run", no_argument, nullptr, 'n'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {"list", no_argument, nullptr, kList},
-    {"force", no_argument, nullptr, kForce},
-    {"drop", no_argument, nullptr, kDrop},
-    {"new", no_argument, nullptr, kNew},
-    {"output-encoding", required_argument, nullptr, kOutputEncoding},
-    {nullptr, 0, nullptr, 0},
-};
-constexpr std::string_view kShortLetters = "hnqv";
-// The leading '-' hands each operand back in its place (as option 1), so that options may follow
-// COMMAND also where POSIXLY_CORRECT would otherwise stop the scan at the first operand; the ':'
-// after it tells a missing argument apart from an unknown option.
-constexpr const char* kShortOptions = "-:hnqv";
-
 // A text of the command line's own, in the language of the invocation.
 std::string CliText(msg::CliText text, msg::CliLanguage language) {
   return Text(msg::CliMessage(text, language));
-}
-std::string CliText(msg::CliText text, msg::CliLanguage language, std::string_view argument) {
-  return Text(msg::CliMessage(text, language), argument);
-}
-
-Invocation UsageError(msg::CliLanguage language, std::string reason) {
-  Invocation invocation;
-  invocation.language = language;
-  invocation.usageError = std::move(reason);
-  return invocation;
-}
-
-std::string LongName(int value) {
-  for (const option& o : kOptions) {
-    if (o.name && o.val == value) return std::string("--") + o.name;
-  }
-  return {};
-}
-
-// getopt_long's own messages would name the path the program was started by; these name the
-// program, in the words of the GNU tools. arg is the element getopt_long stopped at, optionValue
-// its optopt: a known option given an argument, an unknown letter, or 0 for an unknown or
-// ambiguous long option.
-std::string BadOption(std::string_view arg, int optionValue, msg::CliLanguage language) {
-  using enum msg::CliText;
-  const bool known =
-      optionValue >= kIni ||
-      (optionValue > 0 && kShortLetters.find(static_cast<char>(optionValue)) != kShortLetters.npos);
-  if (known) return CliText(NoArgumentAllowed, language, LongName(optionValue));
-  if (optionValue != 0)
-    return CliText(InvalidOption, language, std::string(1, static_cast<char>(optionValue)));
-  // An unknown long option, or an abbreviation that fits several.
-  std::string_view name = arg.starts_with("--") ? arg.substr(2) : arg;
-  name = name.substr(0, name.find('='));
-  std::string candidates;
-  int count = 0;
-  for (const option& o : kOptions) {
-    if (!o.name || !std::string_view(o.name).starts_with(name)) continue;
-    candidates += std::string(" '--") + o.name + "'";
-    ++count;
-  }
-  if (count > 1) return CliText(AmbiguousOption, language, arg) + candidates;
-  return CliText(UnrecognizedOption, language, arg);
-}
-
-// Sets kind for a known command (nothing for auto, which has no kind of its own); false for an
-// unknown one.
-bool ReadCommand(std::string_view command, std::optional<InputKind>& kind) {
-  kind.reset();
-  if (command == "auto") return true;
-  for (const KindInfo& info : Kinds()) {
-    if (command != info.command) continue;
-    kind = info.kind;
-    return true;
-  }
-  return false;
 }
 
 // --- Running --------------------------------------------------------------------------------
@@ -456,8 +372,13 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   try {
     if (invocation.list) return ListHistory(settings->hostFolder, out, err);
     if (invocation.drop) return Drop(invocation, settings->hostFolder, out, err);
-    UndoReport report = invocation.dryRun ? PlanUndo(settings->hostFolder)
-                                          : UndoLastImport(settings->hostFolder, invocation.force);
+    // A stop signal is taken as during an import, up to the first file put back.
+    RunControl control;
+    control.cancelRequested = invocation.cancelRequested;
+    control.phaseChanged = invocation.phaseChanged;
+    UndoReport report = invocation.dryRun
+                            ? PlanUndo(settings->hostFolder)
+                            : UndoLastImport(settings->hostFolder, invocation.force, control);
     // A dry run says what the real one would, and touches nothing.
     if (invocation.dryRun && invocation.force &&
         report.outcome == UndoReport::Outcome::ChangedSince)
@@ -481,7 +402,9 @@ int Undo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
         Complain(err, Text(msg::ForeignImport(), label));
         PrintErr(err, "  " + FromCp932(report.entry.otherFolder));
         return kRefused;
-      case UndoReport::Outcome::Cancelled: return kFailed;  // nothing here asks to stop
+      case UndoReport::Outcome::Cancelled:
+        Complain(err, Text(msg::CancelledNothingWritten()));
+        return kFailed;
       case UndoReport::Outcome::Restored: break;
     }
     if (invocation.quiet) return kCompleted;
@@ -513,103 +436,10 @@ std::optional<RedirectedEncoding> ReadOutputEncoding(std::string_view name) {
   return std::nullopt;
 }
 
-msg::CliLanguage LanguageOfLocale(std::string_view locale) {
-  const bool japanese = locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' ||
-                                                     locale[2] == '.' || locale[2] == '@');
-  return japanese ? msg::CliLanguage::Japanese : msg::CliLanguage::English;
-}
-
-Invocation ParseArguments(std::span<const char* const> args, msg::CliLanguage language) {
-  using enum msg::CliText;
-  // getopt_long reorders the array it is given (never the texts), so it gets a copy of its own.
-  std::vector<std::string> texts{std::string(kProgram)};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(texts.size());
-  const auto usageError = [language](std::string reason) {
-    return UsageError(language, std::move(reason));
-  };
-
-  Invocation invocation;
-  invocation.language = language;
-  bool help = false, version = false;
-  opterr = 0;  // its messages are ours (BadOption)
-  optind = 0;  // a fresh scan, also when called again
-  std::vector<char*> operands;
-  for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case 1: operands.push_back(optarg); break;
-      case kIni:
-      case kHost:
-        // An empty name, such as an unset variable in a script gives, would stand for the
-        // current folder's or the root's files.
-        if (*optarg == '\0') return usageError(CliText(EmptyArgument, language, LongName(c)));
-        (c == kIni ? invocation.ini : invocation.host) = optarg;
-        break;
-      case 'q': invocation.quiet = true; break;
-      case 'v': invocation.verbose = true; break;
-      case 'n': invocation.dryRun = true; break;
-      case 'h': help = true; break;
-      case kVersion: version = true; break;
-      case kList: invocation.list = true; break;
-      case kForce: invocation.force = true; break;
-      case kDrop: invocation.drop = true; break;
-      case kNew: invocation.onlyNew = true; break;
-      case kOutputEncoding:
-        invocation.outputEncoding = ReadOutputEncoding(optarg);
-        if (!invocation.outputEncoding)
-          return usageError(CliText(UnknownEncoding, language, optarg));
-        break;
-      case ':':
-        // mingw-w64's getopt_long also answers ':' for an argument given to an option that takes
-        // none (--quiet=x), where glibc's answers '?'.
-        if (optopt == kIni || optopt == kHost || optopt == kOutputEncoding)
-          return usageError(CliText(MissingArgument, language, LongName(optopt)));
-        [[fallthrough]];
-      default:
-        return usageError(BadOption(argv[static_cast<std::size_t>(optind - 1)], optopt, language));
-    }
-  }
-  if (help || version) {
-    invocation.action = help ? Invocation::Action::Help : Invocation::Action::Version;
-    return invocation;
-  }
-  operands.insert(operands.end(), argv.data() + optind, argv.data() + argc);  // after "--"
-  if (operands.empty()) return usageError(CliText(NoCommand, language));
-  const std::string_view command = operands[0];
-  if (command != "undo" && (invocation.list || invocation.force || invocation.drop))
-    return usageError(CliText(UndoOptionsOnly, language));
-  if (command == "undo") {
-    if (operands.size() > 1) return usageError(CliText(UndoTakesNoFile, language));
-    if (invocation.list + invocation.force + invocation.drop > 1)
-      return usageError(CliText(ListOrForce, language));
-    if (invocation.onlyNew) return usageError(CliText(NewNotForUndo, language));
-    invocation.action = Invocation::Action::Undo;
-    return invocation;
-  }
-  const bool watch = command == "watch";
-  if (!watch && !ReadCommand(command, invocation.kind)) {
-    return usageError(CliText(UnknownCommand, language, command));
-  }
-  if (watch && operands.size() != 2) return usageError(CliText(WatchOneFolder, language));
-  if (operands.size() == 1) return usageError(CliText(NoFile, language));
-  invocation.files.assign(operands.begin() + 1, operands.end());
-  // As for --ini and --host: an empty FILE names no file at all.
-  if (std::ranges::find(invocation.files, "") != invocation.files.end()) {
-    return usageError(CliText(EmptyArgument, language, watch ? "DIR" : "FILE"));
-  }
-  invocation.onlyNew = invocation.onlyNew || watch;
-  invocation.action = watch ? Invocation::Action::Watch : Invocation::Action::Run;
-  return invocation;
-}
-
 int Run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   switch (invocation.action) {
     case Invocation::Action::Help:
-      return Finish(kCompleted, PrintOut(out, CliText(msg::CliText::Usage, invocation.language)),
-                    err);
+      return Finish(kCompleted, PrintOut(out, UsageText(invocation.language)), err);
     case Invocation::Action::Version:
       return Finish(kCompleted, PrintOut(out, std::string(kProgram) + " " + kProgramVersion), err);
     case Invocation::Action::Usage:

@@ -1,7 +1,26 @@
 #pragma once
-// All the writes of one run into the data folder, as one transaction: the folder is locked for
-// the run, every file is read from disk at most once and written at most once, at the end, with
-// one flush, and a file that another program changed since the run read it is never overwritten.
+// All the writes of one run into the data folder, as one transaction. What it promises, in one
+// place (the parts are named in brackets; each part's header says how it keeps its share):
+//
+// - One run at a time: the folder is locked for the whole run, against every other run of the
+//   program on it (DataFolderLock, data_folder_lock.h).
+// - Each file is read from disk at most once, and its stamp and checksum kept; it is written at
+//   most once, at the end, with its last contents, in the order of the last saves.
+// - Each file is found by its name as on disk, ignoring ASCII case where the exact name is not
+//   there (FolderNames, folder_names.h); a link that leads to another owner's file is neither
+//   read nor written.
+// - A file is replaced, never rewritten in place: a temporary file in its folder, flushed, renamed
+//   over it, and then the folder flushed (ReplacementBatch, text/lines.h). A killed run's
+//   temporary files are removed before their file is written, and only under the lock
+//   (Leftovers, leftovers.h).
+// - A file that another program changed since the run read it is never overwritten: the stamps
+//   are checked before the hook, the contents and once more the stamps after the flushes, right
+//   before the renames; then nothing is replaced and the run is done again (RunInDataFolder).
+// - A stop asked for is taken before each new file is written, before each is waited for and
+//   once before the renames, with nothing replaced and no temporary file left; from the first
+//   rename on the commit finishes (RunOptions::cancelRequested, RunPhase in run_control.h).
+// - A file that cannot be written stops the commit there: the files before it are replaced, those
+//   after it left as they were, and the error names it.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -12,6 +31,9 @@
 #include <vector>
 
 #include "convert/comment_store.h"
+#include "convert/data_folder_lock.h"
+#include "convert/folder_names.h"
+#include "convert/leftovers.h"
 #include "convert/run_control.h"
 #include "text/bytes.h"
 #include "text/error.h"
@@ -153,32 +175,25 @@ class DataFolderTransaction final : public CommentStore {
     SharedBytes contents;
     long saved = -1;  // order of the last save, -1 when never saved
   };
-  struct Staged;
+  struct Plan;  // the files of one commit, staged (data_folder.cpp)
 
   std::optional<Bytes> Read(const Bytes& path);
-  Bytes Locate(const Bytes& path);
   const Bytes& Trusted(const Bytes& located) const;
-  std::optional<Bytes> MatchIgnoringCase(const Bytes& folder, const Bytes& name);
-  const std::vector<Bytes>& Entries(const Bytes& folder);
-  void RemoveLeftovers(const Bytes& target);
-  std::vector<std::unique_ptr<Staged>> Stage(std::optional<Error>& failure);
+  Plan Stage();
   enum class Check { Stamps, Contents };
-  std::vector<Bytes> Changed(const std::vector<std::unique_ptr<Staged>>& staged, Check check) const;
+  static std::vector<Bytes> Changed(const Plan& plan, Check check);
   bool StopRequested() const;
-  void CallHook(const std::vector<std::unique_ptr<Staged>>& staged) const;
-  void Replace(const std::vector<std::unique_ptr<Staged>>& staged, std::optional<Error>& failure);
+  void CallHook(const Plan& plan) const;
+  static void Replace(const Plan& plan);
 
   Bytes host_;
   RunOptions options_;
-  FolderLock lock_;
-  bool locked_ = false;
+  DataFolderLock lock_;
   std::map<Bytes, Entry> entries_;  // by the program's path
-  std::map<Bytes, Bytes> located_;  // the program's path -> the path on disk
-  std::map<Bytes, std::vector<Bytes>> folderEntries_;
-  std::map<Bytes, std::multimap<Bytes, Bytes>> leftovers_;  // folder -> target -> leftover
+  FolderNames names_;
+  Leftovers leftovers_;
   long saves_ = 0;
   bool cancelled_ = false;
-  ReplacementBatch flushing_;  // the new files of a commit: written by Stage, waited for by Replace
 };
 
 // How often a run is done again on the new contents of comment files that another program

@@ -1,7 +1,10 @@
 #pragma once
-// What orvane-cli needs of the console it runs in: the command line and the output streams as the
-// system hands them over, so that the rest of the program sees UTF-8 on every system. One
-// implementation per system (posix/console.cpp, windows/console.cpp).
+// What the programs need of the console they run in: the command line and the output streams as
+// the system hands them over, so that the rest of the program sees UTF-8 on every system. Both
+// programs use it, so it sits below both: orvane-cli all of it, the window program
+// (app/main.cpp) the user's language, standard output and DisplayAvailable for its --help,
+// --version and the check for a display. One implementation per system (posix/console.cpp,
+// windows/console.cpp).
 #include <ostream>
 #include <string>
 #include <vector>

@@ -135,89 +135,73 @@ namespace {
 
 // The usage in each language. Every line fits 80 columns of a terminal, where a Japanese
 // character takes two.
-constexpr const char* kUsageEnglish =
-    "Usage: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
-    "       orvane-cli [OPTION]... watch DIR\n"
-    "       orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
-    "Imports ZARN files (FILE) one by one into the VORTAN data folder.\n"
-    "COMMAND:\n"
-    "  odds     convert ZARN odds data (OZ)\n"
-    "  horse    import ZARN horse data (KYA, KYB)\n"
-    "  info     import ZARN information data (JO)\n"
-    "  results  import ZARN results and previous-race data (SEA, ZEA)\n"
-    "  prerace  import ZARN pre-race data (TY)\n"
-    "  auto     choose the kind by the start of each file name\n"
-    "  watch    import each new ZARN file that arrives in DIR, until interrupted\n"
-    "  undo     take back the last import not yet taken back; nothing is done when\n"
-    "           a file was changed after that import (status 1)\n"
-    "             --force  take it back all the same   --list  show the history\n"
-    "             --drop   take the last import out of the history (no data file is\n"
-    "                      changed)\n"
-    "OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):\n"
-    "  --new          only files not imported into the data folder before; a FILE\n"
-    "                 may be a DIR: its ZARN files (.txt, .lzh), in name order\n"
-    "  --ini FILE     settings file, which must be readable (default: Orvane.ini in\n"
-    "                 the current folder); it is never written\n"
-    "  --host DIR     VORTAN data folder (default: the one in the settings)\n"
-    "  -n, --dry-run  run every import but write nothing (the lines of a real run)\n"
-    "  -q, --quiet    no completion lines\n"
-    "  -v, --verbose  per file written, the horses changed, the horses added and the\n"
-    "                 lines kept\n"
-    "  -h, --help     this text\n"
-    "      --version  the version\n"
-    "      --output-encoding ENC\n"
-    "                 encoding of output to a file or a pipe (Windows): system is\n"
-    "                 the console's code page with CR LF (default), utf-8 is UTF-8\n"
-    "                 with LF; also the environment variable ORVANE_OUTPUT_ENCODING\n"
-    "On Windows \\\" stands for a quote itself: leave out the last \\ of a quoted name\n"
-    "(write --host \"D:\\VORTAN\", not \"D:\\VORTAN\\\").\n"
-    "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind\n"
-    "or an error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
-    "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
-    "             2 an error, or a usage or settings error";
-
-constexpr const char* kUsageJapanese =
-    "使い方: orvane-cli [OPTION]... COMMAND [--new] FILE...\n"
-    "        orvane-cli [OPTION]... watch DIR\n"
-    "        orvane-cli [OPTION]... undo [--force | --list | --drop]\n"
-    "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。\n"
-    "COMMAND:\n"
-    "  odds     ZARNオッズデータ (OZ) を変換\n"
-    "  horse    ZARN競走馬データ (KYA, KYB) を取り込み\n"
-    "  info     ZARN情報データ (JO) を取り込み\n"
-    "  results  ZARN成績、前走データ (SEA, ZEA) を取り込み\n"
-    "  prerace  ZARN直前データ (TY) を取り込み\n"
-    "  auto     ファイル名の先頭で種類を選ぶ\n"
-    "  watch    DIR に届く新しいZARNのファイルを、止めるまで取り込み続ける\n"
-    "  undo     最後の取り込み (まだ戻していないもの) の前に戻す。取り込みの後に\n"
-    "           変更されたファイルがあれば何もしない (終了コード 1)\n"
-    "             --force  それでも戻す      --list  取り込みの履歴を表示\n"
-    "             --drop   最後の取り込みを履歴から外す (データファイルは変更しない)\n"
-    "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):\n"
-    "  --new          データフォルダにまだ取り込んでいないファイルだけ。FILE が\n"
-    "                 フォルダなら、その中のZARNのファイル (.txt、.lzh) を名前順に\n"
-    "  --ini FILE     環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
-    "                 ファイルが使えないときは何も取り込みません。書き込みはしません\n"
-    "  --host DIR     VORTANデータフォルダ (既定は環境ファイルの設定)\n"
-    "  -n, --dry-run  すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)\n"
-    "  -q, --quiet    完了の行を表示しない\n"
-    "  -v, --verbose  書き込んだファイルごとに、変更・追加・そのままの数を表示\n"
-    "  -h, --help     この説明\n"
-    "      --version  バージョン\n"
-    "      --output-encoding ENC\n"
-    "                 ファイルやパイプへの出力の文字コード (Windows)。system は\n"
-    "                 コンソールのコードページと CR LF (既定)、utf-8 は UTF-8 と LF。\n"
-    "                 環境変数 ORVANE_OUTPUT_ENCODING でも指定できます\n"
-    "Windows では \\\" が引用符そのものになるため、引用符で囲んだ名前の最後の \\ は\n"
-    "省いて下さい (--host \"D:\\VORTAN\" と書きます。\"D:\\VORTAN\\\" は誤り)。\n"
-    "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
-    "「orvane-cli: FILE: メッセージ」と出ます。\n"
-    "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
-    "            2 エラー、または使い方か環境ファイルの誤り";
+// The pieces of orvane-cli --help, English and Japanese, in the order of CliHelp. The command
+// line's table of commands (cli/commands.cpp) lays them out: each line of a command's or an
+// option's text is indented to its column there.
+constexpr const char* kCliHelpTexts[kCliHelpCount][2] = {
+    {"Usage: ", "使い方: "},
+    {"Imports ZARN files (FILE) one by one into the VORTAN data folder.",
+     "ZARNのファイル (FILE) を一つずつ取り込み、VORTANのデータフォルダに書き込みます。"},
+    {"convert ZARN odds data (OZ)", "ZARNオッズデータ (OZ) を変換"},
+    {"import ZARN horse data (KYA, KYB)", "ZARN競走馬データ (KYA, KYB) を取り込み"},
+    {"import ZARN information data (JO)", "ZARN情報データ (JO) を取り込み"},
+    {"import ZARN results and previous-race data (SEA, ZEA)",
+     "ZARN成績、前走データ (SEA, ZEA) を取り込み"},
+    {"import ZARN pre-race data (TY)", "ZARN直前データ (TY) を取り込み"},
+    {"choose the kind by the start of each file name", "ファイル名の先頭で種類を選ぶ"},
+    {"import each new ZARN file that arrives in DIR, until interrupted",
+     "DIR に届く新しいZARNのファイルを、止めるまで取り込み続ける"},
+    {"take back the last import not yet taken back; nothing is done when\n"
+     "a file was changed after that import (status 1)\n"
+     "  --force  take it back all the same   --list  show the history\n"
+     "  --drop   take the last import out of the history (no data file is\n"
+     "           changed)",
+     "最後の取り込み (まだ戻していないもの) の前に戻す。取り込みの後に\n"
+     "変更されたファイルがあれば何もしない (終了コード 1)\n"
+     "  --force  それでも戻す      --list  取り込みの履歴を表示\n"
+     "  --drop   最後の取り込みを履歴から外す (データファイルは変更しない)"},
+    {"OPTION (before or after COMMAND; everything after -- is COMMAND and FILE):",
+     "OPTION (COMMAND の前にも後にも置けます。-- の後はすべて COMMAND と FILE):"},
+    {"only files not imported into the data folder before; a FILE\n"
+     "may be a DIR: its ZARN files (.txt, .lzh), in name order",
+     "データフォルダにまだ取り込んでいないファイルだけ。FILE が\n"
+     "フォルダなら、その中のZARNのファイル (.txt、.lzh) を名前順に"},
+    {"settings file, which must be readable (default: Orvane.ini in\n"
+     "the current folder); it is never written",
+     "環境ファイル (既定はカレントフォルダの Orvane.ini)。指定した\n"
+     "ファイルが使えないときは何も取り込みません。書き込みはしません"},
+    {"VORTAN data folder (default: the one in the settings)",
+     "VORTANデータフォルダ (既定は環境ファイルの設定)"},
+    {"run every import but write nothing (the lines of a real run)",
+     "すべて取り込むが、何も書き込まない (表示は本当の実行と同じ)"},
+    {"no completion lines", "完了の行を表示しない"},
+    {"per file written, the horses changed, the horses added and the\n"
+     "lines kept",
+     "書き込んだファイルごとに、変更・追加・そのままの数を表示"},
+    {"this text", "この説明"},
+    {"the version", "バージョン"},
+    {"encoding of output to a file or a pipe (Windows): system is\n"
+     "the console's code page with CR LF (default), utf-8 is UTF-8\n"
+     "with LF; also the environment variable ORVANE_OUTPUT_ENCODING",
+     "ファイルやパイプへの出力の文字コード (Windows)。system は\n"
+     "コンソールのコードページと CR LF (既定)、utf-8 は UTF-8 と LF。\n"
+     "環境変数 ORVANE_OUTPUT_ENCODING でも指定できます"},
+    {"On Windows \\\" stands for a quote itself: leave out the last \\ of a quoted name\n"
+     "(write --host \"D:\\VORTAN\", not \"D:\\VORTAN\\\").\n"
+     "A completion is \"FILE: 処理が終わりました。\" on standard output; a wrong kind\n"
+     "or an error is \"orvane-cli: FILE: MESSAGE\" on standard error.\n"
+     "Exit status: 0 all completed, 1 a wrong kind and no error,\n"
+     "             2 an error, or a usage or settings error",
+     "Windows では \\\" が引用符そのものになるため、引用符で囲んだ名前の最後の \\ は\n"
+     "省いて下さい (--host \"D:\\VORTAN\" と書きます。\"D:\\VORTAN\\\" は誤り)。\n"
+     "完了は標準出力に「FILE: 処理が終わりました。」、種類違いとエラーは標準エラーに\n"
+     "「orvane-cli: FILE: メッセージ」と出ます。\n"
+     "終了コード: 0 すべて完了、1 種類違いがあり、エラーはない、\n"
+     "            2 エラー、または使い方か環境ファイルの誤り"},
+};
 
 // English, Japanese; in the order of CliText.
 constexpr const char* kCliTexts[kCliTextCount][2] = {
-    {kUsageEnglish, kUsageJapanese},
     {"Try 'orvane-cli --help' for more information.",
      "詳しくは 'orvane-cli --help' を実行して下さい。"},
     {"unrecognized option '%s'", "オプション '%s' を認識できません"},
@@ -270,6 +254,16 @@ const Bytes& CliMessage(CliText text, CliLanguage language) {
     return converted;
   }();
   return table[static_cast<std::size_t>(text)][language == CliLanguage::Japanese ? 1 : 0];
+}
+
+const Bytes& CliHelpMessage(CliHelp piece, CliLanguage language) {
+  static const auto table = [] {
+    std::vector<std::array<Bytes, 2>> converted;
+    for (const auto& texts : kCliHelpTexts)
+      converted.push_back({ToCp932(texts[0]), ToCp932(texts[1])});
+    return converted;
+  }();
+  return table[static_cast<std::size_t>(piece)][language == CliLanguage::Japanese ? 1 : 0];
 }
 
 ORVANE_MESSAGE(TooLong, "文字数を６０文字以下にして下さい。")

@@ -116,7 +116,6 @@ const Bytes& NoDisplay();
 // The option texts follow those of the GNU tools in each language.
 enum class CliLanguage { English, Japanese };
 enum class CliText {
-  Usage,               // orvane-cli --help
   TryHelp,             // "Try 'orvane-cli --help' for more information."
   UnrecognizedOption,  // "unrecognized option '%s'"
   InvalidOption,       // "invalid option -- '%s'"
@@ -137,6 +136,34 @@ enum class CliText {
 };
 inline constexpr int kCliTextCount = static_cast<int>(CliText::WindowUsage) + 1;
 const Bytes& CliMessage(CliText text, CliLanguage language);
+// The pieces of orvane-cli --help, which its table of commands puts together: the word before
+// the synopsis, the line under it, the text of each command and each option, the heading of the
+// options and the lines at the end. A text of several lines has them without their indentation.
+enum class CliHelp {
+  UsagePrefix,
+  Summary,
+  OddsCommand,
+  HorseCommand,
+  InformationCommand,
+  ResultsCommand,
+  PreRaceCommand,
+  AutoCommand,
+  WatchCommand,
+  UndoCommand,  // with the lines of its own options
+  OptionsHeading,
+  NewOption,
+  IniOption,
+  HostOption,
+  DryRunOption,
+  QuietOption,
+  VerboseOption,
+  HelpOption,
+  VersionOption,
+  OutputEncodingOption,
+  Closing,
+};
+inline constexpr int kCliHelpCount = static_cast<int>(CliHelp::Closing) + 1;
+const Bytes& CliHelpMessage(CliHelp piece, CliLanguage language);
 // The language of a locale's name (UserLanguage, console.h): Japanese for "ja" and every "ja_..",
 // "ja.." and "ja@..", English for anything else, the C locale ("C", "POSIX", "") included.
 CliLanguage LanguageOfLocale(std::string_view locale);

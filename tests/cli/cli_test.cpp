@@ -841,6 +841,9 @@ TEST_F(CliTest, TheUsageComesInOneLanguageChosenByTheLocale) {
     EXPECT_TRUE(help.out.starts_with(c.japanese ? "使い方: orvane-cli" : "Usage: orvane-cli"))
         << help.out;
     EXPECT_EQ(help.out.find(c.japanese ? "Usage:" : "使い方:"), std::string::npos);
+    // The help is put together from the table of commands: its layout, line by line, as written.
+    EXPECT_EQ(help.out,
+              ReadAll(fs::path(ORVANE_TEST_DATA) / "help" / (c.japanese ? "ja.txt" : "en.txt")));
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
     const Outcome refused =

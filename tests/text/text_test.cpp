@@ -109,6 +109,11 @@ TEST(Messages, CommandLineTextsInTheLocalesLanguage) {
     EXPECT_NE(english, japanese) << i;
     EXPECT_EQ(english.find("%s") == Bytes::npos, japanese.find("%s") == Bytes::npos) << i;
   }
+  for (int i = 0; i < msg::kCliHelpCount; ++i) {
+    const auto piece = static_cast<msg::CliHelp>(i);
+    EXPECT_FALSE(msg::CliHelpMessage(piece, English).empty()) << i;
+    EXPECT_NE(msg::CliHelpMessage(piece, English), msg::CliHelpMessage(piece, Japanese)) << i;
+  }
 }
 
 TEST(Cp932, EncodesAndDecodesAtTheEdges) {
