@@ -90,7 +90,8 @@ class CommentFile {
   struct PackedKey {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    auto operator<=>(const PackedKey&) const = default;
+    // clang-tidy 14 takes the defaulted comparison's 0 for a null pointer.
+    auto operator<=>(const PackedKey&) const = default;  // NOLINT(modernize-use-nullptr)
   };
   static PackedKey Pack(std::string_view key);
 

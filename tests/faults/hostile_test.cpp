@@ -208,16 +208,16 @@ TEST_F(Hostile, AStopSignalBeforeTheRenamesWritesNothingAndAfterThemFinishes) {
   const auto imported = Files(host());
   const struct {
     const char* name;
-    int signal;
     std::string pause;  // PHASE:N, where the run waits for the signal
+    std::string file;
+    int signal;
     bool replaced;
-    std::string file = "KYA061217.txt";
   } cases[] = {
-      {"SIGTERM while writing the second file", SIGTERM, "saving:2", false},
-      {"SIGINT while writing the first file", SIGINT, "saving:1", false},
-      {"SIGHUP once the renames began", SIGHUP, "replacing:1", true},
+      {"SIGTERM while writing the second file", "saving:2", "KYA061217.txt", SIGTERM, false},
+      {"SIGINT while writing the first file", "saving:1", "KYA061217.txt", SIGINT, false},
+      {"SIGHUP once the renames began", "replacing:1", "KYA061217.txt", SIGHUP, true},
       // Taken by the import when it leaves the first of the two meetings, saved by then.
-      {"SIGINT while importing", SIGINT, "importing:1", false, "KYA061216.txt"},
+      {"SIGINT while importing", "importing:1", "KYA061216.txt", SIGINT, false},
   };
   const fs::path marker = work() / "paused";
   for (const auto& c : cases) {
