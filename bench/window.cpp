@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/pictures.h"
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 
 extern char** environ;

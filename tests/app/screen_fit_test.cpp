@@ -12,12 +12,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/form1.h"
-#include "app/quillon_ver_info.h"
+#include "app/main_window.h"
+#include "app/about_box.h"
 #include "desktop/children.h"
 #include "desktop/qt_platform.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 
 namespace {

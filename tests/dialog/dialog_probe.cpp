@@ -17,7 +17,7 @@
 
 #include "desktop/children.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "text/cp932.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "bench/generator.h"
 #include "desktop/children.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 #include "text/lines.h"
 

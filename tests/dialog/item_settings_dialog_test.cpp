@@ -1,4 +1,4 @@
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -680,4 +680,4 @@ void Form2Test::RealDataReadIsStoppableAndLetGoOnClosing() {
 }
 
 QTEST_MAIN(Form2Test)
-#include "form2_test.moc"
+#include "item_settings_dialog_test.moc"

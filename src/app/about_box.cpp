@@ -1,4 +1,4 @@
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +29,11 @@
 #include <utility>
 
 #include "app/pictures.h"
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 #include "convert/command.h"
 #include "convert/history.h"
 #include "desktop/desktop.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/watch_settings.h"
 #include "text/cp932.h"
 #include "text/messages.h"

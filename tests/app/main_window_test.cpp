@@ -1,6 +1,6 @@
 // The main window and the about box on real widgets, with the desktop replaced by a scripted
 // double. Every test runs in a fresh current directory, as the program runs from its folder.
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,14 +30,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 #include "convert/changes.h"
 #include "convert/import_ledger.h"
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "desktop/window_frame.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -1227,4 +1227,4 @@ class Form1Test : public QObject {
 };
 
 QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+#include "main_window_test.moc"

@@ -1,4 +1,4 @@
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>
