@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/pictures.h"
-#include "app/about_box.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
 #include "dialog/item_settings_dialog.h"
@@ -76,27 +76,27 @@ int Program(QApplication& application, bool eager) {
   QApplication::setWindowIcon(orvane::app::ProgramIcon());
   QtPlatform platform;
   orvane::Settings settings;
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TQuillonVerInfo> quillonVerInfo;
-  std::unique_ptr<TForm2> form2;
-  form1 = std::make_unique<TForm1>(settings, platform);
+  std::unique_ptr<MainWindow> mainWindow;
+  std::unique_ptr<AboutBox> aboutBox;
+  std::unique_ptr<ItemSettingsDialog> itemSettings;
+  mainWindow = std::make_unique<MainWindow>(settings, platform);
   if (eager) {
-    quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-    form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-    form1->Attach(quillonVerInfo.get(), form2.get());
+    aboutBox = std::make_unique<AboutBox>(mainWindow.get());
+    itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, mainWindow.get());
+    mainWindow->Attach(aboutBox.get(), itemSettings.get());
   } else {
-    form1->AttachOnFirstUse(
+    mainWindow->AttachOnFirstUse(
         [&] {
-          quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-          return quillonVerInfo.get();
+          aboutBox = std::make_unique<AboutBox>(mainWindow.get());
+          return aboutBox.get();
         },
         [&] {
-          form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-          return form2.get();
+          itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, mainWindow.get());
+          return itemSettings.get();
         });
   }
-  FirstPaint watch(*form1);
-  form1->show();
+  FirstPaint watch(*mainWindow);
+  mainWindow->show();
   return application.exec();
 }
 

@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/main_window.h"
 #include "app/about_box.h"
+#include "app/main_window.h"
 #include "desktop/children.h"
 #include "desktop/qt_platform.h"
 #include "desktop/scripted_platform.h"
@@ -63,16 +63,16 @@ class ScreenFitTest : public QObject {
   void theWindowsFit() {
     ScriptedPlatform platform;
     orvane::Settings settings;
-    TForm1 form1(settings, platform);
-    TQuillonVerInfo about(&form1);
-    TForm2 form2(settings, platform, &form1);
-    for (QWidget* window : std::initializer_list<QWidget*>{&form1, &about, &form2}) {
+    MainWindow mainWindow(settings, platform);
+    AboutBox about(&mainWindow);
+    ItemSettingsDialog itemSettings(settings, platform, &mainWindow);
+    for (QWidget* window : std::initializer_list<QWidget*>{&mainWindow, &about, &itemSettings}) {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window));
       QTRY_VERIFY2(Fits(*window), qPrintable(Where(*window)));
     }
     // What does not fit scrolls: the preview and its buttons are reached by the scroll bar.
-    auto* scroll = Child<QScrollArea>(form2, "scrollArea");
+    auto* scroll = Child<QScrollArea>(itemSettings, "scrollArea");
     QVERIFY(scroll->viewport()->height() < scroll->widget()->height());
   }
 

@@ -53,7 +53,7 @@ int Measure(const QString& folder, const QString& file) {
   orvane::SetDefaultSettings(settings, QDir::toNativeSeparators(folder + "/").toStdString());
   settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
   ScriptedPlatform platform;
-  TForm2 dialog(settings, platform);
+  ItemSettingsDialog dialog(settings, platform);
   dialog.show();
   QCoreApplication::processEvents();
   const long long before = PeakMemory();
