@@ -74,7 +74,7 @@ int Bare(QApplication& application) {
 int Program(QApplication& application, bool eager) {
   orvane::desktop::SetUpApplication(application);
   QApplication::setWindowIcon(orvane::app::ProgramIcon());
-  QtPlatform platform;
+  orvane::desktop::QtPlatform platform;
   orvane::Settings settings;
   std::unique_ptr<MainWindow> mainWindow;
   std::unique_ptr<AboutBox> aboutBox;

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // The desktop matches the windows to the installed desktop entry, and so to its icon, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
   QApplication::setWindowIcon(orvane::app::ProgramIcon());
-  QtPlatform platform;
+  orvane::desktop::QtPlatform platform;
   orvane::Settings settings;
   // Every slot and event handler of the windows guards itself (desktop.h), so exec() is outside
   // the guard: an error may end start-up, but none may unwind through the event loop.

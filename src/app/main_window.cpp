@@ -100,7 +100,7 @@ class KeyboardMenuBarStyle final : public QProxyStyle {
 // The current directory as the program's paths hold it. A directory that no CP932 text names is
 // used through the relative name "./", which still reaches it as long as the program does not
 // change directory, and the user is told why.
-orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
+orvane::Bytes CurrentFolder(orvane::desktop::Platform& platform, QWidget* parent) {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   if (!error) {
@@ -130,7 +130,8 @@ QString ChangedFiles(const orvane::UndoReport& report) {
 
 }  // namespace
 
-MainWindow::MainWindow(orvane::Settings& settings, Platform& platform, QWidget* parent)
+MainWindow::MainWindow(orvane::Settings& settings, orvane::desktop::Platform& platform,
+                       QWidget* parent)
     : QMainWindow(parent), settings_(settings), platform_(platform) {
   setWindowTitle(orvane::desktop::AppTitle());
   setFont(orvane::desktop::WindowFont());
@@ -391,7 +392,7 @@ struct MainWindow::Run {
   std::atomic<std::size_t> total{0};  // of them (0: not known yet)
   std::size_t count = 1;              // files of the command
 
-  std::unique_ptr<CommandProgress> progress;
+  std::unique_ptr<orvane::desktop::CommandProgress> progress;
   QTimer poll;
   std::unique_ptr<QThread> thread;
 
@@ -428,11 +429,11 @@ struct MainWindow::Run {
     return {options.progress, options.cancelRequested, options.phaseChanged};
   }
 
-  ProgressState State() const {
+  orvane::desktop::ProgressState State() const {
     const auto shown = [](std::size_t n) {
       return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
     };
-    ProgressState state;
+    orvane::desktop::ProgressState state;
     const std::lock_guard lock(mutex_);
     state.label = ShownWith(PhaseText(phase_), file_);
     if (count > 1) state.label += QStringLiteral(" (%1/%2)").arg(index_ + 1).arg(count);

@@ -31,7 +31,8 @@ class MainWindow : public QMainWindow {
  public:
   // Runs LoadStartSettings: any message of the settings load is shown before this returns, so
   // before the window can appear.
-  MainWindow(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
+  MainWindow(orvane::Settings& settings, orvane::desktop::Platform& platform,
+             QWidget* parent = nullptr);
 
   // Asks files still running to stop and waits for them.
   ~MainWindow() override;
@@ -138,7 +139,7 @@ class MainWindow : public QMainWindow {
   QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
-  Platform& platform_;
+  orvane::desktop::Platform& platform_;
   orvane::Bytes startFolder_;
   AboutBox* aboutBox_ = nullptr;
   ItemSettingsDialog* itemSettings_ = nullptr;

@@ -126,8 +126,8 @@ class HorseList final : public QAbstractListModel {
 
 ItemSettingsDialog::~ItemSettingsDialog() = default;
 
-ItemSettingsDialog::ItemSettingsDialog(orvane::Settings& settings, Platform& platform,
-                                       QWidget* parent)
+ItemSettingsDialog::ItemSettingsDialog(orvane::Settings& settings,
+                                       orvane::desktop::Platform& platform, QWidget* parent)
     : QDialog(parent), settings_(settings), platform_(platform) {
   BuildDesign();
   BuildRows();

@@ -40,7 +40,8 @@ class ItemSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ItemSettingsDialog(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
+  ItemSettingsDialog(orvane::Settings& settings, orvane::desktop::Platform& platform,
+                     QWidget* parent = nullptr);
   ~ItemSettingsDialog() override;
 
   // On every showing: the rows of the kind the selector shows, and the preview.
@@ -102,7 +103,7 @@ class ItemSettingsDialog : public QDialog {
   void ShowMessage(const orvane::Bytes& message);
 
   orvane::Settings& settings_;
-  Platform& platform_;
+  orvane::desktop::Platform& platform_;
 
   // The widgets carry their members' names without the trailing underscore as objectNames; a
   // row's widgets add the row's number, from 0 ("enabledBox0" .. "enabledBox66").

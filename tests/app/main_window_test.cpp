@@ -643,14 +643,14 @@ class MainWindowTest : public QObject {
     const QString importing = Shown(orvane::msg::ProgressImporting()).remove("%s");
     const QString saving = Shown(orvane::msg::ProgressSaving()).remove("%s");
     // The states each step leads to: label, done, total, cancellable.
-    const ProgressState steps[] = {
+    const orvane::desktop::ProgressState steps[] = {
         {importing + "KYA99312.txt (1/2)", 0, 0, false, true},
         {importing + "KYA99312.txt (1/2)", 5, 10, false, true},
         {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, true},
         {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, false},
     };
     for (int step = 0; step < 4; ++step) {
-      ProgressState expected = steps[step];
+      orvane::desktop::ProgressState expected = steps[step];
       expected.stopping = stopAfter > 0 && step >= stopAfter;
       QTRY_COMPARE(s.platform.progress.back(), expected);
       if (step + 1 == stopAfter) {
@@ -660,7 +660,7 @@ class MainWindowTest : public QObject {
           s.platform.PressCancel();
         }
         if (byClosing) QVERIFY(s.platform.progress.back().stopping);  // at once
-        ProgressState stopping = steps[step];
+        orvane::desktop::ProgressState stopping = steps[step];
         stopping.stopping = true;
         QTRY_COMPARE(s.platform.progress.back(), stopping);
         if (stopAfter < 4) break;  // the run stops at its next look

@@ -77,7 +77,7 @@ class ScreenFitTest : public QObject {
   }
 
   void theDialogsOfThePlatformFit() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     const auto fits = [](QWidget& dialog) {
       QVERIFY2(Fits(dialog), qPrintable(Where(dialog)));
       for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -114,7 +114,8 @@ class ScreenFitTest : public QObject {
     WhenUp(fitsWithItsLastLine);
     platform.ShowDetailedMessage(nullptr, lines.join('\n'), QStringLiteral("a: 変更 1頭"));
 
-    std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
+    std::unique_ptr<orvane::desktop::CommandProgress> progress =
+        platform.StartProgress(nullptr, [] {});
     progress->Update({QStringLiteral("保存中: MD065中.DAT"), 1, 2, true, true});
     QWidget* shown = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
