@@ -112,8 +112,8 @@ class HorseList final : public QAbstractListModel {
     // A file that can no longer be read leaves the entry blank; a preview of it says why.
     const std::optional<QString> label = orvane::desktop::ErrorOf([&] {
       const orvane::HorseEntry horse = file_->Horse(static_cast<std::size_t>(index.row() - 1));
-      labelRead_ =
-          orvane::TextFromBytes(horse.name.empty() ? horse.key : horse.key + " " + horse.name);
+      labelRead_ = orvane::desktop::EditableText(horse.name.empty() ? horse.key
+                                                                    : horse.key + " " + horse.name);
     });
     if (label) return {};
     return labelRead_;
@@ -187,7 +187,7 @@ void ItemSettingsDialog::BuildDesign() {
 
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
-    Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
+    Caption(content_, orvane::desktop::EditableText(orvane::CatalogueItem(i).label), 114, 35 + top);
     Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
     Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
@@ -290,7 +290,7 @@ void ItemSettingsDialog::BuildRows() {
 void ItemSettingsDialog::DescribeRow(int row) {
   const Bytes& label = orvane::CatalogueItem(row).label;
   const auto describe = [&label](QWidget* field, const Bytes& name, const Bytes& description) {
-    field->setAccessibleName(orvane::TextFromBytes(orvane::msg::Format(name, label)));
+    field->setAccessibleName(orvane::desktop::EditableText(orvane::msg::Format(name, label)));
     field->setAccessibleDescription(Shown(description));
   };
   describe(enabledBoxes_[row], orvane::msg::EnabledBoxName(), orvane::msg::EnabledBoxDescription());
@@ -397,7 +397,7 @@ void ItemSettingsDialog::RefreshRow(int row) {
   example.frontText = frontTextEdits_[row]->GetBytes();
   example.backText = backTextEdits_[row]->GetBytes();
   const Bytes text = orvane::ItemText(example, orvane::Picture(row));
-  const QString shown = orvane::TextFromBytes(text);
+  const QString shown = orvane::desktop::EditableText(text);
   if (exampleLabels_[row]->text() != shown) exampleLabels_[row]->setText(shown);
   if (enabledBoxes_[row]->isChecked()) {
     SetEnd(row, static_cast<std::int64_t>(text.size()) + frontPosEdits_[row]->Value() - 1);
@@ -454,7 +454,7 @@ void ItemSettingsDialog::LoadRows(CommentKind kind) {
     backTextEdits_[i]->SetBytes(layout.backText);
     examples_[i] = layout;
     const Bytes text = orvane::ItemText(layout, orvane::Picture(i));
-    exampleLabels_[i]->setText(orvane::TextFromBytes(text));
+    exampleLabels_[i]->setText(orvane::desktop::EditableText(text));
     const std::int64_t pos = layout.frontPos;
     SetEnd(i, layout.enabled ? pos + static_cast<std::int64_t>(text.size()) - 1 : pos);
   }
@@ -504,7 +504,7 @@ void ItemSettingsDialog::BuildPreview() {
       orvane::PlaceItem(*comment, layout, orvane::Picture(i));
     }
   }
-  previewLabel_->setText(orvane::TextFromBytes(*comment));
+  previewLabel_->setText(orvane::desktop::EditableText(*comment));
 }
 
 std::optional<Bytes> ItemSettingsDialog::RealDataPreview() {

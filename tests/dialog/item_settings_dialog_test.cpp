@@ -17,6 +17,7 @@
 #include "convert/comment_file.h"
 #include "convert/importers.h"
 #include "desktop/children.h"
+#include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "desktop/window_frame.h"
 #include "dialog/byte_edit.h"
@@ -63,7 +64,7 @@ QPushButton* PreviewButton(const ItemSettingsDialog& d) {
 QScrollArea* ScrollArea(const ItemSettingsDialog& d) { return Child<QScrollArea>(d, "scrollArea"); }
 QTimer* RefreshTimer(const ItemSettingsDialog& d) { return Child<QTimer>(d, "refreshTimer"); }
 
-QString Shown(const Bytes& cp932) { return orvane::TextFromBytes(cp932); }
+QString Shown(const Bytes& cp932) { return orvane::desktop::EditableText(cp932); }
 // The message of an item that ends too far: the one text, then the item and its end.
 QString TooLong(int row, int end) {
   return QString::fromStdString(
@@ -506,7 +507,7 @@ void ItemSettingsDialogTest::ImportWritesWhatThePreviewShowed() {
   EnabledBox(d, 23)->click();
   f.Tick(2);
   QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
-  const Bytes preview = orvane::BytesFromText(f.Preview()).value();
+  const Bytes preview = orvane::desktop::EditedBytes(f.Preview()).value();
   QVERIFY(f.Close());
 
   Bytes record(170, ' ');
