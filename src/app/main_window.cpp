@@ -15,21 +15,18 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "app/about_box.h"
 #include "app/pictures.h"
+#include "app/runner.h"
 #include "convert/command.h"
 #include "convert/history.h"
 #include "desktop/desktop.h"
@@ -40,6 +37,7 @@
 
 namespace {
 
+using orvane::app::Run;
 using orvane::desktop::ConnectGuarded;
 using orvane::desktop::Guarded;
 using orvane::desktop::Named;
@@ -376,100 +374,8 @@ void MainWindow::RunImport(orvane::InputKind kind) {
   RunFiles(runs);
 }
 
-// One command running on a thread of its own: its work runs there, then its end runs on the
-// window's thread once the thread has ended. The work reads only what it was given (a copy of
-// the settings: the window's may change meanwhile) and writes only what its end reads; what the
-// progress dialog follows and the stop flag are shared while it runs.
-struct MainWindow::Run {
-  std::function<void(Run&)> work;  // on the run's thread
-  std::function<void()> end;       // on the window's thread, after the work
-  std::optional<QString> failure;  // what the work raised: shown instead of its end
-
-  std::atomic<bool> stop{false};
-  // Whether the work asks for a stop at all (an import does; the undo, not yet).
-  bool canStop = true;
-  std::atomic<std::size_t> done{0};   // of the current file: records or files done
-  std::atomic<std::size_t> total{0};  // of them (0: not known yet)
-  std::size_t count = 1;              // files of the command
-
-  std::unique_ptr<orvane::desktop::CommandProgress> progress;
-  QTimer poll;
-  std::unique_ptr<QThread> thread;
-
-  // What the run is at: its phase, the name of the file it is at and, of several, which.
-  void Enter(orvane::RunPhase phase, const QString& file) {
-    const std::lock_guard lock(mutex_);
-    phase_ = phase;
-    if (!file.isEmpty()) file_ = file;
-  }
-  void Starting(std::size_t index, const QString& file) {
-    done = 0;
-    total = 0;
-    const std::lock_guard lock(mutex_);
-    index_ = index;
-    phase_ = orvane::RunPhase::Importing;
-    file_ = file;
-  }
-
-  // What a command of the core is given: the run's progress, stop flag and phases.
-  orvane::RunOptions Options() {
-    orvane::RunOptions options;
-    options.progress = [this](std::size_t recordsDone, std::size_t records) {
-      done = recordsDone;
-      total = records;
-    };
-    options.cancelRequested = [this] { return stop.load(); };
-    options.phaseChanged = [this](orvane::RunPhase phase, const orvane::Bytes& file) {
-      Enter(phase, file.empty() ? QString() : Shown(orvane::NamePart(file)));
-    };
-    return options;
-  }
-  orvane::RunControl Control() {
-    const orvane::RunOptions options = Options();
-    return {options.progress, options.cancelRequested, options.phaseChanged};
-  }
-
-  orvane::desktop::ProgressState State() const {
-    const auto shown = [](std::size_t n) {
-      return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
-    };
-    orvane::desktop::ProgressState state;
-    const std::lock_guard lock(mutex_);
-    state.label = ShownWith(PhaseText(phase_), file_);
-    if (count > 1) state.label += QStringLiteral(" (%1/%2)").arg(index_ + 1).arg(count);
-    state.done = shown(done);
-    state.total = shown(total);
-    state.stopping = stop;
-    // From the renames on, the run finishes whatever is asked; so does an undo once it has
-    // counted the files it puts back, as it then begins to touch them.
-    const bool touching =
-        phase_ == orvane::RunPhase::Replacing || (phase_ == orvane::RunPhase::Undoing && total > 0);
-    state.cancellable = canStop && !touching;
-    return state;
-  }
-
- private:
-  static const orvane::Bytes& PhaseText(orvane::RunPhase phase) {
-    switch (phase) {
-      case orvane::RunPhase::Importing: return orvane::msg::ProgressImporting();
-      case orvane::RunPhase::Saving:
-      case orvane::RunPhase::Replacing: return orvane::msg::ProgressSaving();
-      case orvane::RunPhase::Undoing: return orvane::msg::ProgressUndoing();
-    }
-    return orvane::msg::ProgressImporting();
-  }
-
-  mutable std::mutex mutex_;
-  orvane::RunPhase phase_ = orvane::RunPhase::Importing;
-  QString file_;
-  std::size_t index_ = 0;
-};
-
-MainWindow::~MainWindow() {
-  if (!run_) return;
-  run_->stop = true;
-  run_->thread->wait();
-}
+// A run still going is asked to stop and waited for as run_ goes (Run's destructor).
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetCommand(orvane::app::Command command) { command_ = std::move(command); }
 
@@ -500,19 +406,12 @@ void MainWindow::StartRun(std::unique_ptr<Run> run) {
   // The progress comes first, so that a stop asked for at once is seen by the work's start.
   run->progress = platform_.StartProgress(this, [stop = &run->stop] { *stop = true; });
   connect(&run->poll, &QTimer::timeout, this, &MainWindow::ShowProgress);
-  // Whatever the work raises is shown by its end's box, never thrown across the thread.
-  run->thread.reset(QThread::create([work = run.get()] {
-    work->failure = orvane::desktop::ErrorOf([work] { work->work(*work); });
-  }));
-  // finished is emitted on the run's thread; the window handles it in its own.
-  connect(run->thread.get(), &QThread::finished, this, &MainWindow::FinishRun,
-          Qt::QueuedConnection);
   // Nothing below throws, so the window is never left with its commands off and no run.
   run_ = std::move(run);
   SetCommandsEnabled(false);
   setCursor(Qt::BusyCursor);
   run_->poll.start(kProgressInterval);
-  run_->thread->start();
+  run_->Start(this, [this] { FinishRun(); });
   ShowProgress();
 }
 
@@ -522,16 +421,11 @@ void MainWindow::ShowProgress() {
 
 void MainWindow::FinishRun() {
   const std::unique_ptr<Run> run = std::move(run_);
-  run->thread->wait();
   run->poll.stop();
   run->progress.reset();
   unsetCursor();
   SetCommandsEnabled(true);
-  if (run->failure) {
-    platform_.ShowMessage(this, *run->failure);
-  } else {
-    run->end();
-  }
+  if (const std::optional<QString> failure = run->Finish()) platform_.ShowMessage(this, *failure);
   if (std::exchange(closeWhenDone_, false)) close();
 }
 

@@ -23,6 +23,9 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class ItemSettingsDialog;
+namespace orvane::app {
+class Run;
+}
 class AboutBox;
 
 class MainWindow : public QMainWindow {
@@ -93,10 +96,9 @@ class MainWindow : public QMainWindow {
   // Starts the files on a thread of their own, one after the other (batch.h), with a progress
   // dialog; they are reported in one box once they have all run.
   void RunFiles(const std::vector<orvane::app::FileRun>& runs);
-  struct Run;
   // Runs a command's work off the window's thread with the commands off and a progress dialog
   // that follows it; FinishRun, on the window's thread, then runs its end.
-  void StartRun(std::unique_ptr<Run> run);
+  void StartRun(std::unique_ptr<orvane::app::Run> run);
   void ShowProgress();
   void FinishRun();
   void SetCommandsEnabled(bool enabled);
@@ -147,7 +149,7 @@ class MainWindow : public QMainWindow {
   std::function<ItemSettingsDialog*()> makeItemSettings_;
 
   orvane::app::Command command_ = orvane::RunCommand;
-  std::unique_ptr<Run> run_;  // the command running, if any
+  std::unique_ptr<orvane::app::Run> run_;  // the command running, if any
   std::unique_ptr<orvane::app::FolderWatch> folderWatch_;
   bool closeWhenDone_ = false;  // the window was closed while they ran
 };
