@@ -5,26 +5,26 @@
 #include "desktop/desktop.h"
 #include "text/messages.h"
 
-TByteEdit::TByteEdit(QWidget* parent) : QLineEdit(parent) {
+ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (orvane::desktop::EditedBytes(text)) acceptedText_ = text;
   });
-  connect(this, &QLineEdit::textEdited, this, &TByteEdit::CheckEdit);
+  connect(this, &QLineEdit::textEdited, this, &ByteEdit::CheckEdit);
 }
 
-void TByteEdit::SetBytes(const orvane::Bytes& bytes) {
+void ByteEdit::SetBytes(const orvane::Bytes& bytes) {
   loadedBytes_ = bytes;
   loadedText_ = orvane::desktop::EditableText(bytes);
   acceptedText_ = loadedText_;
   setText(loadedText_);
 }
 
-orvane::Bytes TByteEdit::GetBytes() const {
+orvane::Bytes ByteEdit::GetBytes() const {
   if (text() == loadedText_) return loadedBytes_;
   return orvane::desktop::EditedBytes(text()).value_or(loadedBytes_);
 }
 
-void TByteEdit::CheckEdit() {
+void ByteEdit::CheckEdit() {
   // Read the text itself: an input method may report one change twice, the second time after
   // it has been undone.
   const QString edited = text();

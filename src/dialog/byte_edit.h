@@ -11,11 +11,11 @@
 // A line edit holding a CP932 byte string. An edit that brings in a character CP932 cannot hold,
 // or a line break (pasted; it would split the line of the settings or comment file that the text
 // goes into), is undone at once and reported by Refused with the message to show.
-class TByteEdit : public QLineEdit {
+class ByteEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit TByteEdit(QWidget* parent = nullptr);
+  explicit ByteEdit(QWidget* parent = nullptr);
 
   void SetBytes(const orvane::Bytes& bytes);
   // The loaded bytes while the text is as loaded, otherwise the bytes of the text.

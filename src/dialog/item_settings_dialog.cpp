@@ -22,7 +22,7 @@
 #include "convert/preview.h"
 #include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
-#include "dialog/cspin_edit.h"
+#include "dialog/number_edit.h"
 #include "settings/catalogue.h"
 #include "text/cp932.h"
 #include "text/integer.h"
@@ -170,15 +170,15 @@ void ItemSettingsDialog::BuildDesign() {
 
   enabledBoxTemplate_ = new QCheckBox(content_);
   enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
-  frontPosTemplate_ = new TCSpinEdit(content_);
+  frontPosTemplate_ = new NumberEdit(content_);
   frontPosTemplate_->setGeometry(31, 30, 35, 21);
   frontPosTemplate_->SetRange(0, kMaxPosition);
   endColumnTemplate_ = new QLineEdit(content_);
   endColumnTemplate_->setGeometry(72, 30, 27, 20);
   endColumnTemplate_->setEnabled(false);
-  frontTextTemplate_ = new TByteEdit(content_);
+  frontTextTemplate_ = new ByteEdit(content_);
   frontTextTemplate_->setGeometry(210, 29, 55, 20);
-  backTextTemplate_ = new TByteEdit(content_);
+  backTextTemplate_ = new ByteEdit(content_);
   backTextTemplate_->setGeometry(290, 29, 55, 20);
   exampleTemplate_ = new QLabel(QStringLiteral("          "), content_);
   exampleTemplate_->setGeometry(408, 34, 76, 12);
@@ -240,12 +240,12 @@ void ItemSettingsDialog::BuildRows() {
   const auto markDirty = [this] { MarkDirty(); };
   for (int i = 0; i < kItemCount; ++i) {
     enabledBoxes_[i] = AtRow(new QCheckBox(content_), enabledBoxTemplate_, i);
-    frontPosEdits_[i] = AtRow(new TCSpinEdit(content_), frontPosTemplate_, i);
+    frontPosEdits_[i] = AtRow(new NumberEdit(content_), frontPosTemplate_, i);
     frontPosEdits_[i]->SetRange(frontPosTemplate_->MinValue(), frontPosTemplate_->MaxValue());
     endColumnFields_[i] = AtRow(new QLineEdit(content_), endColumnTemplate_, i);
     endColumnFields_[i]->setEnabled(false);
-    frontTextEdits_[i] = AtRow(new TByteEdit(content_), frontTextTemplate_, i);
-    backTextEdits_[i] = AtRow(new TByteEdit(content_), backTextTemplate_, i);
+    frontTextEdits_[i] = AtRow(new ByteEdit(content_), frontTextTemplate_, i);
+    backTextEdits_[i] = AtRow(new ByteEdit(content_), backTextTemplate_, i);
     exampleLabels_[i] = AtRow(new QLabel(exampleTemplate_->text(), content_), exampleTemplate_, i);
     exampleLabels_[i]->setFixedSize(exampleTemplate_->size());
     exampleLabels_[i]->setPalette(exampleTemplate_->palette());
@@ -263,12 +263,12 @@ void ItemSettingsDialog::BuildRows() {
     DescribeRow(i);
 
     ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
-    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
-    for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &NumberEdit::Changed, markDirty);
+    for (ByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
       ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
       ConnectGuarded(
-          platform_, this, text, &TByteEdit::Refused,
+          platform_, this, text, &ByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }

@@ -29,12 +29,12 @@ class QScrollArea;
 class QShowEvent;
 class QTimer;
 class QWidget;
-class TByteEdit;
+class ByteEdit;
 class HorseList;
 namespace orvane {
 class RealDataFile;
 }
-class TCSpinEdit;
+class NumberEdit;
 
 class ItemSettingsDialog : public QDialog {
   Q_OBJECT
@@ -120,18 +120,18 @@ class ItemSettingsDialog : public QDialog {
   template <class T>
   using Row = std::array<T*, orvane::kItemCount>;
   Row<QCheckBox> enabledBoxes_{};
-  Row<TCSpinEdit> frontPosEdits_{};
+  Row<NumberEdit> frontPosEdits_{};
   Row<QLineEdit> endColumnFields_{};  // read-only: the column where the item ends
-  Row<TByteEdit> frontTextEdits_{};
-  Row<TByteEdit> backTextEdits_{};
+  Row<ByteEdit> frontTextEdits_{};
+  Row<ByteEdit> backTextEdits_{};
   Row<QLabel> exampleLabels_{};
 
   // The six templates of row 0; BuildRows builds the rows from them and destroys them.
   QCheckBox* enabledBoxTemplate_ = nullptr;
-  TCSpinEdit* frontPosTemplate_ = nullptr;
+  NumberEdit* frontPosTemplate_ = nullptr;
   QLineEdit* endColumnTemplate_ = nullptr;
-  TByteEdit* frontTextTemplate_ = nullptr;
-  TByteEdit* backTextTemplate_ = nullptr;
+  ByteEdit* frontTextTemplate_ = nullptr;
+  ByteEdit* backTextTemplate_ = nullptr;
   QLabel* exampleTemplate_ = nullptr;
 
   orvane::CommentKind shownKind_ = orvane::CommentKind::Prediction;

@@ -21,7 +21,7 @@
 #include "desktop/scripted_platform.h"
 #include "desktop/window_frame.h"
 #include "dialog/byte_edit.h"
-#include "dialog/cspin_edit.h"
+#include "dialog/number_edit.h"
 #include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -42,17 +42,17 @@ T* RowChild(const ItemSettingsDialog& d, const char* name, int row) {
 QCheckBox* EnabledBox(const ItemSettingsDialog& d, int row) {
   return RowChild<QCheckBox>(d, "enabledBox", row);
 }
-TCSpinEdit* FrontPosEdit(const ItemSettingsDialog& d, int row) {
-  return RowChild<TCSpinEdit>(d, "frontPosEdit", row);
+NumberEdit* FrontPosEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<NumberEdit>(d, "frontPosEdit", row);
 }
 QLineEdit* EndColumnField(const ItemSettingsDialog& d, int row) {
   return RowChild<QLineEdit>(d, "endColumnField", row);
 }
-TByteEdit* FrontTextEdit(const ItemSettingsDialog& d, int row) {
-  return RowChild<TByteEdit>(d, "frontTextEdit", row);
+ByteEdit* FrontTextEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<ByteEdit>(d, "frontTextEdit", row);
 }
-TByteEdit* BackTextEdit(const ItemSettingsDialog& d, int row) {
-  return RowChild<TByteEdit>(d, "backTextEdit", row);
+ByteEdit* BackTextEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<ByteEdit>(d, "backTextEdit", row);
 }
 QLabel* ExampleLabel(const ItemSettingsDialog& d, int row) {
   return RowChild<QLabel>(d, "exampleLabel", row);
@@ -385,7 +385,7 @@ void ItemSettingsDialogTest::PositionField() {
 void ItemSettingsDialogTest::PositionFieldStepsWithinBounds() {
   Fixture f;
   ItemSettingsDialog& d = f.Open();
-  TCSpinEdit* field = FrontPosEdit(d, 0);
+  NumberEdit* field = FrontPosEdit(d, 0);
   field->stepBy(-1);
   QCOMPARE(field->Text(), QStringLiteral("0"));
   field->SetValue(59);
@@ -415,7 +415,7 @@ void ItemSettingsDialogTest::StoringBoundsThePositionBeingTyped() {
   f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
   ItemSettingsDialog& d = f.Open();
   f.platform.TakeMessages();  // a text too long at column 30
-  TCSpinEdit* field = FrontPosEdit(d, 0);
+  NumberEdit* field = FrontPosEdit(d, 0);
   field->setFocus();
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
@@ -462,7 +462,7 @@ void ItemSettingsDialogTest::RefusedInputIsUndone() {
   QFETCH(QString, message);
   Fixture f;
   ItemSettingsDialog& d = f.Open();
-  TByteEdit* field = FrontTextEdit(d, 0);
+  ByteEdit* field = FrontTextEdit(d, 0);
   field->setFocus();
   field->end(false);
   Commit(field, QStringLiteral("予"));
