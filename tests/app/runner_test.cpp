@@ -1,13 +1,13 @@
 // A command's run off the window's thread, without a window: its phases as the progress dialog
 // reads them, a stop asked in each phase, and an error of the work reaching the end as a failure.
 #include "app/runner.h"
-#include "desktop/desktop.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
 
+#include "desktop/desktop.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/messages.h"
