@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/about_box.h"
+#include "app/main_window.h"
 #include "app/pictures.h"
-#include "app/quillon_ver_info.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 
 extern char** environ;
@@ -74,29 +74,29 @@ int Bare(QApplication& application) {
 int Program(QApplication& application, bool eager) {
   orvane::desktop::SetUpApplication(application);
   QApplication::setWindowIcon(orvane::app::ProgramIcon());
-  QtPlatform platform;
+  orvane::desktop::QtPlatform platform;
   orvane::Settings settings;
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TQuillonVerInfo> quillonVerInfo;
-  std::unique_ptr<TForm2> form2;
-  form1 = std::make_unique<TForm1>(settings, platform);
+  std::unique_ptr<MainWindow> mainWindow;
+  std::unique_ptr<AboutBox> aboutBox;
+  std::unique_ptr<ItemSettingsDialog> itemSettings;
+  mainWindow = std::make_unique<MainWindow>(settings, platform);
   if (eager) {
-    quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-    form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-    form1->Attach(quillonVerInfo.get(), form2.get());
+    aboutBox = std::make_unique<AboutBox>(mainWindow.get());
+    itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, mainWindow.get());
+    mainWindow->Attach(aboutBox.get(), itemSettings.get());
   } else {
-    form1->AttachOnFirstUse(
+    mainWindow->AttachOnFirstUse(
         [&] {
-          quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-          return quillonVerInfo.get();
+          aboutBox = std::make_unique<AboutBox>(mainWindow.get());
+          return aboutBox.get();
         },
         [&] {
-          form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-          return form2.get();
+          itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, mainWindow.get());
+          return itemSettings.get();
         });
   }
-  FirstPaint watch(*form1);
-  form1->show();
+  FirstPaint watch(*mainWindow);
+  mainWindow->show();
   return application.exec();
 }
 

@@ -24,7 +24,7 @@ bool ImportedBefore(const Bytes& hostFolder, const Bytes& file) {
 
 }  // namespace
 
-FolderWatch::FolderWatch(Platform& platform, QWidget* window, Hooks hooks)
+FolderWatch::FolderWatch(orvane::desktop::Platform& platform, QWidget* window, Hooks hooks)
     : hooks_(std::move(hooks)) {
   timer_.setInterval(kLookInterval);
   desktop::ConnectGuarded(platform, window, &timer_, &QTimer::timeout, [this] { Look(); });

@@ -15,7 +15,9 @@
 #include "convert/arrivals.h"
 #include "text/bytes.h"
 
+namespace orvane::desktop {
 class Platform;
+}
 class QWidget;
 
 namespace orvane::app {
@@ -28,7 +30,7 @@ class FolderWatch {
     std::function<void(const std::vector<Bytes>& files)> arrived;  // full paths, in name order
   };
   // The looks run on window's thread, guarded as its handlers are (desktop.h).
-  FolderWatch(Platform& platform, QWidget* window, Hooks hooks);
+  FolderWatch(orvane::desktop::Platform& platform, QWidget* window, Hooks hooks);
 
   // Watches folder (one trailing separator), with a look at once; Stop ends the watch.
   void Start(const Bytes& folder);

@@ -6,12 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/form1.h"
+#include "app/about_box.h"
+#include "app/main_window.h"
 #include "app/pictures.h"
-#include "app/quillon_ver_info.h"
 #include "desktop/desktop.h"
 #include "desktop/qt_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 #include "text/console.h"
 #include "text/cp932.h"
@@ -59,26 +59,26 @@ int main(int argc, char** argv) {
   // The desktop matches the windows to the installed desktop entry, and so to its icon, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
   QApplication::setWindowIcon(orvane::app::ProgramIcon());
-  QtPlatform platform;
+  orvane::desktop::QtPlatform platform;
   orvane::Settings settings;
   // Every slot and event handler of the windows guards itself (desktop.h), so exec() is outside
   // the guard: an error may end start-up, but none may unwind through the event loop.
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TQuillonVerInfo> quillonVerInfo;
-  std::unique_ptr<TForm2> form2;
+  std::unique_ptr<MainWindow> mainWindow;
+  std::unique_ptr<AboutBox> aboutBox;
+  std::unique_ptr<ItemSettingsDialog> itemSettings;
   const bool started = orvane::desktop::Guarded(platform, nullptr, [&] {
-    form1 = std::make_unique<TForm1>(settings, platform);
-    form1->AttachOnFirstUse(
+    mainWindow = std::make_unique<MainWindow>(settings, platform);
+    mainWindow->AttachOnFirstUse(
         [&] {
-          quillonVerInfo = std::make_unique<TQuillonVerInfo>(form1.get());
-          return quillonVerInfo.get();
+          aboutBox = std::make_unique<AboutBox>(mainWindow.get());
+          return aboutBox.get();
         },
         [&] {
-          form2 = std::make_unique<TForm2>(settings, platform, form1.get());
-          return form2.get();
+          itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, mainWindow.get());
+          return itemSettings.get();
         });
   });
   if (!started) return 1;
-  form1->show();
+  mainWindow->show();
   return application.exec();
 }

@@ -211,6 +211,59 @@ QFont NameFont() {
 
 QString Shown(const Bytes& cp932) { return QString::fromStdString(FromCp932(cp932)); }
 
+namespace {
+
+// Bytes 0x80-0xFF that are not part of a valid character, as private-use characters.
+constexpr char32_t kRawByteBase = 0xF700;  // + byte, for bytes 0x80-0xFF
+
+QString RawByte(unsigned char b) {
+  const char32_t c = kRawByteBase + b;
+  return QString::fromUcs4(&c, 1);
+}
+
+}  // namespace
+
+QString EditableText(std::string_view cp932) {
+  if (auto utf8 = TryFromCp932(cp932)) return QString::fromStdString(*utf8);
+  QString text;
+  std::size_t i = 0;
+  while (i < cp932.size()) {
+    const auto b = static_cast<unsigned char>(cp932[i]);
+    const std::size_t width = IsLeadByte(b) && i + 1 < cp932.size() ? 2 : 1;
+    if (auto utf8 = TryFromCp932(cp932.substr(i, width))) {
+      text += QString::fromStdString(*utf8);
+      i += width;
+    } else {
+      text += RawByte(b);
+      ++i;
+    }
+  }
+  return text;
+}
+
+std::optional<Bytes> EditedBytes(const QString& text) {
+  Bytes bytes;
+  QString run;
+  const auto flush = [&] {
+    if (run.isEmpty()) return true;
+    auto encoded = TryToCp932(run.toStdString());
+    if (!encoded) return false;
+    bytes += *encoded;
+    run.clear();
+    return true;
+  };
+  for (const char32_t c : text.toUcs4()) {
+    if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+      if (!flush()) return std::nullopt;
+      bytes += static_cast<char>(c - kRawByteBase);
+    } else {
+      run += QString::fromUcs4(&c, 1);
+    }
+  }
+  if (!flush()) return std::nullopt;
+  return bytes;
+}
+
 QString ShownWith(const Bytes& message, const QString& argument) {
   QString text = Shown(message);
   const qsizetype at = text.indexOf(QStringLiteral("%s"));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -53,8 +54,16 @@ QFont WindowFont();
 // "ＭＳ ゴシック", bold, 32 pixels (IPAGothic where missing): the name in the about box.
 QFont NameFont();
 
-// CP932 bytes for display.
+// CP932 bytes as text, in one of two ways. Shown is for what is only read (messages, paths,
+// captions): a byte that is not part of a valid CP932 character shows as U+FFFD. EditableText is
+// for what an edit field holds and for what is shown beside such a field: such a byte becomes one
+// character of the private range U+F780-U+F7FF (byte 0x80-0xFF), which no CP932 text can hold,
+// so that EditedBytes gives it back and it survives an edit of the characters around it.
 QString Shown(const Bytes& cp932);
+QString EditableText(std::string_view cp932);
+// The CP932 bytes of an edited text, the characters of U+F780-U+F7FF giving back their bytes;
+// nothing when a character has no CP932 form.
+std::optional<Bytes> EditedBytes(const QString& text);
 // A message with its "%s" replaced by a text that need not have a CP932 form, such as a path.
 QString ShownWith(const Bytes& message, const QString& argument);
 

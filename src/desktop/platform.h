@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace orvane::desktop {
+
 // What the progress dialog of a command shows.
 struct ProgressState {
   QString label;  // what is being done and on which file (the phase and the file's name)
@@ -72,3 +74,5 @@ class Platform {
   virtual std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
                                                          std::function<void()> cancel) = 0;
 };
+
+}  // namespace orvane::desktop

@@ -25,6 +25,7 @@
 #include "desktop/desktop.h"
 #include "text/messages.h"
 
+namespace orvane::desktop {
 namespace {
 
 // Room in a title bar besides the title: the window system's buttons and margins.
@@ -282,3 +283,5 @@ bool QtPlatform::OpenDocument(const QString& folder, const QString& name) {
   if (!QFileInfo::exists(path)) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
+
+}  // namespace orvane::desktop

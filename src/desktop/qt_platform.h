@@ -3,6 +3,8 @@
 // desktop's opener for documents.
 #include "desktop/platform.h"
 
+namespace orvane::desktop {
+
 class QtPlatform : public Platform {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override;
@@ -16,3 +18,5 @@ class QtPlatform : public Platform {
   std::unique_ptr<CommandProgress> StartProgress(QWidget* parent,
                                                  std::function<void()> cancel) override;
 };
+
+}  // namespace orvane::desktop

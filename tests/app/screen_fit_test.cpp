@@ -12,12 +12,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/form1.h"
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
+#include "app/main_window.h"
 #include "desktop/children.h"
 #include "desktop/qt_platform.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 
 namespace {
@@ -63,21 +63,21 @@ class ScreenFitTest : public QObject {
   void theWindowsFit() {
     ScriptedPlatform platform;
     orvane::Settings settings;
-    TForm1 form1(settings, platform);
-    TQuillonVerInfo about(&form1);
-    TForm2 form2(settings, platform, &form1);
-    for (QWidget* window : std::initializer_list<QWidget*>{&form1, &about, &form2}) {
+    MainWindow mainWindow(settings, platform);
+    AboutBox about(&mainWindow);
+    ItemSettingsDialog itemSettings(settings, platform, &mainWindow);
+    for (QWidget* window : std::initializer_list<QWidget*>{&mainWindow, &about, &itemSettings}) {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window));
       QTRY_VERIFY2(Fits(*window), qPrintable(Where(*window)));
     }
     // What does not fit scrolls: the preview and its buttons are reached by the scroll bar.
-    auto* scroll = Child<QScrollArea>(form2, "scrollArea");
+    auto* scroll = Child<QScrollArea>(itemSettings, "scrollArea");
     QVERIFY(scroll->viewport()->height() < scroll->widget()->height());
   }
 
   void theDialogsOfThePlatformFit() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     const auto fits = [](QWidget& dialog) {
       QVERIFY2(Fits(dialog), qPrintable(Where(dialog)));
       for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -114,7 +114,8 @@ class ScreenFitTest : public QObject {
     WhenUp(fitsWithItsLastLine);
     platform.ShowDetailedMessage(nullptr, lines.join('\n'), QStringLiteral("a: 変更 1頭"));
 
-    std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
+    std::unique_ptr<orvane::desktop::CommandProgress> progress =
+        platform.StartProgress(nullptr, [] {});
     progress->Update({QStringLiteral("保存中: MD065中.DAT"), 1, 2, true, true});
     QWidget* shown = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/form1.h"
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
+#include "app/main_window.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 
 namespace {
@@ -55,12 +55,13 @@ class WindowSizeTest : public QObject {
   void outerSizesAsWindowsMeasuresThem() {
     ScriptedPlatform platform;
     orvane::Settings settings;
-    TForm1 form1(settings, platform);
-    TQuillonVerInfo about(&form1);
-    TForm2 form2(settings, platform, &form1);
-    form1.Attach(&about, &form2);
-    const std::pair<QWidget*, QSize> cases[] = {
-        {&form1, QSize(276, 170)}, {&about, QSize(242, 213)}, {&form2, QSize(512, 441)}};
+    MainWindow mainWindow(settings, platform);
+    AboutBox about(&mainWindow);
+    ItemSettingsDialog itemSettings(settings, platform, &mainWindow);
+    mainWindow.Attach(&about, &itemSettings);
+    const std::pair<QWidget*, QSize> cases[] = {{&mainWindow, QSize(276, 170)},
+                                                {&about, QSize(242, 213)},
+                                                {&itemSettings, QSize(512, 441)}};
     for (const auto& [window, outer] : cases) {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -73,11 +74,11 @@ class WindowSizeTest : public QObject {
   void buttonTextsFit() {
     ScriptedPlatform platform;
     orvane::Settings settings;
-    TForm1 form1(settings, platform);
-    TQuillonVerInfo about(&form1);
-    TForm2 form2(settings, platform, &form1);
-    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&about),
-                            static_cast<QWidget*>(&form2)}) {
+    MainWindow mainWindow(settings, platform);
+    AboutBox about(&mainWindow);
+    ItemSettingsDialog itemSettings(settings, platform, &mainWindow);
+    for (QWidget* window : {static_cast<QWidget*>(&mainWindow), static_cast<QWidget*>(&about),
+                            static_cast<QWidget*>(&itemSettings)}) {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window));
       for (const QPushButton* button : window->findChildren<QPushButton*>()) {

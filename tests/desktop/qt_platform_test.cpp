@@ -52,7 +52,7 @@ class QtPlatformTest : public QObject {
   // A question names files, whose names are shown as they are, never read as markup; No is the
   // default, so that Enter loses nothing.
   void askShowsNamesAsTheyAreAndAnswersYesOrNo() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     const QString question = QStringLiteral("<b>MD065中.DAT</b>\nを戻しますか？");
     for (const bool yes : {true, false}) {
       WhenUp([&](QMessageBox& box) {
@@ -69,7 +69,7 @@ class QtPlatformTest : public QObject {
   // Qt's own texts on the standard buttons come from its Japanese translation, which the releases
   // ship beside the programs; without it they are English.
   void qtsOwnButtonTextsAreJapanese() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     WhenUp([](QMessageBox& box) {
       QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
       QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
@@ -88,7 +88,7 @@ class QtPlatformTest : public QObject {
   }
 
   void detailedMessageKeepsItsTextAndOffersTheDetails() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     WhenUp([](QMessageBox& box) {
       QCOMPARE(box.text(), QStringLiteral("処理が終わりました。"));
       QCOMPARE(box.detailedText(), QStringLiteral("a: 変更 1頭\nb: 追加 2頭"));
@@ -103,9 +103,9 @@ class QtPlatformTest : public QObject {
   // the updates until it is destroyed. Once the command can no longer stop, its button is off.
   void progressStaysAndShowsTheStop() {
     for (const char* how : {"button", "escape", "close box"}) {
-      QtPlatform platform;
+      orvane::desktop::QtPlatform platform;
       int cancels = 0;
-      std::unique_ptr<CommandProgress> progress =
+      std::unique_ptr<orvane::desktop::CommandProgress> progress =
           platform.StartProgress(nullptr, [&] { ++cancels; });
       progress->Update({QStringLiteral("取り込み中: KYA99312.txt"), 5, 10, false, true});
       auto* dialog = Top<QDialog>("progressDialog");
@@ -127,8 +127,9 @@ class QtPlatformTest : public QObject {
       button->click();
       QCOMPARE(cancels, 1);
     }
-    QtPlatform platform;
-    std::unique_ptr<CommandProgress> progress = platform.StartProgress(nullptr, [] {});
+    orvane::desktop::QtPlatform platform;
+    std::unique_ptr<orvane::desktop::CommandProgress> progress =
+        platform.StartProgress(nullptr, [] {});
     progress->Update({QStringLiteral("保存中: MD993東.DAT"), 10, 10, false, false});
     auto* dialog = Top<QDialog>("progressDialog");
     QVERIFY(!dialog->findChild<QPushButton*>("cancelButton")->isEnabled());
@@ -155,7 +156,7 @@ class QtPlatformTest : public QObject {
     QFile present(dir.filePath("KYA99312.txt"));
     QVERIFY(present.open(QIODevice::WriteOnly));
     present.close();
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     for (const QString& typed : {QStringLiteral("KYA99399.txt"), QStringLiteral("KYA99312.txt")}) {
       QStringList refusals;
       QTimer::singleShot(0, [&] {
@@ -181,7 +182,7 @@ class QtPlatformTest : public QObject {
 
   // The details pane is wide enough for its longest line, which it does not break.
   void detailsAreWideEnoughForTheirLines() {
-    QtPlatform platform;
+    orvane::desktop::QtPlatform platform;
     const QString line =
         QStringLiteral("/home/user/VORTAN/MDATA/MD065中.DAT: 変更 0頭、追加 12頭、そのまま 3行");
     WhenUp([&](QMessageBox& box) {

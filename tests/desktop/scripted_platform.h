@@ -14,7 +14,7 @@
 
 #include "desktop/platform.h"
 
-class ScriptedPlatform : public Platform {
+class ScriptedPlatform : public orvane::desktop::Platform {
  public:
   // The answers of the next dialogs, in order. A dialog asked with its queue empty is cancelled.
   // A file dialog's answer: one file, several (the multi-file dialog), or a cancel. An answer of
@@ -41,7 +41,7 @@ class ScriptedPlatform : public Platform {
   QStringList folderStarts;                  // the start folder of every ChooseFolder
   QList<QPair<QString, QString>> documents;  // every OpenDocument: folder, name
   int progressStarts = 0;                    // every StartProgress
-  QList<ProgressState> progress;             // the states of the last progress dialog
+  QList<orvane::desktop::ProgressState> progress;  // the states of the last progress dialog
 
   // Whether the next documents open.
   bool documentsOpen = true;
@@ -87,12 +87,13 @@ class ScriptedPlatform : public Platform {
 
   // Every state it was given, in order, a state the same as the one before left out (the
   // updates come with the run's timing, so their number means nothing).
-  std::unique_ptr<CommandProgress> StartProgress(QWidget*, std::function<void()> cancel) override {
-    struct Recorded : CommandProgress {
+  std::unique_ptr<orvane::desktop::CommandProgress> StartProgress(
+      QWidget*, std::function<void()> cancel) override {
+    struct Recorded : orvane::desktop::CommandProgress {
       ScriptedPlatform& platform;
       explicit Recorded(ScriptedPlatform& p) : platform(p) {}
       ~Recorded() override { platform.cancel_ = nullptr; }
-      void Update(const ProgressState& state) override {
+      void Update(const orvane::desktop::ProgressState& state) override {
         if (platform.progress.isEmpty() || !(platform.progress.back() == state))
           platform.progress.append(state);
       }

@@ -17,7 +17,7 @@
 
 #include "desktop/children.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "text/cp932.h"
 
 namespace {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   settings.Layout(63, CommentKind::Prediction) = {true, 21, orvane::ToCp932("オ指:"), " "};
   settings.Layout(66, CommentKind::Prediction) = {true, 32, orvane::ToCp932("馬具:"), "\xFF"};
   ScriptedPlatform platform;
-  TForm2 dialog(settings, platform);
+  ItemSettingsDialog dialog(settings, platform);
   dialog.StartRefresh();
 
   if (std::strcmp(argv[1], "screenshot") == 0) {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       dialog.grab().save(file);
       Child<QScrollArea>(dialog, "scrollArea")->verticalScrollBar()->setValue(0);
       dialog.grab().save(file + QStringLiteral("-top.png"));
-      dialog.FormClose();
+      dialog.StoreOnClose();
       app.quit();
     });
     dialog.show();
@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), &dialog, [&, start] {
       const double used = CpuSeconds() - start;
       std::printf(
-          "idle dialog, Timer1 %s: %.3f s of processor time in %.1f s = %.2f%% of one core\n",
-          Child<QTimer>(dialog, "Timer1")->isActive() ? "on" : "off", used, seconds,
+          "idle dialog, refresh timer %s: %.3f s of processor time in %.1f s = %.2f%% of one "
+          "core\n",
+          Child<QTimer>(dialog, "refreshTimer")->isActive() ? "on" : "off", used, seconds,
           100.0 * used / seconds);
       app.quit();
     });

@@ -19,7 +19,7 @@
 #include "bench/generator.h"
 #include "desktop/children.h"
 #include "desktop/scripted_platform.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/settings.h"
 #include "text/lines.h"
 
@@ -53,7 +53,7 @@ int Measure(const QString& folder, const QString& file) {
   orvane::SetDefaultSettings(settings, QDir::toNativeSeparators(folder + "/").toStdString());
   settings.Layout(0, orvane::CommentKind::Prediction).enabled = true;
   ScriptedPlatform platform;
-  TForm2 dialog(settings, platform);
+  ItemSettingsDialog dialog(settings, platform);
   dialog.show();
   QCoreApplication::processEvents();
   const long long before = PeakMemory();

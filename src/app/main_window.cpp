@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,31 +15,29 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <utility>
 
+#include "app/about_box.h"
 #include "app/pictures.h"
-#include "app/quillon_ver_info.h"
+#include "app/runner.h"
 #include "convert/command.h"
 #include "convert/history.h"
 #include "desktop/desktop.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/watch_settings.h"
 #include "text/cp932.h"
 #include "text/messages.h"
 
 namespace {
 
+using orvane::app::Run;
 using orvane::desktop::ConnectGuarded;
 using orvane::desktop::Guarded;
 using orvane::desktop::Named;
@@ -100,7 +98,7 @@ class KeyboardMenuBarStyle final : public QProxyStyle {
 // The current directory as the program's paths hold it. A directory that no CP932 text names is
 // used through the relative name "./", which still reaches it as long as the program does not
 // change directory, and the user is told why.
-orvane::Bytes CurrentFolder(Platform& platform, QWidget* parent) {
+orvane::Bytes CurrentFolder(orvane::desktop::Platform& platform, QWidget* parent) {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   if (!error) {
@@ -130,7 +128,8 @@ QString ChangedFiles(const orvane::UndoReport& report) {
 
 }  // namespace
 
-TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
+MainWindow::MainWindow(orvane::Settings& settings, orvane::desktop::Platform& platform,
+                       QWidget* parent)
     : QMainWindow(parent), settings_(settings), platform_(platform) {
   setWindowTitle(orvane::desktop::AppTitle());
   setFont(orvane::desktop::WindowFont());
@@ -147,11 +146,11 @@ TForm1::TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent)
   orvane::desktop::SetOuterSize(*this, kOuterSize);
   orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
-  FormCreate();
+  LoadStartSettings();
 }
 
-QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& glyph,
-                                    const QString& hint) {
+QToolButton* MainWindow::MakeToolButton(const char* name, int left, const QIcon& glyph,
+                                        const QString& hint) {
   auto* button = Named(new QToolButton(toolPanel_), name);
   button->setGeometry(left, 4, 25, 25);
   button->setIcon(glyph);
@@ -164,7 +163,7 @@ QToolButton* TForm1::MakeToolButton(const char* name, int left, const QIcon& gly
   return button;
 }
 
-void TForm1::BuildPanel() {
+void MainWindow::BuildPanel() {
   using namespace orvane::app;
   auto* client = new ClientArea(this);
   setCentralWidget(client);
@@ -213,7 +212,7 @@ void TForm1::BuildPanel() {
   dataFolderLabel_->setPalette(red);
 }
 
-void TForm1::BuildMenu() {
+void MainWindow::BuildMenu() {
   QMenuBar* bar = menuBar();
   auto* keyboardStyle = new KeyboardMenuBarStyle;
   keyboardStyle->setParent(bar);
@@ -259,40 +258,40 @@ void TForm1::BuildMenu() {
                  [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
 }
 
-void TForm1::ConnectHandlers() {
-  const auto both = [this](QToolButton* button, QAction* item, void (TForm1::*handler)()) {
+void MainWindow::ConnectHandlers() {
+  const auto both = [this](QToolButton* button, QAction* item, void (MainWindow::*handler)()) {
     const auto run = [this, handler] { (this->*handler)(); };
     if (button) ConnectGuarded(platform_, this, button, &QToolButton::clicked, run);
     if (item) ConnectGuarded(platform_, this, item, &QAction::triggered, run);
   };
-  both(importOddsButton_, importOddsAction_, &TForm1::ZARN1Click);
-  both(importHorsesButton_, importHorsesAction_, &TForm1::ZARN2Click);
+  both(importOddsButton_, importOddsAction_, &MainWindow::ImportOdds);
+  both(importHorsesButton_, importHorsesAction_, &MainWindow::ImportHorseData);
   // The menu items of the information and pre-race imports run the same commands as their
   // buttons: a menu entry that does nothing would only puzzle.
-  both(importInformationButton_, importInformationAction_, &TForm1::ZARN3Click);
-  both(importResultsButton_, importResultsAction_, &TForm1::ZARN4Click);
-  both(importPreRaceButton_, importPreRaceAction_, &TForm1::ZARN5Click);
-  both(chooseDataFolderButton_, chooseDataFolderAction_, &TForm1::VORTANDATA1Click);
-  both(itemSettingsButton_, itemSettingsAction_, &TForm1::N5Click);
-  both(helpButton_, helpAction_, &TForm1::N2Click);
-  both(nullptr, aboutAction_, &TForm1::About1Click);
-  both(nullptr, undoImportAction_, &TForm1::UndoImportClick);
-  both(nullptr, watchFolderAction_, &TForm1::WatchFolderClick);
-  both(exitButton_, exitAction_, &TForm1::Exit1Click);
+  both(importInformationButton_, importInformationAction_, &MainWindow::ImportInformation);
+  both(importResultsButton_, importResultsAction_, &MainWindow::ImportResults);
+  both(importPreRaceButton_, importPreRaceAction_, &MainWindow::ImportPreRace);
+  both(chooseDataFolderButton_, chooseDataFolderAction_, &MainWindow::ChooseDataFolder);
+  both(itemSettingsButton_, itemSettingsAction_, &MainWindow::ShowItemSettings);
+  both(helpButton_, helpAction_, &MainWindow::ShowHelp);
+  both(nullptr, aboutAction_, &MainWindow::ShowAbout);
+  both(nullptr, undoImportAction_, &MainWindow::UndoLastImport);
+  both(nullptr, watchFolderAction_, &MainWindow::ToggleFolderWatch);
+  both(exitButton_, exitAction_, &MainWindow::Exit);
 }
 
-void TForm1::Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2) {
-  quillonVerInfo_ = quillonVerInfo;
-  form2_ = form2;
+void MainWindow::Attach(AboutBox* aboutBox, ItemSettingsDialog* itemSettings) {
+  aboutBox_ = aboutBox;
+  itemSettings_ = itemSettings;
 }
 
-void TForm1::AttachOnFirstUse(std::function<TQuillonVerInfo*()> makeQuillonVerInfo,
-                              std::function<TForm2*()> makeForm2) {
-  makeQuillonVerInfo_ = std::move(makeQuillonVerInfo);
-  makeForm2_ = std::move(makeForm2);
+void MainWindow::AttachOnFirstUse(std::function<AboutBox*()> makeAboutBox,
+                                  std::function<ItemSettingsDialog*()> makeItemSettings) {
+  makeAboutBox_ = std::move(makeAboutBox);
+  makeItemSettings_ = std::move(makeItemSettings);
 }
 
-void TForm1::FormCreate() {
+void MainWindow::LoadStartSettings() {
   startFolder_ = CurrentFolder(platform_, this);
   // An error of the load is shown and leaves the folder label empty; start-up goes on.
   Guarded(platform_, this, [this] {
@@ -311,7 +310,7 @@ void TForm1::FormCreate() {
 }
 
 // The watch as its settings have it. The files that arrive run as dropped ones do.
-void TForm1::StartWatch() {
+void MainWindow::StartWatch() {
   using orvane::app::FolderWatch;
   folderWatch_ = std::make_unique<FolderWatch>(
       platform_, this,
@@ -329,7 +328,7 @@ void TForm1::StartWatch() {
   if (watch.on) folderWatch_->Start(watch.folder);
 }
 
-void TForm1::WatchFolderClick() {
+void MainWindow::ToggleFolderWatch() {
   orvane::WatchSettings watch = orvane::LoadWatchSettings(startFolder_);
   watch.on = watchFolderAction_->isChecked();
   if (watch.on) {
@@ -349,7 +348,7 @@ void TForm1::WatchFolderClick() {
   watch.on ? folderWatch_->Start(watch.folder) : folderWatch_->Stop();
 }
 
-void TForm1::ShowHostFolder() {
+void MainWindow::ShowHostFolder() {
   dataFolderLabel_->setToolTip(Shown(settings_.hostFolder));
   // The label may show the path elided; a screen reader gets it whole.
   dataFolderLabel_->setAccessibleName(dataFolderCaption_->text());
@@ -359,7 +358,7 @@ void TForm1::ShowHostFolder() {
 
 // A path wider than the window loses its middle, where the folders between the drive and the
 // last folders are; the hint shows it whole.
-void TForm1::FitHostFolder() {
+void MainWindow::FitHostFolder() {
   // The window's width, which the client area has once laid out.
   const int room = width() - 2 * kLabelLeft;
   const QString path = dataFolderLabel_->toolTip();
@@ -368,111 +367,19 @@ void TForm1::FitHostFolder() {
   dataFolderLabel_->adjustSize();
 }
 
-void TForm1::RunImport(orvane::InputKind kind) {
+void MainWindow::RunImport(orvane::InputKind kind) {
   const QStringList chosen = platform_.ChooseFiles(this, Shown(orvane::KindOf(kind).dialogTitle));
   std::vector<orvane::app::FileRun> runs;
   for (const QString& path : chosen) runs.push_back({path, kind});
   RunFiles(runs);
 }
 
-// One command running on a thread of its own: its work runs there, then its end runs on the
-// window's thread once the thread has ended. The work reads only what it was given (a copy of
-// the settings: the window's may change meanwhile) and writes only what its end reads; what the
-// progress dialog follows and the stop flag are shared while it runs.
-struct TForm1::Run {
-  std::function<void(Run&)> work;  // on the run's thread
-  std::function<void()> end;       // on the window's thread, after the work
-  std::optional<QString> failure;  // what the work raised: shown instead of its end
+// A run still going is asked to stop and waited for as run_ goes (Run's destructor).
+MainWindow::~MainWindow() = default;
 
-  std::atomic<bool> stop{false};
-  // Whether the work asks for a stop at all (an import does; the undo, not yet).
-  bool canStop = true;
-  std::atomic<std::size_t> done{0};   // of the current file: records or files done
-  std::atomic<std::size_t> total{0};  // of them (0: not known yet)
-  std::size_t count = 1;              // files of the command
+void MainWindow::SetCommand(orvane::app::Command command) { command_ = std::move(command); }
 
-  std::unique_ptr<CommandProgress> progress;
-  QTimer poll;
-  std::unique_ptr<QThread> thread;
-
-  // What the run is at: its phase, the name of the file it is at and, of several, which.
-  void Enter(orvane::RunPhase phase, const QString& file) {
-    const std::lock_guard lock(mutex_);
-    phase_ = phase;
-    if (!file.isEmpty()) file_ = file;
-  }
-  void Starting(std::size_t index, const QString& file) {
-    done = 0;
-    total = 0;
-    const std::lock_guard lock(mutex_);
-    index_ = index;
-    phase_ = orvane::RunPhase::Importing;
-    file_ = file;
-  }
-
-  // What a command of the core is given: the run's progress, stop flag and phases.
-  orvane::RunOptions Options() {
-    orvane::RunOptions options;
-    options.progress = [this](std::size_t recordsDone, std::size_t records) {
-      done = recordsDone;
-      total = records;
-    };
-    options.cancelRequested = [this] { return stop.load(); };
-    options.phaseChanged = [this](orvane::RunPhase phase, const orvane::Bytes& file) {
-      Enter(phase, file.empty() ? QString() : Shown(orvane::NamePart(file)));
-    };
-    return options;
-  }
-  orvane::RunControl Control() {
-    const orvane::RunOptions options = Options();
-    return {options.progress, options.cancelRequested, options.phaseChanged};
-  }
-
-  ProgressState State() const {
-    const auto shown = [](std::size_t n) {
-      return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
-    };
-    ProgressState state;
-    const std::lock_guard lock(mutex_);
-    state.label = ShownWith(PhaseText(phase_), file_);
-    if (count > 1) state.label += QStringLiteral(" (%1/%2)").arg(index_ + 1).arg(count);
-    state.done = shown(done);
-    state.total = shown(total);
-    state.stopping = stop;
-    // From the renames on, the run finishes whatever is asked; so does an undo once it has
-    // counted the files it puts back, as it then begins to touch them.
-    const bool touching =
-        phase_ == orvane::RunPhase::Replacing || (phase_ == orvane::RunPhase::Undoing && total > 0);
-    state.cancellable = canStop && !touching;
-    return state;
-  }
-
- private:
-  static const orvane::Bytes& PhaseText(orvane::RunPhase phase) {
-    switch (phase) {
-      case orvane::RunPhase::Importing: return orvane::msg::ProgressImporting();
-      case orvane::RunPhase::Saving:
-      case orvane::RunPhase::Replacing: return orvane::msg::ProgressSaving();
-      case orvane::RunPhase::Undoing: return orvane::msg::ProgressUndoing();
-    }
-    return orvane::msg::ProgressImporting();
-  }
-
-  mutable std::mutex mutex_;
-  orvane::RunPhase phase_ = orvane::RunPhase::Importing;
-  QString file_;
-  std::size_t index_ = 0;
-};
-
-TForm1::~TForm1() {
-  if (!run_) return;
-  run_->stop = true;
-  run_->thread->wait();
-}
-
-void TForm1::SetCommand(orvane::app::Command command) { command_ = std::move(command); }
-
-void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
+void MainWindow::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
   if (runs.empty() || run_) return;
   auto run = std::make_unique<Run>();
   run->count = runs.size();
@@ -495,45 +402,34 @@ void TForm1::RunFiles(const std::vector<orvane::app::FileRun>& runs) {
   StartRun(std::move(run));
 }
 
-void TForm1::StartRun(std::unique_ptr<Run> run) {
+void MainWindow::StartRun(std::unique_ptr<Run> run) {
   // The progress comes first, so that a stop asked for at once is seen by the work's start.
   run->progress = platform_.StartProgress(this, [stop = &run->stop] { *stop = true; });
-  connect(&run->poll, &QTimer::timeout, this, &TForm1::ShowProgress);
-  // Whatever the work raises is shown by its end's box, never thrown across the thread.
-  run->thread.reset(QThread::create([work = run.get()] {
-    work->failure = orvane::desktop::ErrorOf([work] { work->work(*work); });
-  }));
-  // finished is emitted on the run's thread; the window handles it in its own.
-  connect(run->thread.get(), &QThread::finished, this, &TForm1::FinishRun, Qt::QueuedConnection);
+  connect(&run->poll, &QTimer::timeout, this, &MainWindow::ShowProgress);
   // Nothing below throws, so the window is never left with its commands off and no run.
   run_ = std::move(run);
   SetCommandsEnabled(false);
   setCursor(Qt::BusyCursor);
   run_->poll.start(kProgressInterval);
-  run_->thread->start();
+  run_->Start(this, [this] { FinishRun(); });
   ShowProgress();
 }
 
-void TForm1::ShowProgress() {
+void MainWindow::ShowProgress() {
   if (run_) run_->progress->Update(run_->State());
 }
 
-void TForm1::FinishRun() {
+void MainWindow::FinishRun() {
   const std::unique_ptr<Run> run = std::move(run_);
-  run->thread->wait();
   run->poll.stop();
   run->progress.reset();
   unsetCursor();
   SetCommandsEnabled(true);
-  if (run->failure) {
-    platform_.ShowMessage(this, *run->failure);
-  } else {
-    run->end();
-  }
+  if (const std::optional<QString> failure = run->Finish()) platform_.ShowMessage(this, *failure);
   if (std::exchange(closeWhenDone_, false)) close();
 }
 
-void TForm1::SetCommandsEnabled(bool enabled) {
+void MainWindow::SetCommandsEnabled(bool enabled) {
   for (QAction* action :
        {importOddsAction_, importHorsesAction_, importInformationAction_, importResultsAction_,
         importPreRaceAction_, undoImportAction_, chooseDataFolderAction_, itemSettingsAction_})
@@ -544,24 +440,24 @@ void TForm1::SetCommandsEnabled(bool enabled) {
     button->setEnabled(enabled);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!run_ && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const std::vector<orvane::app::FileRun> runs = DroppedFiles(event->mimeData());
   if (runs.empty()) return;
   event->acceptProposedAction();
   Guarded(platform_, this, [&] { RunFiles(runs); });
 }
 
-void TForm1::ZARN1Click() { RunImport(orvane::InputKind::Odds); }
-void TForm1::ZARN2Click() { RunImport(orvane::InputKind::Horse); }
-void TForm1::ZARN3Click() { RunImport(orvane::InputKind::Information); }
-void TForm1::ZARN4Click() { RunImport(orvane::InputKind::Results); }
-void TForm1::ZARN5Click() { RunImport(orvane::InputKind::PreRace); }
+void MainWindow::ImportOdds() { RunImport(orvane::InputKind::Odds); }
+void MainWindow::ImportHorseData() { RunImport(orvane::InputKind::Horse); }
+void MainWindow::ImportInformation() { RunImport(orvane::InputKind::Information); }
+void MainWindow::ImportResults() { RunImport(orvane::InputKind::Results); }
+void MainWindow::ImportPreRace() { RunImport(orvane::InputKind::PreRace); }
 
-void TForm1::UndoImportClick() {
+void MainWindow::UndoLastImport() {
   if (run_) return;
   // Finding what would be taken back reads the history and every file of the import: off the
   // window's thread too.
@@ -576,7 +472,7 @@ void TForm1::UndoImportClick() {
   StartRun(std::move(run));
 }
 
-void TForm1::AskUndo(const orvane::UndoReport& plan) {
+void MainWindow::AskUndo(const orvane::UndoReport& plan) {
   using orvane::UndoReport;
   if (plan.outcome == UndoReport::Outcome::NothingToUndo) {
     platform_.ShowMessage(this, Shown(orvane::msg::NothingToUndo()));
@@ -630,7 +526,7 @@ void TForm1::AskUndo(const orvane::UndoReport& plan) {
 
 // A damaged import cannot be taken back, and it stands in front of every older one: after the
 // reason, the user may take it out of the history, which touches no data file.
-void TForm1::AskDrop(const orvane::UndoReport& plan) {
+void MainWindow::AskDrop(const orvane::UndoReport& plan) {
   const QString label = Shown(orvane::ImportLabel(plan.entry));
   const QString question = ShownWith(orvane::msg::ImportDamaged(), label) + "\n" +
                            Shown(plan.entry.damage) + "\n" + Shown(orvane::msg::DropHint()) + "\n" +
@@ -651,7 +547,7 @@ void TForm1::AskDrop(const orvane::UndoReport& plan) {
   StartRun(std::move(run));
 }
 
-void TForm1::VORTANDATA1Click() {
+void MainWindow::ChooseDataFolder() {
   const std::optional<QString> chosen =
       platform_.ChooseFolder(this, Shown(orvane::msg::DataFolderCommand()),
                              orvane::desktop::NativePath(settings_.hostFolder));
@@ -667,19 +563,19 @@ void TForm1::VORTANDATA1Click() {
   ShowHostFolder();
 }
 
-void TForm1::N5Click() {
-  if (!form2_ && makeForm2_) form2_ = makeForm2_();
-  if (!form2_) return;
+void MainWindow::ShowItemSettings() {
+  if (!itemSettings_ && makeItemSettings_) itemSettings_ = makeItemSettings_();
+  if (!itemSettings_) return;
   // The preview timer costs a refresh every millisecond, so it runs only while the dialog is up.
-  form2_->StartRefresh();
+  itemSettings_->StartRefresh();
   struct StopRefresh {
-    TForm2* dialog;
+    ItemSettingsDialog* dialog;
     ~StopRefresh() { dialog->StopRefresh(); }
-  } stop{form2_};
-  form2_->exec();
+  } stop{itemSettings_};
+  itemSettings_->exec();
 }
 
-void TForm1::N2Click() {
+void MainWindow::ShowHelp() {
   const QString folder = orvane::desktop::NativePath(startFolder_);
   const QString name = QStringLiteral("Orvane.html");
   // The first start asks the user to read the help first; a help command that does nothing
@@ -690,14 +586,14 @@ void TForm1::N2Click() {
   }
 }
 
-void TForm1::About1Click() {
-  if (!quillonVerInfo_ && makeQuillonVerInfo_) quillonVerInfo_ = makeQuillonVerInfo_();
-  if (quillonVerInfo_) quillonVerInfo_->exec();
+void MainWindow::ShowAbout() {
+  if (!aboutBox_ && makeAboutBox_) aboutBox_ = makeAboutBox_();
+  if (aboutBox_) aboutBox_->exec();
 }
 
-void TForm1::Exit1Click() { close(); }
+void MainWindow::Exit() { close(); }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A command still running is asked to stop, and its dialog says so at once; the window closes
   // once it has, after its box.
   if (run_) {

@@ -1,4 +1,4 @@
-#include "dialog/cspin_edit.h"
+#include "dialog/number_edit.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -38,41 +38,41 @@ QStyle* NarrowButtonsStyle() {
 
 }  // namespace
 
-TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+NumberEdit::NumberEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   lineEdit()->setText(QStringLiteral("0"));
   setStyle(NarrowButtonsStyle());
-  connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::Changed);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &NumberEdit::Changed);
 }
 
-void TCSpinEdit::SetRange(int minValue, int maxValue) {
+void NumberEdit::SetRange(int minValue, int maxValue) {
   minValue_ = minValue;
   maxValue_ = maxValue;
 }
 
-std::int32_t TCSpinEdit::Value() const {
+std::int32_t NumberEdit::Value() const {
   return orvane::TryParseInt(lineEdit()->text().toStdString()).value_or(0);
 }
 
-void TCSpinEdit::SetValue(std::int64_t value) {
+void NumberEdit::SetValue(std::int64_t value) {
   const QString text = QString::fromStdString(orvane::IntToText(value));
   if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
-QString TCSpinEdit::Text() const { return lineEdit()->text(); }
+QString NumberEdit::Text() const { return lineEdit()->text(); }
 
-void TCSpinEdit::stepBy(int steps) {
+void NumberEdit::stepBy(int steps) {
   SetValue(std::clamp<std::int64_t>(std::int64_t{Value()} + steps, minValue_, maxValue_));
   selectAll();
 }
 
-QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled NumberEdit::stepEnabled() const {
   StepEnabled enabled = StepNone;
   if (Value() < maxValue_) enabled |= StepUpEnabled;
   if (Value() > minValue_) enabled |= StepDownEnabled;
   return enabled;
 }
 
-void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractSpinBox::focusOutEvent(event);
   // A message box or a menu taking the focus for a moment is not leaving the field.
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
@@ -80,11 +80,11 @@ void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
   Bound();
 }
 
-bool TCSpinEdit::Bound() {
+bool NumberEdit::Bound() {
   const auto typed = orvane::TryParseInt(lineEdit()->text().toStdString());
   if (typed && *typed >= minValue_ && *typed <= maxValue_) return false;
   SetValue(std::clamp(typed.value_or(0), minValue_, maxValue_));
   return true;
 }
 
-void TCSpinEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void NumberEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }

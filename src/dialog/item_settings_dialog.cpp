@@ -1,4 +1,4 @@
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 #include "convert/preview.h"
 #include "desktop/desktop.h"
 #include "dialog/byte_edit.h"
-#include "dialog/cspin_edit.h"
+#include "dialog/number_edit.h"
 #include "settings/catalogue.h"
 #include "text/cp932.h"
 #include "text/integer.h"
@@ -112,8 +112,8 @@ class HorseList final : public QAbstractListModel {
     // A file that can no longer be read leaves the entry blank; a preview of it says why.
     const std::optional<QString> label = orvane::desktop::ErrorOf([&] {
       const orvane::HorseEntry horse = file_->Horse(static_cast<std::size_t>(index.row() - 1));
-      labelRead_ =
-          orvane::TextFromBytes(horse.name.empty() ? horse.key : horse.key + " " + horse.name);
+      labelRead_ = orvane::desktop::EditableText(horse.name.empty() ? horse.key
+                                                                    : horse.key + " " + horse.name);
     });
     if (label) return {};
     return labelRead_;
@@ -124,15 +124,16 @@ class HorseList final : public QAbstractListModel {
   mutable QString labelRead_;
 };
 
-TForm2::~TForm2() = default;
+ItemSettingsDialog::~ItemSettingsDialog() = default;
 
-TForm2::TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent)
+ItemSettingsDialog::ItemSettingsDialog(orvane::Settings& settings,
+                                       orvane::desktop::Platform& platform, QWidget* parent)
     : QDialog(parent), settings_(settings), platform_(platform) {
   BuildDesign();
-  FormCreate();
+  BuildRows();
 }
 
-void TForm2::BuildDesign() {
+void ItemSettingsDialog::BuildDesign() {
   setWindowTitle(Shown(orvane::msg::ItemSettingsCommand()));
   setFont(orvane::desktop::WindowFont());
   orvane::desktop::SetOuterSize(*this, kOuterSize);
@@ -169,15 +170,15 @@ void TForm2::BuildDesign() {
 
   enabledBoxTemplate_ = new QCheckBox(content_);
   enabledBoxTemplate_->setGeometry(8, 32, 15, 17);
-  frontPosTemplate_ = new TCSpinEdit(content_);
+  frontPosTemplate_ = new NumberEdit(content_);
   frontPosTemplate_->setGeometry(31, 30, 35, 21);
   frontPosTemplate_->SetRange(0, kMaxPosition);
   endColumnTemplate_ = new QLineEdit(content_);
   endColumnTemplate_->setGeometry(72, 30, 27, 20);
   endColumnTemplate_->setEnabled(false);
-  frontTextTemplate_ = new TByteEdit(content_);
+  frontTextTemplate_ = new ByteEdit(content_);
   frontTextTemplate_->setGeometry(210, 29, 55, 20);
-  backTextTemplate_ = new TByteEdit(content_);
+  backTextTemplate_ = new ByteEdit(content_);
   backTextTemplate_->setGeometry(290, 29, 55, 20);
   exampleTemplate_ = new QLabel(QStringLiteral("          "), content_);
   exampleTemplate_->setGeometry(408, 34, 76, 12);
@@ -186,7 +187,7 @@ void TForm2::BuildDesign() {
 
   for (int i = 0; i < kItemCount; ++i) {
     const int top = kRowPitch * i;
-    Caption(content_, orvane::TextFromBytes(orvane::CatalogueItem(i).label), 114, 35 + top);
+    Caption(content_, orvane::desktop::EditableText(orvane::CatalogueItem(i).label), 114, 35 + top);
     Caption(content_, Shown(orvane::msg::ValueCaption()), 272, 34 + top);
     Caption(content_, Shown(orvane::msg::ExampleCaption()), 361, 34 + top);
   }
@@ -203,8 +204,7 @@ void TForm2::BuildDesign() {
   previewButton_->setGeometry(422, 1124, 60, 18);
   previewButton_->setAutoDefault(false);
   previewButton_->setAccessibleDescription(Shown(orvane::msg::PreviewButtonDescription()));
-  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked,
-                 [this] { ShowExamClick(); });
+  ConnectGuarded(platform_, this, previewButton_, &QPushButton::clicked, [this] { ShowPreview(); });
 
   // The real data for the preview, in the gap between the last row and the preview.
   realDataButton_ =
@@ -228,24 +228,24 @@ void TForm2::BuildDesign() {
   ConnectGuarded(platform_, this, horseSelector_, &QComboBox::currentIndexChanged,
                  [this] { BuildPreview(); });
 
-  Timer1 = Named(new QTimer(this), "Timer1");
-  Timer1->setInterval(kRefreshInterval);
-  ConnectGuarded(platform_, this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+  refreshTimer_ = Named(new QTimer(this), "refreshTimer");
+  refreshTimer_->setInterval(kRefreshInterval);
+  ConnectGuarded(platform_, this, refreshTimer_, &QTimer::timeout, [this] { Refresh(); });
 
   ConnectGuarded(platform_, this, kindSelector_, &QComboBox::currentTextChanged,
-                 [this] { WritePosChange(); });
+                 [this] { ChangeKind(); });
 }
 
-void TForm2::FormCreate() {
+void ItemSettingsDialog::BuildRows() {
   const auto markDirty = [this] { MarkDirty(); };
   for (int i = 0; i < kItemCount; ++i) {
     enabledBoxes_[i] = AtRow(new QCheckBox(content_), enabledBoxTemplate_, i);
-    frontPosEdits_[i] = AtRow(new TCSpinEdit(content_), frontPosTemplate_, i);
+    frontPosEdits_[i] = AtRow(new NumberEdit(content_), frontPosTemplate_, i);
     frontPosEdits_[i]->SetRange(frontPosTemplate_->MinValue(), frontPosTemplate_->MaxValue());
     endColumnFields_[i] = AtRow(new QLineEdit(content_), endColumnTemplate_, i);
     endColumnFields_[i]->setEnabled(false);
-    frontTextEdits_[i] = AtRow(new TByteEdit(content_), frontTextTemplate_, i);
-    backTextEdits_[i] = AtRow(new TByteEdit(content_), backTextTemplate_, i);
+    frontTextEdits_[i] = AtRow(new ByteEdit(content_), frontTextTemplate_, i);
+    backTextEdits_[i] = AtRow(new ByteEdit(content_), backTextTemplate_, i);
     exampleLabels_[i] = AtRow(new QLabel(exampleTemplate_->text(), content_), exampleTemplate_, i);
     exampleLabels_[i]->setFixedSize(exampleTemplate_->size());
     exampleLabels_[i]->setPalette(exampleTemplate_->palette());
@@ -263,12 +263,12 @@ void TForm2::FormCreate() {
     DescribeRow(i);
 
     ConnectGuarded(platform_, this, enabledBoxes_[i], &QCheckBox::toggled, markDirty);
-    ConnectGuarded(platform_, this, frontPosEdits_[i], &TCSpinEdit::Changed, markDirty);
-    for (TByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
+    ConnectGuarded(platform_, this, frontPosEdits_[i], &NumberEdit::Changed, markDirty);
+    for (ByteEdit* text : {frontTextEdits_[i], backTextEdits_[i]}) {
       ConnectGuarded(platform_, this, text, &QLineEdit::textChanged, markDirty);
       // Queued, so that the message box opens after the edit has been undone.
       ConnectGuarded(
-          platform_, this, text, &TByteEdit::Refused,
+          platform_, this, text, &ByteEdit::Refused,
           [this](const QString& message) { platform_.ShowMessage(this, message); },
           Qt::QueuedConnection);
     }
@@ -287,10 +287,10 @@ void TForm2::FormCreate() {
   SetTabOrder();
 }
 
-void TForm2::DescribeRow(int row) {
+void ItemSettingsDialog::DescribeRow(int row) {
   const Bytes& label = orvane::CatalogueItem(row).label;
   const auto describe = [&label](QWidget* field, const Bytes& name, const Bytes& description) {
-    field->setAccessibleName(orvane::TextFromBytes(orvane::msg::Format(name, label)));
+    field->setAccessibleName(orvane::desktop::EditableText(orvane::msg::Format(name, label)));
     field->setAccessibleDescription(Shown(description));
   };
   describe(enabledBoxes_[row], orvane::msg::EnabledBoxName(), orvane::msg::EnabledBoxDescription());
@@ -304,7 +304,7 @@ void TForm2::DescribeRow(int row) {
 
 // The kind, the rows from the top, each left to right, then the controls under them: the order
 // in which they are read, rather than the order in which they were made.
-void TForm2::SetTabOrder() {
+void ItemSettingsDialog::SetTabOrder() {
   std::vector<QWidget*> order{kindSelector_};
   for (int i = 0; i < kItemCount; ++i) {
     order.insert(order.end(),
@@ -314,7 +314,7 @@ void TForm2::SetTabOrder() {
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm2::setVisible(bool visible) {
+void ItemSettingsDialog::setVisible(bool visible) {
   // On a small screen, or a large scale factor, the rows scroll within what the screen holds.
   if (visible && !isVisible()) {
     orvane::desktop::FitOnScreen(*this);
@@ -323,30 +323,30 @@ void TForm2::setVisible(bool visible) {
   QDialog::setVisible(visible);
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ItemSettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (!shownBefore_) {
     scrollArea_->verticalScrollBar()->setValue(kOpeningScroll);
     shownBefore_ = true;
   }
-  Guarded(platform_, this, [this] { FormShow(); });
+  Guarded(platform_, this, [this] { LoadShownKind(); });
 }
 
-void TForm2::done(int result) {
+void ItemSettingsDialog::done(int result) {
   // The file being read is the dialog's until it has been read (or the read stopped).
   if (reading_) return;
   // Reached from the event loop (the close box, a key) as well as from the main window.
   bool closing = false;
   Guarded(platform_, this, [&] {
-    if (!FormCloseQuery()) return;
-    FormClose();
+    if (!MayClose()) return;
+    StoreOnClose();
     closing = true;
   });
   if (closing) QDialog::done(result);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void ItemSettingsDialog::keyPressEvent(QKeyEvent* event) {
   // There is no cancel button, so Esc closes nothing.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
@@ -355,25 +355,25 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TForm2::FormShow() {
+void ItemSettingsDialog::LoadShownKind() {
   const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) PutSelector(shownKind_);
   LoadRows(kind.value_or(shownKind_));
   BuildPreview();
 }
 
-void TForm2::StartRefresh() { Timer1->start(); }
+void ItemSettingsDialog::StartRefresh() { refreshTimer_->start(); }
 
-void TForm2::StopRefresh() { Timer1->stop(); }
+void ItemSettingsDialog::StopRefresh() { refreshTimer_->stop(); }
 
-void TForm2::MarkDirty() {
+void ItemSettingsDialog::MarkDirty() {
   dirty_ = true;
-  if (Timer1->interval() != kRefreshInterval) Timer1->setInterval(kRefreshInterval);
+  if (refreshTimer_->interval() != kRefreshInterval) refreshTimer_->setInterval(kRefreshInterval);
 }
 
-void TForm2::Timer1Timer() {
+void ItemSettingsDialog::Refresh() {
   if (!dirty_) {
-    if (Timer1->interval() != kIdleInterval) Timer1->setInterval(kIdleInterval);
+    if (refreshTimer_->interval() != kIdleInterval) refreshTimer_->setInterval(kIdleInterval);
     return;
   }
   dirty_ = false;
@@ -392,12 +392,12 @@ void TForm2::Timer1Timer() {
 
 // The example and end column of a row from its fields as they are now; a disabled row goes to
 // position 0.
-void TForm2::RefreshRow(int row) {
+void ItemSettingsDialog::RefreshRow(int row) {
   orvane::ItemLayout& example = examples_[row];
   example.frontText = frontTextEdits_[row]->GetBytes();
   example.backText = backTextEdits_[row]->GetBytes();
   const Bytes text = orvane::ItemText(example, orvane::Picture(row));
-  const QString shown = orvane::TextFromBytes(text);
+  const QString shown = orvane::desktop::EditableText(text);
   if (exampleLabels_[row]->text() != shown) exampleLabels_[row]->setText(shown);
   if (enabledBoxes_[row]->isChecked()) {
     SetEnd(row, static_cast<std::int64_t>(text.size()) + frontPosEdits_[row]->Value() - 1);
@@ -410,15 +410,15 @@ void TForm2::RefreshRow(int row) {
 // A position field is put right when it loses the focus, but closing the dialog or changing the
 // kind need not move the focus: both put every field right first, so that no position outside
 // 0..60 is stored, and the end columns they check are those of the positions stored.
-void TForm2::BoundPositions() {
+void ItemSettingsDialog::BoundPositions() {
   for (int i = 0; i < kItemCount; ++i) {
     if (frontPosEdits_[i]->Bound()) RefreshRow(i);
   }
 }
 
-void TForm2::ShowExamClick() { BuildPreview(); }
+void ItemSettingsDialog::ShowPreview() { BuildPreview(); }
 
-void TForm2::WritePosChange() {
+void ItemSettingsDialog::ChangeKind() {
   const auto kind = KindNamed(kindSelector_->currentText());
   if (!kind) return;
   BoundPositions();
@@ -431,19 +431,19 @@ void TForm2::WritePosChange() {
   BuildPreview();
 }
 
-bool TForm2::FormCloseQuery() {
+bool ItemSettingsDialog::MayClose() {
   BoundPositions();
   return CheckEndColumns();
 }
 
-void TForm2::FormClose() {
+void ItemSettingsDialog::StoreOnClose() {
   StoreRows(shownKind_);
   if (!KindNamed(kindSelector_->currentText())) PutSelector(shownKind_);
   // A file of the preview is not kept open, nor in memory, for the next opening.
   ForgetRealData();
 }
 
-void TForm2::LoadRows(CommentKind kind) {
+void ItemSettingsDialog::LoadRows(CommentKind kind) {
   shownKind_ = kind;
   for (int i = 0; i < kItemCount; ++i) {
     const orvane::ItemLayout& layout = settings_.Layout(i, kind);
@@ -454,14 +454,14 @@ void TForm2::LoadRows(CommentKind kind) {
     backTextEdits_[i]->SetBytes(layout.backText);
     examples_[i] = layout;
     const Bytes text = orvane::ItemText(layout, orvane::Picture(i));
-    exampleLabels_[i]->setText(orvane::TextFromBytes(text));
+    exampleLabels_[i]->setText(orvane::desktop::EditableText(text));
     const std::int64_t pos = layout.frontPos;
     SetEnd(i, layout.enabled ? pos + static_cast<std::int64_t>(text.size()) - 1 : pos);
   }
   MarkDirty();
 }
 
-void TForm2::StoreRows(CommentKind kind) {
+void ItemSettingsDialog::StoreRows(CommentKind kind) {
   for (int i = 0; i < kItemCount; ++i) {
     orvane::ItemLayout& layout = settings_.Layout(i, kind);
     layout.enabled = enabledBoxes_[i]->isChecked();
@@ -471,7 +471,7 @@ void TForm2::StoreRows(CommentKind kind) {
   }
 }
 
-bool TForm2::CheckEndColumns() {
+bool ItemSettingsDialog::CheckEndColumns() {
   bool fits = true;
   for (int i = 0; i < kItemCount; ++i) {
     if (enabledBoxes_[i]->isChecked() && endValues_[i] >= kCommentWidth) {
@@ -486,7 +486,7 @@ bool TForm2::CheckEndColumns() {
   return fits;
 }
 
-void TForm2::BuildPreview() {
+void ItemSettingsDialog::BuildPreview() {
   if (!CheckEndColumns()) return;
   std::optional<Bytes> comment = Bytes(kCommentWidth, ' ');
   if (realData_ && horseSelector_->currentIndex() > 0) {
@@ -504,10 +504,10 @@ void TForm2::BuildPreview() {
       orvane::PlaceItem(*comment, layout, orvane::Picture(i));
     }
   }
-  previewLabel_->setText(orvane::TextFromBytes(*comment));
+  previewLabel_->setText(orvane::desktop::EditableText(*comment));
 }
 
-std::optional<Bytes> TForm2::RealDataPreview() {
+std::optional<Bytes> ItemSettingsDialog::RealDataPreview() {
   // The import runs with the layouts on screen for the kind shown, the rest as stored.
   orvane::Settings onScreen = settings_;
   for (int i = 0; i < kItemCount; ++i) {
@@ -526,8 +526,8 @@ std::optional<Bytes> TForm2::RealDataPreview() {
   return comment;
 }
 
-bool TForm2::ReadOffThread(const Bytes& file,
-                           const std::function<void(const orvane::RunControl&)>& work) {
+bool ItemSettingsDialog::ReadOffThread(const Bytes& file,
+                                       const std::function<void(const orvane::RunControl&)>& work) {
   reading_ = true;
   scrollArea_->setEnabled(false);
   const std::optional<QString> error = orvane::desktop::WaitOffThread(
@@ -539,7 +539,7 @@ bool TForm2::ReadOffThread(const Bytes& file,
   return !error;
 }
 
-void TForm2::ForgetRealData() {
+void ItemSettingsDialog::ForgetRealData() {
   const QSignalBlocker blocker(horseSelector_);
   horses_->SetFile(nullptr);
   horseSelector_->setCurrentIndex(0);
@@ -547,7 +547,7 @@ void TForm2::ForgetRealData() {
   realData_.reset();
 }
 
-void TForm2::ChooseRealData() {
+void ItemSettingsDialog::ChooseRealData() {
   const std::optional<QString> path =
       platform_.ChooseFile(this, Shown(orvane::msg::RealDataTitle()));
   if (!path) return;
@@ -581,18 +581,18 @@ void TForm2::ChooseRealData() {
   BuildPreview();
 }
 
-void TForm2::SetEnd(int row, std::int64_t value) {
+void ItemSettingsDialog::SetEnd(int row, std::int64_t value) {
   endValues_[row] = value;
   const QString text = QString::fromStdString(orvane::IntToText(value));
   if (endColumnFields_[row]->text() != text) endColumnFields_[row]->setText(text);
 }
 
-void TForm2::PutSelector(CommentKind kind) {
+void ItemSettingsDialog::PutSelector(CommentKind kind) {
   const QSignalBlocker blocker(kindSelector_);
   kindSelector_->setCurrentIndex(static_cast<int>(kind));
   kindSelector_->setEditText(kind == CommentKind::Prediction ? PredictionName() : ResultName());
 }
 
-void TForm2::ShowMessage(const Bytes& message) {
+void ItemSettingsDialog::ShowMessage(const Bytes& message) {
   platform_.ShowMessage(this, QString::fromStdString(orvane::FromCp932(message)));
 }

@@ -29,34 +29,36 @@ class QScrollArea;
 class QShowEvent;
 class QTimer;
 class QWidget;
-class TByteEdit;
+class ByteEdit;
 class HorseList;
 namespace orvane {
 class RealDataFile;
 }
-class TCSpinEdit;
+class NumberEdit;
 
-class TForm2 : public QDialog {
+class ItemSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TForm2(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
-  ~TForm2() override;
+  ItemSettingsDialog(orvane::Settings& settings, orvane::desktop::Platform& platform,
+                     QWidget* parent = nullptr);
+  ~ItemSettingsDialog() override;
 
-  // The form's events.
-  void FormShow();
-  void Timer1Timer();
-  void ShowExamClick();  // previewButton_
+  // On every showing: the rows of the kind the selector shows, and the preview.
+  void LoadShownKind();
+  // A tick of refreshTimer_: the examples and end columns of the rows, if anything changed.
+  void Refresh();
+  void ShowPreview();  // previewButton_
   // realDataButton_: a ZARN file of a comment kind for the preview, whose horses the horse
   // selector then lists; the preview shows the chosen horse's comment as an import of the file
   // would write it (PreviewComment), the pictures when the selector's first entry is chosen.
   // Reading the file and each preview of it run off the window's thread (RealDataFile holds
   // only where the horses are); the file is let go when the dialog closes.
   void ChooseRealData();
-  void WritePosChange();  // kindSelector_
+  void ChangeKind();  // kindSelector_
   // Whether the dialog may close: not while an enabled item would end at column 60 or beyond.
-  bool FormCloseQuery();
-  void FormClose();
+  bool MayClose();
+  void StoreOnClose();
 
   // Every opening is centred on the screen.
   void setVisible(bool visible) override;
@@ -64,7 +66,7 @@ class TForm2 : public QDialog {
   // The kind whose layouts the rows hold.
   orvane::CommentKind ShownKind() const { return shownKind_; }
 
-  // The refresh (Timer1): the main window starts it before it shows the dialog and stops it
+  // The refresh (refreshTimer_): the main window starts it before it shows the dialog and stops it
   // after the dialog has closed. It ticks every millisecond after a change; with nothing changed
   // it slows to once a second (its interval then reads 1000) until the next change.
   void StartRefresh();
@@ -72,13 +74,13 @@ class TForm2 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Every way of closing (the close box, done, accept, reject) asks FormCloseQuery first.
+  // Every way of closing (the close box, done, accept, reject) asks MayClose first.
   void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildDesign();
-  void FormCreate();
+  void BuildRows();
   // Names every field of a row for a screen reader: the item and what the field is.
   void DescribeRow(int row);
   void SetTabOrder();
@@ -101,11 +103,11 @@ class TForm2 : public QDialog {
   void ShowMessage(const orvane::Bytes& message);
 
   orvane::Settings& settings_;
-  Platform& platform_;
+  orvane::desktop::Platform& platform_;
 
   // The widgets carry their members' names without the trailing underscore as objectNames; a
   // row's widgets add the row's number, from 0 ("enabledBox0" .. "enabledBox66").
-  QTimer* Timer1 = nullptr;
+  QTimer* refreshTimer_ = nullptr;
   QComboBox* kindSelector_ = nullptr;  // the comment kind whose rows are shown
   QLabel* previewLabel_ = nullptr;     // the whole comment, as the enabled rows build it
   QPushButton* previewButton_ = nullptr;
@@ -118,18 +120,18 @@ class TForm2 : public QDialog {
   template <class T>
   using Row = std::array<T*, orvane::kItemCount>;
   Row<QCheckBox> enabledBoxes_{};
-  Row<TCSpinEdit> frontPosEdits_{};
+  Row<NumberEdit> frontPosEdits_{};
   Row<QLineEdit> endColumnFields_{};  // read-only: the column where the item ends
-  Row<TByteEdit> frontTextEdits_{};
-  Row<TByteEdit> backTextEdits_{};
+  Row<ByteEdit> frontTextEdits_{};
+  Row<ByteEdit> backTextEdits_{};
   Row<QLabel> exampleLabels_{};
 
-  // The six templates of row 0; FormCreate builds the rows from them and destroys them.
+  // The six templates of row 0; BuildRows builds the rows from them and destroys them.
   QCheckBox* enabledBoxTemplate_ = nullptr;
-  TCSpinEdit* frontPosTemplate_ = nullptr;
+  NumberEdit* frontPosTemplate_ = nullptr;
   QLineEdit* endColumnTemplate_ = nullptr;
-  TByteEdit* frontTextTemplate_ = nullptr;
-  TByteEdit* backTextTemplate_ = nullptr;
+  ByteEdit* frontTextTemplate_ = nullptr;
+  ByteEdit* backTextTemplate_ = nullptr;
   QLabel* exampleTemplate_ = nullptr;
 
   orvane::CommentKind shownKind_ = orvane::CommentKind::Prediction;

@@ -1,6 +1,6 @@
 // The main window and the about box on real widgets, with the desktop replaced by a scripted
 // double. Every test runs in a fresh current directory, as the program runs from its folder.
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,14 +30,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 #include "convert/changes.h"
 #include "convert/import_ledger.h"
 #include "desktop/children.h"
 #include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "desktop/window_frame.h"
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 #include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -54,11 +54,11 @@ using orvane::desktop::Shown;
 struct Session {
   ScriptedPlatform platform;
   orvane::Settings settings;
-  TForm1 form1{settings, platform};
-  TQuillonVerInfo about{&form1};
-  TForm2 form2{settings, platform, &form1};
+  MainWindow mainWindow{settings, platform};
+  AboutBox about{&mainWindow};
+  ItemSettingsDialog itemSettings{settings, platform, &mainWindow};
 
-  Session() { form1.Attach(&about, &form2); }
+  Session() { mainWindow.Attach(&about, &itemSettings); }
 };
 
 // The current folder as the program shows and holds it: with the system's own separators.
@@ -94,33 +94,36 @@ orvane::Lines SettingsFileLines(const Bytes& hostFolder) {
 struct CommandCase {
   const char* name;
   InputKind kind;
-  std::function<void(TForm1&)> start;
+  std::function<void(MainWindow&)> start;
   QString fixture;  // a file of the kind, one record of meeting 059931 (race 05993112)
 };
 
 const std::vector<CommandCase>& CommandCases() {
   static const std::vector<CommandCase> cases = {
       {"importOddsButton", InputKind::Odds,
-       [](TForm1& f) { Child<QToolButton>(f, "importOddsButton")->click(); }, "OZ993112.txt"},
+       [](MainWindow& f) { Child<QToolButton>(f, "importOddsButton")->click(); }, "OZ993112.txt"},
       {"importOddsAction", InputKind::Odds,
-       [](TForm1& f) { Child<QAction>(f, "importOddsAction")->trigger(); }, "OZ993112.txt"},
+       [](MainWindow& f) { Child<QAction>(f, "importOddsAction")->trigger(); }, "OZ993112.txt"},
       {"importHorsesButton", InputKind::Horse,
-       [](TForm1& f) { Child<QToolButton>(f, "importHorsesButton")->click(); }, "KYA99312.txt"},
+       [](MainWindow& f) { Child<QToolButton>(f, "importHorsesButton")->click(); }, "KYA99312.txt"},
       {"importHorsesAction", InputKind::Horse,
-       [](TForm1& f) { Child<QAction>(f, "importHorsesAction")->trigger(); }, "KYB99312.txt"},
+       [](MainWindow& f) { Child<QAction>(f, "importHorsesAction")->trigger(); }, "KYB99312.txt"},
       {"importInformationButton", InputKind::Information,
-       [](TForm1& f) { Child<QToolButton>(f, "importInformationButton")->click(); },
+       [](MainWindow& f) { Child<QToolButton>(f, "importInformationButton")->click(); },
        "JO993112.txt"},
       {"importInformationAction", InputKind::Information,
-       [](TForm1& f) { Child<QAction>(f, "importInformationAction")->trigger(); }, "JO993112.txt"},
+       [](MainWindow& f) { Child<QAction>(f, "importInformationAction")->trigger(); },
+       "JO993112.txt"},
       {"importResultsButton", InputKind::Results,
-       [](TForm1& f) { Child<QToolButton>(f, "importResultsButton")->click(); }, "SEA99312.txt"},
+       [](MainWindow& f) { Child<QToolButton>(f, "importResultsButton")->click(); },
+       "SEA99312.txt"},
       {"importResultsAction", InputKind::Results,
-       [](TForm1& f) { Child<QAction>(f, "importResultsAction")->trigger(); }, "ZEA99312.txt"},
+       [](MainWindow& f) { Child<QAction>(f, "importResultsAction")->trigger(); }, "ZEA99312.txt"},
       {"importPreRaceButton", InputKind::PreRace,
-       [](TForm1& f) { Child<QToolButton>(f, "importPreRaceButton")->click(); }, "TY993112.txt"},
+       [](MainWindow& f) { Child<QToolButton>(f, "importPreRaceButton")->click(); },
+       "TY993112.txt"},
       {"importPreRaceAction", InputKind::PreRace,
-       [](TForm1& f) { Child<QAction>(f, "importPreRaceAction")->trigger(); }, "TY993112.txt"},
+       [](MainWindow& f) { Child<QAction>(f, "importPreRaceAction")->trigger(); }, "TY993112.txt"},
   };
   return cases;
 }
@@ -138,7 +141,7 @@ QByteArray HorseRecord(char digit) { return "0599311201" + QByteArray(600, digit
 
 // Drags the files over the window and drops them, as the desktop does; a path with a scheme is
 // given as that URL instead of as a local file.
-void Drop(TForm1& form, const QStringList& paths) {
+void Drop(MainWindow& form, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& path : paths)
     urls << (path.contains("://") ? QUrl(path) : QUrl::fromLocalFile(path));
@@ -152,7 +155,7 @@ void Drop(TForm1& form, const QStringList& paths) {
 }
 
 // Waits until the files a command started have run and their box has been shown.
-void Settle(const TForm1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 30000); }
+void Settle(const MainWindow& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 30000); }
 
 // Runs check while the next modal window is up, then closes that window.
 void WhileModal(std::function<void(QWidget*)> check) {
@@ -200,7 +203,7 @@ struct PhasedCommand {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -220,9 +223,9 @@ class Form1Test : public QObject {
   void firstStartShowsGreetingAndDefaults() {
     Session s;
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::FirstStart())});
-    QCOMPARE(s.form1.StartFolder(), HereBytes());
+    QCOMPARE(s.mainWindow.StartFolder(), HereBytes());
     QCOMPARE(s.settings.hostFolder, HereBytes());
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), HereWithSeparator());
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->text(), HereWithSeparator());
     for (const auto& layout : s.settings.layouts) {
       QVERIFY(!layout.enabled);
       QCOMPARE(layout.frontPos, 0);
@@ -264,7 +267,7 @@ class Form1Test : public QObject {
     Session s;
     QTEST(s.platform.TakeMessages(), "messages");
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), label);
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->text(), label);
   }
 
   // A settings file that cannot be read: its error, then the defaults, so that the commands have
@@ -276,8 +279,8 @@ class Form1Test : public QObject {
              QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), IniHere()))});
     QCOMPARE(orvane::SettingsLines(s.settings), SettingsFileLines(HereBytes()));
     QVERIFY(QDir().rmdir("Orvane.ini"));
-    s.form1.show();
-    QVERIFY(s.form1.close());
+    s.mainWindow.show();
+    QVERIFY(s.mainWindow.close());
     QCOMPARE(ReadFile("Orvane.ini").toStdString(),
              orvane::JoinLines(SettingsFileLines(HereBytes())));
   }
@@ -290,11 +293,11 @@ class Form1Test : public QObject {
     QCOMPARE(messages.size(), 2);
     QVERIFY(messages[0].contains(Here()));
     QCOMPARE(messages[1], Shown(orvane::msg::FirstStart()));
-    QCOMPARE(s.form1.StartFolder(), Bytes(".") + orvane::kPathSeparator);
+    QCOMPARE(s.mainWindow.StartFolder(), Bytes(".") + orvane::kPathSeparator);
     // The message names the folder as the window shows it.
-    QVERIFY(messages[0].contains("「" + Shown(s.form1.StartFolder()) + "」"));
-    s.form1.show();
-    QVERIFY(s.form1.close());
+    QVERIFY(messages[0].contains("「" + Shown(s.mainWindow.StartFolder()) + "」"));
+    s.mainWindow.show();
+    QVERIFY(s.mainWindow.close());
     QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
   }
 
@@ -302,49 +305,52 @@ class Form1Test : public QObject {
     Session s;
     // 276 x 170 is the outer size, frame and menu bar included: before the window is shown with
     // the nominal frame, then with the one the user sees.
-    QCOMPARE(s.form1.size().grownBy(orvane::desktop::NominalFrame()), QSize(276, 170));
-    s.form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
-    QCOMPARE(s.form1.size().grownBy(orvane::desktop::VisibleFrame(s.form1)), QSize(276, 170));
-    QCOMPARE(s.form1.windowTitle(), QString("Orvane for ZARNer"));
-    const QSize client = s.form1.centralWidget()->size();
-    QCOMPARE(client.width(), s.form1.width());
-    QCOMPARE(client.height(), s.form1.height() - s.form1.menuBar()->height());
-    QCOMPARE(Child<QFrame>(s.form1, "toolPanel")->geometry(), QRect(0, 0, client.width(), 33));
-    QCOMPARE(Child<QLabel>(s.form1, "backgroundPicture")->geometry(),
+    QCOMPARE(s.mainWindow.size().grownBy(orvane::desktop::NominalFrame()), QSize(276, 170));
+    s.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.mainWindow));
+    QCOMPARE(s.mainWindow.size().grownBy(orvane::desktop::VisibleFrame(s.mainWindow)),
+             QSize(276, 170));
+    QCOMPARE(s.mainWindow.windowTitle(), QString("Orvane for ZARNer"));
+    const QSize client = s.mainWindow.centralWidget()->size();
+    QCOMPARE(client.width(), s.mainWindow.width());
+    QCOMPARE(client.height(), s.mainWindow.height() - s.mainWindow.menuBar()->height());
+    QCOMPARE(Child<QFrame>(s.mainWindow, "toolPanel")->geometry(), QRect(0, 0, client.width(), 33));
+    QCOMPARE(Child<QLabel>(s.mainWindow, "backgroundPicture")->geometry(),
              QRect(0, 33, client.width(), client.height() - 33));
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderCaption")->pos(), QPoint(8, 56));
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->pos(), QPoint(8, 80));
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->palette().color(QPalette::WindowText),
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderCaption")->pos(), QPoint(8, 56));
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->pos(), QPoint(8, 80));
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->palette().color(QPalette::WindowText),
              QColor(Qt::red));
-    const QString family = QFontInfo(s.form1.font()).family();
+    const QString family = QFontInfo(s.mainWindow.font()).family();
     QVERIFY2(family == "ＭＳ Ｐゴシック" || family == "IPAPGothic", qPrintable(family));
-    QCOMPARE(s.form1.font().pixelSize(), 12);
+    QCOMPARE(s.mainWindow.font().pixelSize(), 12);
 
     const struct {
       QToolButton* button;
       int left;
       const char* hint;
     } buttons[] = {
-        {Child<QToolButton>(s.form1, "importOddsButton"), 8, "ZARNオッズデータ読み込み変換"},
-        {Child<QToolButton>(s.form1, "importHorsesButton"), 33, "ZARN競走馬データ取り込み"},
-        {Child<QToolButton>(s.form1, "importInformationButton"), 58, "ZARN情報データ取り込み"},
-        {Child<QToolButton>(s.form1, "importResultsButton"), 83, "ZARN成績、直前データ取り込み"},
-        {Child<QToolButton>(s.form1, "importPreRaceButton"), 108, "ZARN直前データ取り込み"},
-        {Child<QToolButton>(s.form1, "chooseDataFolderButton"), 141, "VORTANデータフォルダの設定"},
-        {Child<QToolButton>(s.form1, "itemSettingsButton"), 166, "データ表示項目の設定"},
-        {Child<QToolButton>(s.form1, "helpButton"), 199, "ヘルプの表示"},
-        {Child<QToolButton>(s.form1, "exitButton"), 233, "終了"},
+        {Child<QToolButton>(s.mainWindow, "importOddsButton"), 8, "ZARNオッズデータ読み込み変換"},
+        {Child<QToolButton>(s.mainWindow, "importHorsesButton"), 33, "ZARN競走馬データ取り込み"},
+        {Child<QToolButton>(s.mainWindow, "importInformationButton"), 58, "ZARN情報データ取り込み"},
+        {Child<QToolButton>(s.mainWindow, "importResultsButton"), 83,
+         "ZARN成績、直前データ取り込み"},
+        {Child<QToolButton>(s.mainWindow, "importPreRaceButton"), 108, "ZARN直前データ取り込み"},
+        {Child<QToolButton>(s.mainWindow, "chooseDataFolderButton"), 141,
+         "VORTANデータフォルダの設定"},
+        {Child<QToolButton>(s.mainWindow, "itemSettingsButton"), 166, "データ表示項目の設定"},
+        {Child<QToolButton>(s.mainWindow, "helpButton"), 199, "ヘルプの表示"},
+        {Child<QToolButton>(s.mainWindow, "exitButton"), 233, "終了"},
     };
     for (const auto& b : buttons) {
-      QCOMPARE(b.button->parentWidget(), Child<QFrame>(s.form1, "toolPanel"));
+      QCOMPARE(b.button->parentWidget(), Child<QFrame>(s.mainWindow, "toolPanel"));
       QCOMPARE(b.button->geometry(), QRect(b.left, 4, 25, 25));
       QCOMPARE(b.button->toolTip(), QString::fromUtf8(b.hint));
       QVERIFY(!b.button->icon().pixmap(16, 16).isNull());
     }
 
     QStringList menus;
-    for (QAction* top : s.form1.menuBar()->actions()) {
+    for (QAction* top : s.mainWindow.menuBar()->actions()) {
       menus << top->text();
       for (QAction* item : top->menu()->actions())
         menus << (item->isSeparator() ? "-" : "  " + item->text());
@@ -365,10 +371,10 @@ class Form1Test : public QObject {
   // and what the field is.
   void everyControlHasAnAccessibleNameAndDescription() {
     Session s;
-    s.form1.show();
-    s.form2.show();
+    s.mainWindow.show();
+    s.itemSettings.show();
     int controls = 0;
-    for (QWidget* window : std::initializer_list<QWidget*>{&s.form1, &s.form2}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{&s.mainWindow, &s.itemSettings}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool control =
             qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
@@ -391,7 +397,7 @@ class Form1Test : public QObject {
     }
     QVERIFY(controls > 9 + 6 * orvane::kItemCount);
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(s.form2.findChild<QWidget*>("frontTextEdit0"))
+        QAccessible::queryAccessibleInterface(s.itemSettings.findChild<QWidget*>("frontTextEdit0"))
             ->text(QAccessible::Name),
         Shown(orvane::msg::Format(orvane::msg::FrontTextName(), orvane::CatalogueItem(0).label)));
   }
@@ -400,11 +406,11 @@ class Form1Test : public QObject {
     if (QSysInfo::productType() == QLatin1String("windows"))
       QSKIP("the Windows style draws the keyboard's menu in colours of its own; checked on Linux");
     Session s;
-    s.form1.show();
-    QVERIFY(QTest::qWaitForWindowActive(&s.form1));
-    QMenuBar* bar = s.form1.menuBar();
-    QMenu* fileMenu = Child<QMenu>(s.form1, "fileMenu");
-    QMenu* settingsMenu = Child<QMenu>(s.form1, "settingsMenu");
+    s.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s.mainWindow));
+    QMenuBar* bar = s.mainWindow.menuBar();
+    QMenu* fileMenu = Child<QMenu>(s.mainWindow, "fileMenu");
+    QMenu* settingsMenu = Child<QMenu>(s.mainWindow, "settingsMenu");
 
     // The menu the keyboard is on is drawn highlighted, as an open one is.
     const auto highlighted = [bar](QMenu* menu) {
@@ -412,8 +418,8 @@ class Form1Test : public QObject {
       return bar->grab().toImage().pixelColor(inside) == bar->palette().color(QPalette::Highlight);
     };
     QVERIFY(!highlighted(fileMenu));
-    QTest::keyPress(&s.form1, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(&s.form1, Qt::Key_Alt);
+    QTest::keyPress(&s.mainWindow, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&s.mainWindow, Qt::Key_Alt);
     QCOMPARE(bar->activeAction(), fileMenu->menuAction());
     QVERIFY(bar->hasFocus());
     QVERIFY(highlighted(fileMenu));
@@ -426,7 +432,7 @@ class Form1Test : public QObject {
     QTRY_VERIFY(!settingsMenu->isVisible());
     QCOMPARE(bar->activeAction(), nullptr);
 
-    QTest::keyClick(&s.form1, Qt::Key_F10);
+    QTest::keyClick(&s.mainWindow, Qt::Key_F10);
     QTRY_VERIFY(fileMenu->isVisible());
     QCOMPARE(bar->activeAction(), fileMenu->menuAction());
     QTest::keyClick(fileMenu, Qt::Key_Escape);
@@ -453,31 +459,31 @@ class Form1Test : public QObject {
 
     // Cancelled: nothing shown, nothing written.
     s.platform.CancelFile();
-    c.start(s.form1);
-    Settle(s.form1);
+    c.start(s.mainWindow);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.fileTitles, QStringList{Shown(kind.dialogTitle)});
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
     // A file of another kind is refused by its name.
     WriteFile("XX993112.txt", "0599311201\r\n");
     s.platform.AnswerFile(Here() + "/XX993112.txt");
-    c.start(s.form1);
-    Settle(s.form1);
+    c.start(s.mainWindow);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(*kind.refusal)});
 
     // A file of the right kind that is not there: the error's own text, and the window goes on.
     const QString missing = HereWithSeparator() + c.fixture.left(3) + "MISSING.txt";
     s.platform.AnswerFile(missing);
-    c.start(s.form1);
-    Settle(s.form1);
+    c.start(s.mainWindow);
+    Settle(s.mainWindow);
     QCOMPARE(
         s.platform.TakeMessages(),
         QStringList{Shown(orvane::msg::Format(orvane::msg::CannotOpen(), missing.toStdString()))});
 
     // A name that no CP932 text can carry.
     s.platform.AnswerFile(HereWithSeparator() + c.fixture.left(3) + "é.txt");
-    c.start(s.form1);
-    Settle(s.form1);
+    c.start(s.mainWindow);
+    Settle(s.mainWindow);
     const QStringList refused = s.platform.TakeMessages();
     QCOMPARE(refused.size(), 1);
     QVERIFY(refused[0].contains("é.txt"));
@@ -493,8 +499,8 @@ class Form1Test : public QObject {
     layout.enabled = true;
     WriteFile(c.fixture, Record(c.kind));
     s.platform.AnswerFile(HereWithSeparator() + c.fixture);
-    c.start(s.form1);
-    Settle(s.form1);
+    c.start(s.mainWindow);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     QVERIFY2(QFile::exists(c.fixture), "a text file chosen directly stays where it was");
     // The completion box offers what the run did to each file it wrote as its details.
@@ -582,12 +588,12 @@ class Form1Test : public QObject {
     QStringList paths;
     for (const QString& file : files) paths << (file.contains("://") ? file : Native(file));
     if (command.isEmpty()) {
-      Drop(s.form1, paths);
+      Drop(s.mainWindow, paths);
     } else {
       s.platform.AnswerFiles(paths);
-      Child<QToolButton>(s.form1, command)->click();
+      Child<QToolButton>(s.mainWindow, command)->click();
     }
-    Settle(s.form1);
+    Settle(s.mainWindow);
     for (QString& box : boxes) box.replace("@/", HereWithSeparator()).replace("@", Here());
     QCOMPARE(s.platform.TakeMessages(), boxes);
     const QByteArray comment = ReadFile("MDATA/MD993東.DAT").mid(11, 9);
@@ -628,33 +634,33 @@ class Form1Test : public QObject {
     QFETCH(QString, box);
     Session s;
     s.platform.TakeMessages();
-    s.form1.show();
+    s.mainWindow.show();
     PhasedCommand command;
-    s.form1.SetCommand(command.Command());
+    s.mainWindow.SetCommand(command.Command());
     s.platform.AnswerFiles({Native("KYA99312.txt"), Native("KYB99312.txt")});
-    Child<QToolButton>(s.form1, "importHorsesButton")->click();
+    Child<QToolButton>(s.mainWindow, "importHorsesButton")->click();
 
     const QString importing = Shown(orvane::msg::ProgressImporting()).remove("%s");
     const QString saving = Shown(orvane::msg::ProgressSaving()).remove("%s");
     // The states each step leads to: label, done, total, cancellable.
-    const ProgressState steps[] = {
+    const orvane::desktop::ProgressState steps[] = {
         {importing + "KYA99312.txt (1/2)", 0, 0, false, true},
         {importing + "KYA99312.txt (1/2)", 5, 10, false, true},
         {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, true},
         {saving + "KYA99312.txt.DAT (1/2)", 5, 10, false, false},
     };
     for (int step = 0; step < 4; ++step) {
-      ProgressState expected = steps[step];
+      orvane::desktop::ProgressState expected = steps[step];
       expected.stopping = stopAfter > 0 && step >= stopAfter;
       QTRY_COMPARE(s.platform.progress.back(), expected);
       if (step + 1 == stopAfter) {
         if (byClosing) {
-          QVERIFY(!s.form1.close());
+          QVERIFY(!s.mainWindow.close());
         } else {
           s.platform.PressCancel();
         }
         if (byClosing) QVERIFY(s.platform.progress.back().stopping);  // at once
-        ProgressState stopping = steps[step];
+        orvane::desktop::ProgressState stopping = steps[step];
         stopping.stopping = true;
         QTRY_COMPARE(s.platform.progress.back(), stopping);
         if (stopAfter < 4) break;  // the run stops at its next look
@@ -662,12 +668,12 @@ class Form1Test : public QObject {
       command.Allow(step + 1);
     }
     command.Allow(4);
-    Settle(s.form1);
+    Settle(s.mainWindow);
     const QString stopped = Shown(orvane::msg::NotRunAfterCancel());
     const QString second = stopAfter > 0 ? stopped : box;
     QCOMPARE(s.platform.TakeMessages(),
              QStringList{"KYA99312.txt: " + box + "\nKYB99312.txt: " + second});
-    QCOMPARE(s.form1.isVisible(), !byClosing);
+    QCOMPARE(s.mainWindow.isVisible(), !byClosing);
   }
 
   // An error in a record: the box keeps the error's own text and says in which file and line
@@ -700,8 +706,8 @@ class Form1Test : public QObject {
     QStringList paths;
     for (const QString& file : files) paths << Native(file);
     s.platform.AnswerFiles(paths);
-    Child<QToolButton>(s.form1, "importHorsesButton")->click();
-    Settle(s.form1);
+    Child<QToolButton>(s.mainWindow, "importHorsesButton")->click();
+    Settle(s.mainWindow);
 
     QCOMPARE(s.platform.TakeMessages(), QStringList{box});
     const QStringList details = s.platform.details.join("\n").split("\n");
@@ -713,8 +719,8 @@ class Form1Test : public QObject {
     QVERIFY(QFile::exists("MDATA/MD993中.DAT"));
 
     s.platform.AnswerQuestion(true);
-    Child<QAction>(s.form1, "undoImportAction")->trigger();
-    Settle(s.form1);
+    Child<QAction>(s.mainWindow, "undoImportAction")->trigger();
+    Settle(s.mainWindow);
     QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
     QVERIFY(!QFile::exists("MDATA/MD993東.DAT"));
   }
@@ -747,15 +753,15 @@ class Form1Test : public QObject {
 
     s.platform.CancelProgress();
     s.platform.AnswerFiles(paths);
-    Child<QToolButton>(s.form1, "importHorsesButton")->click();
-    QVERIFY(s.form1.Running());
+    Child<QToolButton>(s.mainWindow, "importHorsesButton")->click();
+    QVERIFY(s.mainWindow.Running());
     for (const char* name :
          {"importHorsesButton", "importOddsButton", "chooseDataFolderButton", "itemSettingsButton"})
-      QVERIFY2(!Child<QToolButton>(s.form1, name)->isEnabled(), name);
-    QVERIFY(!Child<QAction>(s.form1, "importHorsesAction")->isEnabled());
-    QVERIFY(!Child<QAction>(s.form1, "undoImportAction")->isEnabled());
-    QVERIFY(Child<QAction>(s.form1, "helpAction")->isEnabled());
-    Settle(s.form1);
+      QVERIFY2(!Child<QToolButton>(s.mainWindow, name)->isEnabled(), name);
+    QVERIFY(!Child<QAction>(s.mainWindow, "importHorsesAction")->isEnabled());
+    QVERIFY(!Child<QAction>(s.mainWindow, "undoImportAction")->isEnabled());
+    QVERIFY(Child<QAction>(s.mainWindow, "helpAction")->isEnabled());
+    Settle(s.mainWindow);
 
     QCOMPARE(s.platform.progressStarts, 1);
     QCOMPARE(s.platform.TakeMessages(), QStringList{box});
@@ -763,8 +769,8 @@ class Form1Test : public QObject {
     QCOMPARE(ReadFile("MDATA/MD993東.DAT").mid(11, 9), QByteArray("IDM:11111"));
     QVERIFY(QFile::exists("MDATA/MS993東.DAT"));
     QVERIFY(!QFile::exists("MDATA/MD993中.DAT"));
-    QVERIFY(Child<QToolButton>(s.form1, "importHorsesButton")->isEnabled());
-    QVERIFY(Child<QAction>(s.form1, "itemSettingsAction")->isEnabled());
+    QVERIFY(Child<QToolButton>(s.mainWindow, "importHorsesButton")->isEnabled());
+    QVERIFY(Child<QAction>(s.mainWindow, "itemSettingsAction")->isEnabled());
   }
 
   // Closing the window while files run stops them; it closes, saving the settings, once they
@@ -774,14 +780,14 @@ class Form1Test : public QObject {
     s.platform.TakeMessages();
     QVERIFY(QDir().mkdir("MDATA"));
     WriteFile("KYA99312.txt", HorseRecord('1') + "06" + HorseRecord('2').mid(2));
-    s.form1.show();
+    s.mainWindow.show();
     s.platform.AnswerFile(Here() + "/KYA99312.txt");
-    Child<QToolButton>(s.form1, "importHorsesButton")->click();
-    QVERIFY(!s.form1.close());
-    QVERIFY(s.form1.isVisible());
-    Settle(s.form1);
+    Child<QToolButton>(s.mainWindow, "importHorsesButton")->click();
+    QVERIFY(!s.mainWindow.close());
+    QVERIFY(s.mainWindow.isVisible());
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.TakeMessages().size(), 1);
-    QVERIFY(!s.form1.isVisible());
+    QVERIFY(!s.mainWindow.isVisible());
     QCOMPARE(ReadFile("Orvane.ini").count("\r\n"), orvane::kSettingsLineCount);
     QVERIFY(QFile::exists("MDATA/MD993東.DAT"));
   }
@@ -801,16 +807,16 @@ class Form1Test : public QObject {
     Session s;
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
     const std::pair<QToolButton*, const char*> runs[] = {
-        {Child<QToolButton>(s.form1, "importInformationButton"), "JO061217.txt"},
-        {Child<QToolButton>(s.form1, "importHorsesButton"), "KYA061217.txt"},
-        {Child<QToolButton>(s.form1, "importOddsButton"), "OZ061217.lzh"},
-        {Child<QToolButton>(s.form1, "importResultsButton"), "SEA061217.txt"},
-        {Child<QToolButton>(s.form1, "importPreRaceButton"), "TY061217.txt"},
+        {Child<QToolButton>(s.mainWindow, "importInformationButton"), "JO061217.txt"},
+        {Child<QToolButton>(s.mainWindow, "importHorsesButton"), "KYA061217.txt"},
+        {Child<QToolButton>(s.mainWindow, "importOddsButton"), "OZ061217.lzh"},
+        {Child<QToolButton>(s.mainWindow, "importResultsButton"), "SEA061217.txt"},
+        {Child<QToolButton>(s.mainWindow, "importPreRaceButton"), "TY061217.txt"},
     };
     for (const auto& [button, name] : runs) {
       s.platform.AnswerFile(Here() + "/samples/" + name);
       button->click();
-      Settle(s.form1);
+      Settle(s.mainWindow);
       QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     }
     QCOMPARE(QDir("samples").entryList(QDir::Files), samples.entryList(QDir::Files));
@@ -848,7 +854,7 @@ class Form1Test : public QObject {
     {
       Session s;
       QCOMPARE(s.platform.TakeMessages(), QStringList{});
-      QAction* watch = Child<QAction>(s.form1, "watchFolderAction");
+      QAction* watch = Child<QAction>(s.mainWindow, "watchFolderAction");
       QVERIFY(!watch->isChecked());
       s.platform.CancelFolder();
       watch->trigger();
@@ -863,7 +869,7 @@ class Form1Test : public QObject {
       QTest::qWait(500);
       WriteFile("zarn/TY061217.txt", data);
       QTRY_VERIFY_WITH_TIMEOUT(!s.platform.messages.isEmpty(), 10000);
-      Settle(s.form1);
+      Settle(s.mainWindow);
       QCOMPARE(s.platform.messages, QStringList{completed});
       QCOMPARE(ReadFile("VORTAN/MDATA/MD065中.DAT"),
                ReadFile(ORVANE_SOURCE_DIR "/tests/cli/sample-run/prerace/MDATA/MD065中.DAT"));
@@ -875,16 +881,16 @@ class Form1Test : public QObject {
                                               QDir::separator().toLatin1() + "\r\n1\r\n");
     {
       Session s;
-      QVERIFY(Child<QAction>(s.form1, "watchFolderAction")->isChecked());
+      QVERIFY(Child<QAction>(s.mainWindow, "watchFolderAction")->isChecked());
       QFile::copy(sample, "zarn/TY061217-again.txt");  // known by its contents
       WriteFile("zarn/OZ061217.lzh", ReadFile(ORVANE_SOURCE_DIR "/samples/OZ061217.lzh"));
       QTRY_COMPARE_WITH_TIMEOUT(s.platform.messages, QStringList{completed}, 10000);
-      Settle(s.form1);
+      Settle(s.mainWindow);
       QTest::qWait(2500);
       QCOMPARE(s.platform.TakeMessages(), QStringList{completed});
       QVERIFY(QFile::exists("VORTAN/HDATA/OD061217.CSV"));
-      Child<QAction>(s.form1, "watchFolderAction")->trigger();
-      QVERIFY(!Child<QAction>(s.form1, "watchFolderAction")->isChecked());
+      Child<QAction>(s.mainWindow, "watchFolderAction")->trigger();
+      QVERIFY(!Child<QAction>(s.mainWindow, "watchFolderAction")->isChecked());
     }
     QVERIFY(ReadFile("OrvaneWatch.ini").endsWith("\r\n0\r\n"));
   }
@@ -907,17 +913,18 @@ class Form1Test : public QObject {
     const QString caption = "VORTANデータフォルダの設定";
 
     s.platform.AnswerFolder(chosen);
-    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
+    Child<QToolButton>(s.mainWindow, "chooseDataFolderButton")->click();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), Shown(hostFolder.toStdString()));
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->text(),
+             Shown(hostFolder.toStdString()));
 
     // The menu item does the same; cancelling it changes nothing.
     s.settings.hostFolder = "/elsewhere/";
     s.platform.AnswerFolder(chosen);
-    Child<QAction>(s.form1, "chooseDataFolderAction")->trigger();
+    Child<QAction>(s.mainWindow, "chooseDataFolderAction")->trigger();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
     s.platform.CancelFolder();
-    Child<QAction>(s.form1, "chooseDataFolderAction")->trigger();
+    Child<QAction>(s.mainWindow, "chooseDataFolderAction")->trigger();
     QCOMPARE(QByteArray::fromStdString(s.settings.hostFolder), hostFolder);
     QCOMPARE(s.platform.folderCaptions, QStringList({caption, caption, caption}));
     // The browser opens at the data folder in use.
@@ -926,9 +933,9 @@ class Form1Test : public QObject {
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
     // The new folder reaches the settings file when the program ends through its menu.
-    s.form1.show();
-    Child<QAction>(s.form1, "exitAction")->trigger();
-    QVERIFY(!s.form1.isVisible());
+    s.mainWindow.show();
+    Child<QAction>(s.mainWindow, "exitAction")->trigger();
+    QVERIFY(!s.mainWindow.isVisible());
     QCOMPARE(QByteArray::fromStdString(orvane::ReadLines(IniHere()).at(1)), hostFolder);
   }
 
@@ -936,11 +943,11 @@ class Form1Test : public QObject {
     Session s;
     s.platform.TakeMessages();
     s.platform.AnswerFolder("/data/café");
-    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
+    Child<QToolButton>(s.mainWindow, "chooseDataFolderButton")->click();
     QCOMPARE(s.platform.TakeMessages(),
              QStringList{orvane::desktop::ShownWith(orvane::msg::NoCp932Folder(), "/data/café")});
     QCOMPARE(s.settings.hostFolder, HereBytes());
-    QCOMPARE(Child<QLabel>(s.form1, "dataFolderLabel")->text(), HereWithSeparator());
+    QCOMPARE(Child<QLabel>(s.mainWindow, "dataFolderLabel")->text(), HereWithSeparator());
   }
 
   void closingWritesTheSettingsFile_data() {
@@ -952,11 +959,11 @@ class Form1Test : public QObject {
   void closingWritesTheSettingsFile() {
     QFETCH(int, way);
     Session s;
-    s.form1.show();
-    if (way == 0) s.form1.close();
-    if (way == 1) Child<QAction>(s.form1, "exitAction")->trigger();
-    if (way == 2) Child<QToolButton>(s.form1, "exitButton")->click();
-    QVERIFY(!s.form1.isVisible());
+    s.mainWindow.show();
+    if (way == 0) s.mainWindow.close();
+    if (way == 1) Child<QAction>(s.mainWindow, "exitAction")->trigger();
+    if (way == 2) Child<QToolButton>(s.mainWindow, "exitButton")->click();
+    QVERIFY(!s.mainWindow.isVisible());
     const QByteArray written = ReadFile("Orvane.ini");
     QCOMPARE(written.count("\r\n"), orvane::kSettingsLineCount);
     QVERIFY(written.endsWith("\r\n"));
@@ -968,20 +975,20 @@ class Form1Test : public QObject {
       QSKIP("Windows does not remove a process's current folder, which this test needs");
     Session s;
     s.platform.TakeMessages();
-    s.form1.show();
+    s.mainWindow.show();
     const Bytes startFolder = HereBytes();
     // The start folder is gone, so the settings file cannot be created there.
     QVERIFY(QDir(Here()).removeRecursively());
-    QVERIFY(!s.form1.close());
-    QVERIFY(s.form1.isVisible());
+    QVERIFY(!s.mainWindow.close());
+    QVERIFY(s.mainWindow.isVisible());
     QCOMPARE(s.platform.TakeMessages(),
              QStringList{Shown(
                  orvane::msg::Format(orvane::msg::CannotCreate(), orvane::IniPath(startFolder)))});
 
     // Closing again tries again.
     QVERIFY(QDir().mkpath(QString::fromStdString(startFolder)));
-    QVERIFY(s.form1.close());
-    QVERIFY(!s.form1.isVisible());
+    QVERIFY(s.mainWindow.close());
+    QVERIFY(!s.mainWindow.isVisible());
     QCOMPARE(orvane::ReadLines(orvane::IniPath(startFolder)).size(),
              std::size_t(orvane::kSettingsLineCount));
   }
@@ -1001,17 +1008,17 @@ class Form1Test : public QObject {
     WriteFile("TY993112.txt", Record(InputKind::PreRace));
     const auto import = [&] {
       s.platform.AnswerFile(Here() + "/TY993112.txt");
-      Child<QToolButton>(s.form1, "importPreRaceButton")->click();
-      Settle(s.form1);
+      Child<QToolButton>(s.mainWindow, "importPreRaceButton")->click();
+      Settle(s.mainWindow);
       QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::Completed())});
     };
-    QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+    QAction* undo = Child<QAction>(s.mainWindow, "undoImportAction");
     const QString undoing = Shown(orvane::msg::ProgressUndoing()).remove("%s");
 
     undo->trigger();
-    QVERIFY(s.form1.Running());
+    QVERIFY(s.mainWindow.Running());
     QVERIFY(!undo->isEnabled());
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.TakeMessages(), QStringList{Shown(orvane::msg::NothingToUndo())});
     QVERIFY(s.platform.questions.isEmpty());
 
@@ -1019,7 +1026,7 @@ class Form1Test : public QObject {
     const QByteArray imported = ReadFile("MDATA/MD993東.DAT");
     QVERIFY(imported != note);
     undo->trigger();  // answered No
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.questions.size(), 1);
     const QString asked = s.platform.questions.takeFirst();
     QVERIFY2(asked.startsWith("TY993112.txt (") && asked.endsWith("-1) を取り込む前に戻しますか？"),
@@ -1030,7 +1037,7 @@ class Form1Test : public QObject {
     s.platform.AnswerQuestion(true);
     undo->trigger();
     QVERIFY(s.platform.questions.isEmpty());  // asked once the import is found
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.questions.size(), 1);
     QVERIFY(s.platform.progress.front().label.startsWith(undoing + "TY993112.txt"));
     // It can be stopped while the copies are checked, not once it puts files back.
@@ -1049,7 +1056,7 @@ class Form1Test : public QObject {
     s.platform.questions.clear();
     s.platform.AnswerQuestion(true);
     undo->trigger();
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.questions.size(), 1);
     QVERIFY2(s.platform.questions[0].contains(Shown(orvane::msg::ChangedSinceImport()) + "\n  " +
                                               Native("MDATA/MD993東.DAT") + "\n"),
@@ -1068,13 +1075,13 @@ class Form1Test : public QObject {
     s.settings.Layout(63, orvane::CommentKind::Prediction).enabled = true;
     WriteFile("TY993112.txt", Record(InputKind::PreRace));
     s.platform.AnswerFile(Here() + "/TY993112.txt");
-    Child<QToolButton>(s.form1, "importPreRaceButton")->click();
-    Settle(s.form1);
+    Child<QToolButton>(s.mainWindow, "importPreRaceButton")->click();
+    Settle(s.mainWindow);
     const QByteArray first = ReadFile("MDATA/MD993東.DAT");
     WriteFile("MDATA/MD993東.DAT", first + "0599311298" + "0typed\r\n");
     s.platform.AnswerFile(Here() + "/TY993112.txt");
-    Child<QToolButton>(s.form1, "importPreRaceButton")->click();
-    Settle(s.form1);
+    Child<QToolButton>(s.mainWindow, "importPreRaceButton")->click();
+    Settle(s.mainWindow);
     s.platform.TakeMessages();
     const QByteArray second = ReadFile("MDATA/MD993東.DAT");
     QStringList imports = QDir("OrvaneBackup").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -1082,10 +1089,10 @@ class Form1Test : public QObject {
     QCOMPARE(imports.size(), 2);
     WriteFile("OrvaneBackup/" + imports.last() + "/Orvane.history", "damaged\r\n");
 
-    QAction* undo = Child<QAction>(s.form1, "undoImportAction");
+    QAction* undo = Child<QAction>(s.mainWindow, "undoImportAction");
     s.platform.AnswerQuestion(true);
     undo->trigger();
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.questions.size(), 1);
     const QString asked = s.platform.questions.takeFirst();
     QVERIFY2(asked.contains(Shown(orvane::msg::DropHint())), qPrintable(asked));
@@ -1100,7 +1107,7 @@ class Form1Test : public QObject {
     // The import before it is taken back now: to what the file held before the first import.
     s.platform.AnswerQuestion(true);
     undo->trigger();
-    Settle(s.form1);
+    Settle(s.mainWindow);
     QCOMPARE(s.platform.questions.size(), 1);
     QVERIFY(s.platform.TakeMessages()[0].endsWith("を取り込む前に戻しました。"));
     QVERIFY(!QFile::exists("MDATA/MD993東.DAT"));
@@ -1110,15 +1117,15 @@ class Form1Test : public QObject {
   void helpOpensTheHelpPageOfTheStartFolder() {
     Session s;
     s.platform.TakeMessages();
-    Child<QToolButton>(s.form1, "helpButton")->click();
-    Child<QAction>(s.form1, "helpAction")->trigger();
+    Child<QToolButton>(s.mainWindow, "helpButton")->click();
+    Child<QAction>(s.mainWindow, "helpAction")->trigger();
     const QPair<QString, QString> help{HereWithSeparator(), "Orvane.html"};
     QCOMPARE(s.platform.documents, (QList<QPair<QString, QString>>{help, help}));
     QCOMPARE(s.platform.TakeMessages(), QStringList{});
 
     // A help page that is missing or that nothing opens is said to be so.
     s.platform.documentsOpen = false;
-    Child<QToolButton>(s.form1, "helpButton")->click();
+    Child<QToolButton>(s.mainWindow, "helpButton")->click();
     QCOMPARE(s.platform.TakeMessages(), QStringList{orvane::desktop::ShownWith(
                                             orvane::msg::HelpNotOpened(), Native("Orvane.html"))});
   }
@@ -1128,15 +1135,15 @@ class Form1Test : public QObject {
     Session s;
     const QString path = QDir::toNativeSeparators("/data/" + QString(60, 'a') + "/vortan/");
     s.platform.AnswerFolder(path);
-    Child<QToolButton>(s.form1, "chooseDataFolderButton")->click();
-    s.form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s.form1));
-    const QLabel* label = Child<QLabel>(s.form1, "dataFolderLabel");
+    Child<QToolButton>(s.mainWindow, "chooseDataFolderButton")->click();
+    s.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.mainWindow));
+    const QLabel* label = Child<QLabel>(s.mainWindow, "dataFolderLabel");
     QCOMPARE(label->toolTip(), path);
     QVERIFY(label->text().startsWith(QDir::toNativeSeparators("/data/")));
     QVERIFY(label->text().contains(QChar(0x2026)));
     QVERIFY(label->text().endsWith(QDir::toNativeSeparators("/vortan/")));
-    QVERIFY(label->geometry().right() < s.form1.width());
+    QVERIFY(label->geometry().right() < s.mainWindow.width());
   }
 
   void aboutBox() {
@@ -1148,7 +1155,7 @@ class Form1Test : public QObject {
       outer = s.about.size().grownBy(orvane::desktop::VisibleFrame(s.about));
       Child<QPushButton>(s.about, "okButton")->click();
     });
-    Child<QAction>(s.form1, "aboutAction")->trigger();
+    Child<QAction>(s.mainWindow, "aboutAction")->trigger();
     QCOMPARE(shown, &s.about);
     QVERIFY(!s.about.isVisible());
 
@@ -1170,31 +1177,32 @@ class Form1Test : public QObject {
   void dialogsMadeOnFirstUse() {
     ScriptedPlatform platform;
     orvane::Settings settings;
-    TForm1 form1{settings, platform};
-    std::unique_ptr<TQuillonVerInfo> about;
-    std::unique_ptr<TForm2> form2;
+    MainWindow mainWindow{settings, platform};
+    std::unique_ptr<AboutBox> about;
+    std::unique_ptr<ItemSettingsDialog> itemSettings;
     int made = 0;
-    form1.AttachOnFirstUse(
+    mainWindow.AttachOnFirstUse(
         [&] {
           ++made;
-          about = std::make_unique<TQuillonVerInfo>(&form1);
+          about = std::make_unique<AboutBox>(&mainWindow);
           return about.get();
         },
         [&] {
           ++made;
-          form2 = std::make_unique<TForm2>(settings, platform, &form1);
-          return form2.get();
+          itemSettings = std::make_unique<ItemSettingsDialog>(settings, platform, &mainWindow);
+          return itemSettings.get();
         });
     QCOMPARE(made, 0);
     QList<QWidget*> shown;
     for (int round = 0; round < 2; ++round) {
       for (const char* command : {"aboutAction", "itemSettingsAction"}) {
         WhileModal([&](QWidget* modal) { shown.append(modal); });
-        Child<QAction>(form1, command)->trigger();
+        Child<QAction>(mainWindow, command)->trigger();
       }
     }
     QCOMPARE(made, 2);
-    QCOMPARE(shown, (QList<QWidget*>{about.get(), form2.get(), about.get(), form2.get()}));
+    QCOMPARE(shown,
+             (QList<QWidget*>{about.get(), itemSettings.get(), about.get(), itemSettings.get()}));
   }
 
   void settingsDialogRunsItsTimerOnlyWhileShown_data() {
@@ -1209,16 +1217,16 @@ class Form1Test : public QObject {
     QWidget* shown = nullptr;
     WhileModal([&](QWidget* modal) {
       shown = modal;
-      timerRan = Child<QTimer>(s.form2, "Timer1")->isActive();
+      timerRan = Child<QTimer>(s.itemSettings, "refreshTimer")->isActive();
     });
     if (fromMenu) {
-      Child<QAction>(s.form1, "itemSettingsAction")->trigger();
+      Child<QAction>(s.mainWindow, "itemSettingsAction")->trigger();
     } else {
-      Child<QToolButton>(s.form1, "itemSettingsButton")->click();
+      Child<QToolButton>(s.mainWindow, "itemSettingsButton")->click();
     }
-    QCOMPARE(shown, &s.form2);
+    QCOMPARE(shown, &s.itemSettings);
     QVERIFY(timerRan);
-    QVERIFY(!Child<QTimer>(s.form2, "Timer1")->isActive());
+    QVERIFY(!Child<QTimer>(s.itemSettings, "refreshTimer")->isActive());
   }
 
  private:
@@ -1226,5 +1234,5 @@ class Form1Test : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
 };
 
-QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

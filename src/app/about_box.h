@@ -5,14 +5,14 @@
 class QLabel;
 class QPushButton;
 
-class TQuillonVerInfo : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TQuillonVerInfo(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
  private:
-  void Button1Click();  // okButton_
+  void Dismiss();  // okButton_
 
   // Named after the members without the trailing underscore, for findChild.
   QLabel* makerMark_;

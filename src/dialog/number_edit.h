@@ -6,11 +6,11 @@
 #include <QAbstractSpinBox>
 #include <cstdint>
 
-class TCSpinEdit : public QAbstractSpinBox {
+class NumberEdit : public QAbstractSpinBox {
   Q_OBJECT
 
  public:
-  explicit TCSpinEdit(QWidget* parent = nullptr);
+  explicit NumberEdit(QWidget* parent = nullptr);
 
   void SetRange(int minValue, int maxValue);
   int MinValue() const { return minValue_; }

@@ -1,4 +1,4 @@
-#include "app/quillon_ver_info.h"
+#include "app/about_box.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +12,7 @@ using orvane::desktop::AppTitle;
 using orvane::desktop::Named;
 using orvane::desktop::Shown;
 
-TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent),
       makerMark_(Named(new QLabel(this), "makerMark")),
       versionLabel_(Named(new QLabel(this), "versionLabel")),
@@ -41,11 +41,11 @@ TQuillonVerInfo::TQuillonVerInfo(QWidget* parent)
   okButton_->setDefault(true);
   okButton_->setAccessibleDescription(Shown(orvane::msg::CloseAboutDescription()));
   makerMark_->setAccessibleName(Shown(orvane::msg::MakerName()));
-  connect(okButton_, &QPushButton::clicked, this, &TQuillonVerInfo::Button1Click);
+  connect(okButton_, &QPushButton::clicked, this, &AboutBox::Dismiss);
 
   // Centred on the screen rather than over the main window, wherever that has been moved.
   orvane::desktop::FitOnScreen(*this);
   orvane::desktop::CentreOnScreen(*this);
 }
 
-void TQuillonVerInfo::Button1Click() { accept(); }
+void AboutBox::Dismiss() { accept(); }

@@ -22,29 +22,33 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
-class TForm2;
-class TQuillonVerInfo;
+class ItemSettingsDialog;
+namespace orvane::app {
+class Run;
+}
+class AboutBox;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Runs FormCreate: any message of the settings load is shown before this returns, so before
-  // the window can appear.
-  TForm1(orvane::Settings& settings, Platform& platform, QWidget* parent = nullptr);
+  // Runs LoadStartSettings: any message of the settings load is shown before this returns, so
+  // before the window can appear.
+  MainWindow(orvane::Settings& settings, orvane::desktop::Platform& platform,
+             QWidget* parent = nullptr);
 
   // Asks files still running to stop and waits for them.
-  ~TForm1() override;
+  ~MainWindow() override;
 
   // True while a command's files run (off the window's thread; the commands are disabled).
   bool Running() const { return run_ != nullptr; }
 
   // The windows created after this one, which the about and settings commands show.
-  void Attach(TQuillonVerInfo* quillonVerInfo, TForm2* form2);
+  void Attach(AboutBox* aboutBox, ItemSettingsDialog* itemSettings);
   // The same windows, made by the makers when their command is first chosen: building them at
   // start-up would delay the main window's first paint for dialogs most starts never open.
-  void AttachOnFirstUse(std::function<TQuillonVerInfo*()> makeQuillonVerInfo,
-                        std::function<TForm2*()> makeForm2);
+  void AttachOnFirstUse(std::function<AboutBox*()> makeAboutBox,
+                        std::function<ItemSettingsDialog*()> makeItemSettings);
 
   // The command that runs each file of an import: RunCommand, unless a test stands in for it.
   void SetCommand(orvane::app::Command command);
@@ -53,7 +57,7 @@ class TForm1 : public QMainWindow {
   const orvane::Bytes& StartFolder() const { return startFolder_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;  // FormClose
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   // Runs the dropped files one after the other, each by the kind its name gives.
   void dropEvent(QDropEvent* event) override;
@@ -64,25 +68,25 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   QToolButton* MakeToolButton(const char* name, int left, const QIcon& glyph, const QString& hint);
 
-  void FormCreate();
-  void ZARN1Click();
-  void ZARN2Click();
-  void ZARN3Click();
-  void ZARN4Click();
-  void ZARN5Click();
-  void VORTANDATA1Click();
-  void N5Click();
-  void N2Click();
-  void About1Click();
-  void Exit1Click();
+  void LoadStartSettings();
+  void ImportOdds();
+  void ImportHorseData();
+  void ImportInformation();
+  void ImportResults();
+  void ImportPreRace();
+  void ChooseDataFolder();
+  void ShowItemSettings();
+  void ShowHelp();
+  void ShowAbout();
+  void Exit();
   // Takes back the last import not yet taken back, after asking; the question names the files
   // changed since that import, whose changes would be lost. Finding the import and taking it
   // back each run off the window's thread, as the imports do.
-  void UndoImportClick();
+  void UndoLastImport();
   // Turns the watch of the ZARN download folder on (after choosing the folder) or off; the choice
   // is kept beside Orvane.ini (settings/watch_settings.h), and a watch that was on starts again
   // with the window.
-  void WatchFolderClick();
+  void ToggleFolderWatch();
   void StartWatch();
   void AskUndo(const orvane::UndoReport& plan);
   void AskDrop(const orvane::UndoReport& plan);
@@ -92,31 +96,18 @@ class TForm1 : public QMainWindow {
   // Starts the files on a thread of their own, one after the other (batch.h), with a progress
   // dialog; they are reported in one box once they have all run.
   void RunFiles(const std::vector<orvane::app::FileRun>& runs);
-  struct Run;
   // Runs a command's work off the window's thread with the commands off and a progress dialog
   // that follows it; FinishRun, on the window's thread, then runs its end.
-  void StartRun(std::unique_ptr<Run> run);
+  void StartRun(std::unique_ptr<orvane::app::Run> run);
   void ShowProgress();
   void FinishRun();
   void SetCommandsEnabled(bool enabled);
   void ShowHostFolder();
   void FitHostFolder();
 
-  // The components. Each command has a tool button and a menu item, which run the same handler
-  // (connected through ConnectGuarded, so that an error ends only the command):
-  //   handler            tool button               menu item
-  //   ZARN1Click         importOddsButton_         importOddsAction_
-  //   ZARN2Click         importHorsesButton_       importHorsesAction_
-  //   ZARN3Click         importInformationButton_  importInformationAction_
-  //   ZARN4Click         importResultsButton_      importResultsAction_
-  //   ZARN5Click         importPreRaceButton_      importPreRaceAction_
-  //   VORTANDATA1Click   chooseDataFolderButton_   chooseDataFolderAction_
-  //   N5Click            itemSettingsButton_       itemSettingsAction_
-  //   N2Click            helpButton_               helpAction_
-  //   About1Click        -                         aboutAction_
-  //   Exit1Click         exitButton_               exitAction_
-  //   UndoImportClick    -                         undoImportAction_
-  //   WatchFolderClick   -                         watchFolderAction_ (checkable)
+  // The components. Each command has a tool button and a menu item (the about, undo and watch
+  // commands a menu item only), which run the same handler (ConnectHandlers pairs them, through
+  // ConnectGuarded, so that an error ends only the command).
   // Every widget carries its member's name without the underscore as its objectName. The folder
   // browser and the open-file dialog are the platform's.
   QMenu* fileMenu_ = nullptr;
@@ -150,15 +141,15 @@ class TForm1 : public QMainWindow {
   QLabel* dataFolderLabel_ = nullptr;  // the VORTAN data folder in use, in red; whole in its hint
 
   orvane::Settings& settings_;
-  Platform& platform_;
+  orvane::desktop::Platform& platform_;
   orvane::Bytes startFolder_;
-  TQuillonVerInfo* quillonVerInfo_ = nullptr;
-  TForm2* form2_ = nullptr;
-  std::function<TQuillonVerInfo*()> makeQuillonVerInfo_;
-  std::function<TForm2*()> makeForm2_;
+  AboutBox* aboutBox_ = nullptr;
+  ItemSettingsDialog* itemSettings_ = nullptr;
+  std::function<AboutBox*()> makeAboutBox_;
+  std::function<ItemSettingsDialog*()> makeItemSettings_;
 
   orvane::app::Command command_ = orvane::RunCommand;
-  std::unique_ptr<Run> run_;  // the command running, if any
+  std::unique_ptr<orvane::app::Run> run_;  // the command running, if any
   std::unique_ptr<orvane::app::FolderWatch> folderWatch_;
   bool closeWhenDone_ = false;  // the window was closed while they ran
 };

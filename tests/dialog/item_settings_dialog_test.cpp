@@ -1,4 +1,4 @@
-#include "dialog/form2.h"
+#include "dialog/item_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,10 +17,11 @@
 #include "convert/comment_file.h"
 #include "convert/importers.h"
 #include "desktop/children.h"
+#include "desktop/desktop.h"
 #include "desktop/scripted_platform.h"
 #include "desktop/window_frame.h"
 #include "dialog/byte_edit.h"
-#include "dialog/cspin_edit.h"
+#include "dialog/number_edit.h"
 #include "settings/catalogue.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -35,31 +36,35 @@ namespace {
 
 // The dialog's widgets by their objectNames; a row's name ends in its number.
 template <class T>
-T* RowChild(const TForm2& d, const char* name, int row) {
+T* RowChild(const ItemSettingsDialog& d, const char* name, int row) {
   return Child<T>(d, QLatin1StringView(name) + QString::number(row));
 }
-QCheckBox* EnabledBox(const TForm2& d, int row) {
+QCheckBox* EnabledBox(const ItemSettingsDialog& d, int row) {
   return RowChild<QCheckBox>(d, "enabledBox", row);
 }
-TCSpinEdit* FrontPosEdit(const TForm2& d, int row) {
-  return RowChild<TCSpinEdit>(d, "frontPosEdit", row);
+NumberEdit* FrontPosEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<NumberEdit>(d, "frontPosEdit", row);
 }
-QLineEdit* EndColumnField(const TForm2& d, int row) {
+QLineEdit* EndColumnField(const ItemSettingsDialog& d, int row) {
   return RowChild<QLineEdit>(d, "endColumnField", row);
 }
-TByteEdit* FrontTextEdit(const TForm2& d, int row) {
-  return RowChild<TByteEdit>(d, "frontTextEdit", row);
+ByteEdit* FrontTextEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<ByteEdit>(d, "frontTextEdit", row);
 }
-TByteEdit* BackTextEdit(const TForm2& d, int row) {
-  return RowChild<TByteEdit>(d, "backTextEdit", row);
+ByteEdit* BackTextEdit(const ItemSettingsDialog& d, int row) {
+  return RowChild<ByteEdit>(d, "backTextEdit", row);
 }
-QLabel* ExampleLabel(const TForm2& d, int row) { return RowChild<QLabel>(d, "exampleLabel", row); }
-QComboBox* KindSelector(const TForm2& d) { return Child<QComboBox>(d, "kindSelector"); }
-QPushButton* PreviewButton(const TForm2& d) { return Child<QPushButton>(d, "previewButton"); }
-QScrollArea* ScrollArea(const TForm2& d) { return Child<QScrollArea>(d, "scrollArea"); }
-QTimer* Timer1(const TForm2& d) { return Child<QTimer>(d, "Timer1"); }
+QLabel* ExampleLabel(const ItemSettingsDialog& d, int row) {
+  return RowChild<QLabel>(d, "exampleLabel", row);
+}
+QComboBox* KindSelector(const ItemSettingsDialog& d) { return Child<QComboBox>(d, "kindSelector"); }
+QPushButton* PreviewButton(const ItemSettingsDialog& d) {
+  return Child<QPushButton>(d, "previewButton");
+}
+QScrollArea* ScrollArea(const ItemSettingsDialog& d) { return Child<QScrollArea>(d, "scrollArea"); }
+QTimer* RefreshTimer(const ItemSettingsDialog& d) { return Child<QTimer>(d, "refreshTimer"); }
 
-QString Shown(const Bytes& cp932) { return orvane::TextFromBytes(cp932); }
+QString Shown(const Bytes& cp932) { return orvane::desktop::EditableText(cp932); }
 // The message of an item that ends too far: the one text, then the item and its end.
 QString TooLong(int row, int end) {
   return QString::fromStdString(
@@ -73,8 +78,8 @@ QString TooLong(int row, int end) {
 // it but with the refresh left to the test, one tick at a time.
 struct Fixture {
   Fixture() { orvane::SetDefaultSettings(settings, "/host/"); }
-  TForm2& Open() {
-    dialog = std::make_unique<TForm2>(settings, platform);
+  ItemSettingsDialog& Open() {
+    dialog = std::make_unique<ItemSettingsDialog>(settings, platform);
     dialog->show();
     dialog->activateWindow();
     if (!QTest::qWaitForWindowActive(dialog.get())) qFatal("the dialog did not become active");
@@ -87,7 +92,7 @@ struct Fixture {
     QTest::keyClicks(field, text);
   }
   void Tick(int times = 1) {
-    for (int i = 0; i < times; ++i) dialog->Timer1Timer();
+    for (int i = 0; i < times; ++i) dialog->Refresh();
   }
   // Closes the dialog as its close box does; whether it closed.
   bool Close() {
@@ -98,7 +103,7 @@ struct Fixture {
 
   orvane::Settings settings;
   ScriptedPlatform platform;
-  std::unique_ptr<TForm2> dialog;
+  std::unique_ptr<ItemSettingsDialog> dialog;
 };
 
 Bytes Blanks(std::size_t n) { return Bytes(n, ' '); }
@@ -112,7 +117,7 @@ void Commit(QWidget* widget, const QString& text) {
 
 }  // namespace
 
-class Form2Test : public QObject {
+class ItemSettingsDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -143,9 +148,9 @@ class Form2Test : public QObject {
   void RealDataReadIsStoppableAndLetGoOnClosing();
 };
 
-void Form2Test::RowsAreBuiltAtTheirPlaces() {
+void ItemSettingsDialogTest::RowsAreBuiltAtTheirPlaces() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   QCOMPARE(EnabledBox(d, 0)->geometry(), QRect(8, 32, 15, 17));
   QCOMPARE(FrontPosEdit(d, 66)->geometry(), QRect(31, 30 + 16 * 66, 35, 21));
   QCOMPARE(EndColumnField(d, 40)->geometry(), QRect(72, 30 + 16 * 40, 27, 20));
@@ -162,17 +167,17 @@ void Form2Test::RowsAreBuiltAtTheirPlaces() {
   QCOMPARE(scroll->value(), std::min(736, scroll->maximum()));
   QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("予想コメント"));
   QCOMPARE(PreviewButton(d)->text(), QStringLiteral("表示"));
-  QCOMPARE(Timer1(d)->interval(), 1);
-  QVERIFY(!Timer1(d)->isActive());
+  QCOMPARE(RefreshTimer(d)->interval(), 1);
+  QVERIFY(!RefreshTimer(d)->isActive());
   // The rows hold the loaded layouts, and the first preview was built from them.
   QCOMPARE(FrontTextEdit(d, 0)->text(), QStringLiteral("IDM:"));
   QCOMPARE(ExampleLabel(d, 0)->text(), QStringLiteral("IDM:ZZ9.9 "));
   QCOMPARE(f.Preview(), Shown(Blanks(60)));
 }
 
-void Form2Test::NewlyEnabledRowGoesAfterTheFurthestEnd() {
+void ItemSettingsDialogTest::NewlyEnabledRowGoesAfterTheFurthestEnd() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   EnabledBox(d, 0)->click();
   f.Tick();
   QCOMPARE(FrontPosEdit(d, 0)->Value(), 0);  // nothing else ends after column 0
@@ -191,11 +196,11 @@ void Form2Test::NewlyEnabledRowGoesAfterTheFurthestEnd() {
   QCOMPARE(FrontPosEdit(d, 1)->Value(), 60);
 }
 
-void Form2Test::DisabledRowLosesItsPosition() {
+void ItemSettingsDialogTest::DisabledRowLosesItsPosition() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Prediction) = {true, 0, ToCp932("IDM:"), " "};
   f.settings.Layout(5, CommentKind::Prediction) = {true, 20, ToCp932("距:"), " "};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   EnabledBox(d, 5)->click();
   f.Tick();
   QCOMPARE(FrontPosEdit(d, 5)->Value(), 0);
@@ -205,21 +210,21 @@ void Form2Test::DisabledRowLosesItsPosition() {
   QCOMPARE(FrontPosEdit(d, 5)->Value(), 10);
 }
 
-void Form2Test::EndAtColumn60IsRefused_data() {
+void ItemSettingsDialogTest::EndAtColumn60IsRefused_data() {
   QTest::addColumn<QString>("action");
   QTest::newRow("表示") << "show";
   QTest::newRow("close") << "close";
   QTest::newRow("kind") << "kind";
 }
 
-void Form2Test::EndAtColumn60IsRefused() {
+void ItemSettingsDialogTest::EndAtColumn60IsRefused() {
   QFETCH(QString, action);
   Fixture f;
   // Row 2 ends at 59 and fits; rows 0 and 7 are made to end at 60 and 62.
   f.settings.Layout(0, CommentKind::Prediction) = {true, 40, ToCp932("IDM:"), " "};
   f.settings.Layout(2, CommentKind::Prediction) = {true, 40, ToCp932("情:"), Blanks(12)};
   f.settings.Layout(7, CommentKind::Prediction) = {true, 49, ToCp932("ロ:"), " "};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   QVERIFY(f.platform.messages.isEmpty());
   FrontTextEdit(d, 0)->SetBytes(ToCp932("IDM:abcdefghij"));  // 40 + 20 - 1 = 59, still fits
   FrontTextEdit(d, 7)->SetBytes(ToCp932("ロ:abcdefg"));      // 49 + 15 - 1 = 63
@@ -249,22 +254,22 @@ void Form2Test::EndAtColumn60IsRefused() {
   QCOMPARE(f.platform.messages.size(), 2);
 }
 
-void Form2Test::LayoutsThatAreTooLongComplainOnOpening() {
+void ItemSettingsDialogTest::LayoutsThatAreTooLongComplainOnOpening() {
   Fixture f;
   f.settings.Layout(3, CommentKind::Prediction) = {true, 58, ToCp932("総:"), " "};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   QCOMPARE(f.platform.messages, QStringList({TooLong(3, 66)}));
   QCOMPARE(EndColumnField(d, 3)->text(), QStringLiteral("66"));
   QCOMPARE(f.Preview(), QString());
 }
 
-void Form2Test::PreviewPlacesRowsInRowOrder() {
+void ItemSettingsDialogTest::PreviewPlacesRowsInRowOrder() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Prediction) = {true, 0, ToCp932("IDM:"), " "};
   f.settings.Layout(1, CommentKind::Prediction) = {true, 2, "", ""};
   f.settings.Layout(4, CommentKind::Prediction) = {true, 30, ToCp932("脚:"), ""};
   f.settings.Layout(3, CommentKind::Prediction) = {true, 30, ToCp932("総:"), ToCp932("ＸＸＸ")};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   // Row 1 covers the middle of row 0; row 4 covers the start of row 3, whose tail stays.
   const Bytes expected = "IDZZ9.9.9 " + Blanks(20) + ToCp932("脚:逃9.9ＸＸＸ") + Blanks(16);
   QCOMPARE(expected.size(), std::size_t{60});
@@ -276,10 +281,10 @@ void Form2Test::PreviewPlacesRowsInRowOrder() {
   QCOMPARE(f.Preview(), Shown("IDZZ9.9.9 " + Blanks(20) + ToCp932("総:ZZ9.9ＸＸＸ") + Blanks(16)));
 }
 
-void Form2Test::ChangingKindStoresAndRestores() {
+void ItemSettingsDialogTest::ChangingKindStoresAndRestores() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Result) = {true, 12, ToCp932("結:"), "/"};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   EnabledBox(d, 0)->click();
   f.Type(FrontTextEdit(d, 0), "X");
   f.Tick();
@@ -302,9 +307,9 @@ void Form2Test::ChangingKindStoresAndRestores() {
   QVERIFY(f.platform.messages.isEmpty());
 }
 
-void Form2Test::OtherSelectorTextReadsAndStoresNothing() {
+void ItemSettingsDialogTest::OtherSelectorTextReadsAndStoresNothing() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   EnabledBox(d, 0)->click();
   f.Tick();
   const orvane::Settings before = f.settings;
@@ -327,7 +332,7 @@ void Form2Test::OtherSelectorTextReadsAndStoresNothing() {
   QCOMPARE(KindSelector(d)->currentText(), QStringLiteral("結果コメント"));
 }
 
-void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
+void ItemSettingsDialogTest::OpenCloseAfterOneTickZeroesDisabledPositions() {
   Fixture f;
   f.settings.Layout(0, CommentKind::Prediction) = {true, 5, ToCp932("IDM:"), " "};
   f.settings.Layout(3, CommentKind::Prediction).frontPos = 25;
@@ -337,7 +342,7 @@ void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
   expected.Layout(3, CommentKind::Prediction).frontPos = 0;
   expected.Layout(9, CommentKind::Prediction).frontPos = 0;
 
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   QCOMPARE(EndColumnField(d, 3)->text(),
            QStringLiteral("25"));  // a disabled row ends where it starts
   f.Tick();
@@ -345,7 +350,7 @@ void Form2Test::OpenCloseAfterOneTickZeroesDisabledPositions() {
   QVERIFY(f.settings == expected);
 }
 
-void Form2Test::PositionField_data() {
+void ItemSettingsDialogTest::PositionField_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("read");
   QTest::addColumn<QString>("left");
@@ -357,13 +362,13 @@ void Form2Test::PositionField_data() {
   QTest::newRow("within") << "12" << 12 << "12";
 }
 
-void Form2Test::PositionField() {
+void ItemSettingsDialogTest::PositionField() {
   QFETCH(QString, typed);
   QFETCH(int, read);
   QFETCH(QString, left);
   Fixture f;
   f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), " "};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   FrontPosEdit(d, 0)->setFocus();
   FrontPosEdit(d, 0)->selectAll();
   QTest::keyClick(FrontPosEdit(d, 0), Qt::Key_Delete);
@@ -377,10 +382,10 @@ void Form2Test::PositionField() {
   QCOMPARE(FrontPosEdit(d, 0)->Text(), left);
 }
 
-void Form2Test::PositionFieldStepsWithinBounds() {
+void ItemSettingsDialogTest::PositionFieldStepsWithinBounds() {
   Fixture f;
-  TForm2& d = f.Open();
-  TCSpinEdit* field = FrontPosEdit(d, 0);
+  ItemSettingsDialog& d = f.Open();
+  NumberEdit* field = FrontPosEdit(d, 0);
   field->stepBy(-1);
   QCOMPARE(field->Text(), QStringLiteral("0"));
   field->SetValue(59);
@@ -389,7 +394,7 @@ void Form2Test::PositionFieldStepsWithinBounds() {
   QCOMPARE(field->Text(), QStringLiteral("60"));
 }
 
-void Form2Test::StoringBoundsThePositionBeingTyped_data() {
+void ItemSettingsDialogTest::StoringBoundsThePositionBeingTyped_data() {
   QTest::addColumn<QString>("store");  // how the rows are stored: "close" or "kind"
   QTest::addColumn<int>("backBlanks");
   QTest::addColumn<bool>("stored");
@@ -401,16 +406,16 @@ void Form2Test::StoringBoundsThePositionBeingTyped_data() {
 
 // Closing or changing the kind with the focus still in a position field stores the position the
 // field would show once left, and checks the end column of that position.
-void Form2Test::StoringBoundsThePositionBeingTyped() {
+void ItemSettingsDialogTest::StoringBoundsThePositionBeingTyped() {
   QFETCH(QString, store);
   QFETCH(int, backBlanks);
   QFETCH(bool, stored);
   Fixture f;
   const Bytes back = Blanks(std::size_t(backBlanks));
   f.settings.Layout(0, CommentKind::Prediction) = {true, 30, ToCp932("IDM:"), back};
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   f.platform.TakeMessages();  // a text too long at column 30
-  TCSpinEdit* field = FrontPosEdit(d, 0);
+  NumberEdit* field = FrontPosEdit(d, 0);
   field->setFocus();
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
@@ -437,7 +442,7 @@ void Form2Test::StoringBoundsThePositionBeingTyped() {
   }
 }
 
-void Form2Test::RefusedInputIsUndone_data() {
+void ItemSettingsDialogTest::RefusedInputIsUndone_data() {
   QTest::addColumn<bool>("paste");
   QTest::addColumn<QString>("input");
   QTest::addColumn<QString>("message");
@@ -451,13 +456,13 @@ void Form2Test::RefusedInputIsUndone_data() {
   QTest::newRow("pasted CR") << true << QStringLiteral("a\rb") << text(orvane::msg::NoLineBreak());
 }
 
-void Form2Test::RefusedInputIsUndone() {
+void ItemSettingsDialogTest::RefusedInputIsUndone() {
   QFETCH(bool, paste);
   QFETCH(QString, input);
   QFETCH(QString, message);
   Fixture f;
-  TForm2& d = f.Open();
-  TByteEdit* field = FrontTextEdit(d, 0);
+  ItemSettingsDialog& d = f.Open();
+  ByteEdit* field = FrontTextEdit(d, 0);
   field->setFocus();
   field->end(false);
   Commit(field, QStringLiteral("予"));
@@ -474,7 +479,7 @@ void Form2Test::RefusedInputIsUndone() {
   QCOMPARE(f.settings.Layout(0, CommentKind::Prediction).frontText, ToCp932("IDM:予"));
 }
 
-void Form2Test::UntouchedFieldsKeepTheirBytes() {
+void ItemSettingsDialogTest::UntouchedFieldsKeepTheirBytes() {
   Fixture f;
   // A lone trail byte and a lead byte before a blank are not CP932; 0xED40 is, but its character
   // is written back as 0xFA5C by a plain re-encoding.
@@ -483,7 +488,7 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
       "A\x81 \xED\x40";
   f.settings.Layout(0, CommentKind::Prediction).frontText = odd;
   f.settings.Layout(0, CommentKind::Prediction).backText = odd;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   f.Type(BackTextEdit(d, 0), "Z");
   f.Tick();
   QVERIFY(f.platform.messages.isEmpty());
@@ -494,15 +499,15 @@ void Form2Test::UntouchedFieldsKeepTheirBytes() {
            "A\x81 \xFA\x5CZ");
 }
 
-void Form2Test::ImportWritesWhatThePreviewShowed() {
+void ItemSettingsDialogTest::ImportWritesWhatThePreviewShowed() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   EnabledBox(d, 0)->click();
   f.Tick();
   EnabledBox(d, 23)->click();
   f.Tick(2);
   QTest::mouseClick(PreviewButton(d), Qt::LeftButton);
-  const Bytes preview = orvane::BytesFromText(f.Preview()).value();
+  const Bytes preview = orvane::desktop::EditedBytes(f.Preview()).value();
   QVERIFY(f.Close());
 
   Bytes record(170, ' ');
@@ -522,24 +527,24 @@ void Form2Test::ImportWritesWhatThePreviewShowed() {
                expected + "\r\n");
 }
 
-void Form2Test::RunningRefreshFollowsEditsAfterIdling() {
+void ItemSettingsDialogTest::RunningRefreshFollowsEditsAfterIdling() {
   Fixture f;
-  TForm2& d = f.Open();
-  Timer1(d)->start();
+  ItemSettingsDialog& d = f.Open();
+  RefreshTimer(d)->start();
   QTest::qWait(50);
   f.Type(BackTextEdit(d, 4), "!");
   QTRY_COMPARE_WITH_TIMEOUT(ExampleLabel(d, 4)->text(), QStringLiteral("脚:逃 !"), 500);
   QTest::qWait(50);
   EnabledBox(d, 4)->click();
   QTRY_COMPARE_WITH_TIMEOUT(EndColumnField(d, 4)->text(), QStringLiteral("6"), 500);
-  QVERIFY(Timer1(d)->isActive());
+  QVERIFY(RefreshTimer(d)->isActive());
 }
 
 // A sample of each comment kind previewed for one horse with the samples' layouts, one of them
 // edited on screen and not yet stored, over a data folder where the horse already has a
 // hand-written comment in both files: the preview is the comment that a real import of the file
 // then writes with the layouts stored, and nothing is written before that import.
-void Form2Test::RealDataPreviewIsTheCommentTheImportWrites_data() {
+void ItemSettingsDialogTest::RealDataPreviewIsTheCommentTheImportWrites_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("firstHorse");  // the list's first horse: key and name
@@ -551,7 +556,7 @@ void Form2Test::RealDataPreviewIsTheCommentTheImportWrites_data() {
   QTest::newRow("pre-race data, prediction")
       << "TY061217.txt" << int(CommentKind::Prediction) << "0606561101";
 }
-void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
+void ItemSettingsDialogTest::RealDataPreviewIsTheCommentTheImportWrites() {
   QFETCH(QString, file);
   QFETCH(int, kind);
   const auto commentKind = static_cast<CommentKind>(kind);
@@ -569,7 +574,7 @@ void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
   Fixture f;
   orvane::LoadSettings(f.settings, ORVANE_SOURCE_DIR "/samples/Orvane.ini", host);
   f.settings.hostFolder = host;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   if (commentKind == CommentKind::Result) KindSelector(d)->setCurrentIndex(1);
   const QString pictures = f.Preview();
   // The first enabled row gets another front text on screen only.
@@ -613,9 +618,9 @@ void Form2Test::RealDataPreviewIsTheCommentTheImportWrites() {
   QCOMPARE(preview, Shown(line->substr(11)));
 }
 
-void Form2Test::RealDataOfNoCommentKindIsRefused() {
+void ItemSettingsDialogTest::RealDataOfNoCommentKindIsRefused() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   const QString pictures = f.Preview();
   for (const char* name : {"OZ061217.lzh", "README.md"}) {
     f.platform.AnswerFile(ORVANE_SOURCE_DIR "/samples/" + QString(name));
@@ -629,9 +634,9 @@ void Form2Test::RealDataOfNoCommentKindIsRefused() {
 
 // Tab from the kind goes through the rows from the top, each left to right, and only then to the
 // real data, the horse and 表示.
-void Form2Test::TabGoesThroughTheRowsBeforeTheButtons() {
+void ItemSettingsDialogTest::TabGoesThroughTheRowsBeforeTheButtons() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   QStringList expected{"kindSelector"};
   for (int i = 0; i < orvane::kItemCount; ++i) {
     for (const char* field : {"enabledBox", "frontPosEdit", "frontTextEdit", "backTextEdit"})
@@ -652,9 +657,9 @@ void Form2Test::TabGoesThroughTheRowsBeforeTheButtons() {
 
 // The real data is read with a progress dialog whose キャンセル leaves the selector as it was; a
 // file that was read is let go when the dialog closes, and the next opening shows the pictures.
-void Form2Test::RealDataReadIsStoppableAndLetGoOnClosing() {
+void ItemSettingsDialogTest::RealDataReadIsStoppableAndLetGoOnClosing() {
   Fixture f;
-  TForm2& d = f.Open();
+  ItemSettingsDialog& d = f.Open();
   const QString pictures = f.Preview();
   QComboBox* horses = Child<QComboBox>(d, "horseSelector");
   const QString sample = ORVANE_SOURCE_DIR "/samples/KYA061217.txt";
@@ -679,5 +684,5 @@ void Form2Test::RealDataReadIsStoppableAndLetGoOnClosing() {
   QCOMPARE(f.Preview(), pictures);
 }
 
-QTEST_MAIN(Form2Test)
-#include "form2_test.moc"
+QTEST_MAIN(ItemSettingsDialogTest)
+#include "item_settings_dialog_test.moc"
