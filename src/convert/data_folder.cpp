@@ -22,6 +22,7 @@ struct DataFolderTransaction::Plan {
     Entry entry;  // as the run left it: what was read, and the new contents
     WriteTarget target;
     ReplacementFile temporary;
+    Bytes writtenChecksum;  // ContentChecksum of what went into the temporary file
   };
   std::vector<std::unique_ptr<File>> files;
   ReplacementBatch flushes;
@@ -51,14 +52,21 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
 
 std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
   const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) return *found->second.contents;
+  if (found != entries_.end() && found->second.saved >= 0) return *Saved(found->second);
   return Read(path);
 }
 
 SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
+  if (found != entries_.end() && found->second.saved >= 0) return Saved(found->second);
   return Shared(Read(path));
+}
+
+// A file saved streamed is made again for each load, and not kept: it was streamed so as not to
+// be held whole.
+SharedBytes DataFolderTransaction::Saved(const Entry& entry) {
+  if (entry.contents) return entry.contents;
+  return std::make_shared<const Bytes>(JoinBlocks(entry.writer));
 }
 
 // The file read from disk. The first read of a file in the run notes its stamp, which Commit
@@ -105,6 +113,15 @@ void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
   entry.contents = std::make_shared<const Bytes>(std::move(contents));
+  entry.writer = nullptr;
+  entry.saved = saves_++;
+}
+
+void DataFolderTransaction::SaveStreamed(const Bytes& path, ContentsWriter write,
+                                         std::optional<SaveCounts>) {
+  Entry& entry = entries_[path];
+  entry.contents = nullptr;
+  entry.writer = std::move(write);
   entry.saved = saves_++;
 }
 
@@ -199,7 +216,10 @@ DataFolderTransaction::Plan DataFolderTransaction::Stage() {
       file->target = TargetOfWrite(Trusted(file->shown));
       if (!options_.dryRun) {
         if (lock_.Held()) leftovers_.RemoveFor(file->target.path, names_);
-        plan.flushes.Add(file->temporary, file->target, *entry->contents, file->shown);
+        file->writtenChecksum =
+            entry->writer
+                ? plan.flushes.Add(file->temporary, file->target, entry->writer, file->shown)
+                : plan.flushes.Add(file->temporary, file->target, *entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -220,7 +240,7 @@ void DataFolderTransaction::CallHook(const Plan& plan) const {
   std::vector<ReplacedFile> changes;
   for (const auto& file : plan.files) {
     const Entry& entry = file->entry;
-    ReplacedFile change{file->target.path, false, {}, *entry.contents, file->shown};
+    ReplacedFile change{file->target.path, false, {}, file->writtenChecksum, file->shown};
     if (entry.read) {
       change.existed = entry.stamp.type == FileType::Regular;
       change.beforeChecksum = entry.checksum;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
@@ -192,14 +193,44 @@ void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::str
   batch.Finish();
 }
 
-void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
-                           const Bytes& shownPath) {
-  if (!file.Create(target.path, target.existing) || !file.Write(data)) {
+// The checksum is taken of each block right before it is written, while it is in the cache: a
+// pass of its own over a file of hundreds of megabytes would read it all from memory again.
+Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                            const Bytes& shownPath) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  return Add(
+      file, target,
+      [data](const BlockSink& put) {
+        for (std::size_t at = 0; at < data.size(); at += kBlock) put(data.substr(at, kBlock));
+      },
+      shownPath);
+}
+
+Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target,
+                            const ContentsWriter& write, const Bytes& shownPath) {
+  if (!file.Create(target.path, target.existing)) {
+    file.Discard();
+    throw WriteError(file, shownPath);
+  }
+  ContentChecksummer checksum;
+  bool written = true;
+  try {
+    write([&](std::string_view block) {
+      if (!written) return;  // the file has failed: the rest goes nowhere
+      checksum.Add(block);
+      written = file.Write(block);
+    });
+  } catch (...) {
+    file.Discard();
+    throw;
+  }
+  if (!written) {
     file.Discard();
     throw WriteError(file, shownPath);
   }
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
+  return checksum.Finish();
 }
 
 // The waits are made one after another: every file's write-back is under way by now, so the first
