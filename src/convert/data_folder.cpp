@@ -73,15 +73,16 @@ SharedBytes DataFolderTransaction::Saved(const Entry& entry) {
 // checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
 // again, so the bytes go to the caller and are not kept.
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
-  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)));
   Entry& entry = entries_[path];
+  Bytes checksum;
+  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)), entry.read ? nullptr : &checksum);
   if (!entry.read) {
     entry.read = true;
     entry.stamp = FileStatus{};
     if (contents) {
       entry.stamp.type = FileType::Regular;
       entry.stamp.stamp = contents->stamp;
-      entry.checksum = ContentChecksum(contents->data);
+      entry.checksum = std::move(checksum);
     }
   }
   if (!contents) return std::nullopt;
@@ -96,9 +97,9 @@ SharedBytes DataFolderTransaction::Original(const Bytes& path) {
   try {
     // The checksum too: a file rewritten in place with its size, and its time set back or within
     // one tick of a coarse clock, has the same stamp, but the run worked on other bytes.
-    auto contents = ReadFileIfExists(names_.Locate(path));
-    if (contents && contents->stamp == entry.stamp.stamp &&
-        ContentChecksum(contents->data) == entry.checksum)
+    Bytes checksum;
+    auto contents = ReadFileIfExists(names_.Locate(path), &checksum);
+    if (contents && contents->stamp == entry.stamp.stamp && checksum == entry.checksum)
       return std::make_shared<const Bytes>(std::move(contents->data));
   } catch (const Error&) {
   }
@@ -244,9 +245,9 @@ void DataFolderTransaction::CallHook(const Plan& plan) const {
     if (entry.read) {
       change.existed = entry.stamp.type == FileType::Regular;
       change.beforeChecksum = entry.checksum;
-    } else if (const auto contents = ReadFileIfExists(file->target.path)) {
+    } else if (const auto contents = ChecksumFileIfExists(file->target.path)) {
       change.existed = true;
-      change.beforeChecksum = ContentChecksum(contents->data);
+      change.beforeChecksum = contents->checksum;
     }
     changes.push_back(std::move(change));
   }
@@ -285,9 +286,9 @@ std::vector<Bytes> DataFolderTransaction::Changed(const Plan& plan, Check check)
     bool same = !entry.changedSince;
     if (same && check == Check::Contents && entry.stamp.type == FileType::Regular) {
       try {
-        const auto contents = ReadFileIfExists(file->target.path);
+        const auto contents = ChecksumFileIfExists(file->target.path);
         same = contents && contents->stamp == entry.stamp.stamp &&
-               ContentChecksum(contents->data) == entry.checksum;
+               contents->checksum == entry.checksum;
       } catch (const Error&) {
         same = false;  // no longer a file that can be read: not the one the run read
       }

@@ -135,15 +135,31 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
 
 }  // namespace
 
-std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
+std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum) {
   FileContents contents;
   Bytes& data = contents.data;
+  ContentChecksummer checksummer;
   const auto stamp = ReadPieces(
       path, [&](std::uint64_t size) { data.reserve(static_cast<std::size_t>(size)); },
-      [&](std::string_view piece) { data += piece; });
+      [&](std::string_view piece) {
+        if (checksum) checksummer.Add(piece);
+        data += piece;
+      });
   if (!stamp) return std::nullopt;
   contents.stamp = *stamp;
+  if (checksum) *checksum = checksummer.Finish();
   return contents;
+}
+
+std::optional<FileChecksum> ChecksumFileIfExists(const Bytes& path) {
+  ContentChecksummer checksummer;
+  std::uint64_t size = 0;
+  const auto stamp = ReadPieces(path, {}, [&](std::string_view piece) {
+    checksummer.Add(piece);
+    size += piece.size();
+  });
+  if (!stamp) return std::nullopt;
+  return FileChecksum{checksummer.Finish(), size, *stamp};
 }
 
 Bytes ReadFileBytes(const Bytes& path) {

@@ -37,8 +37,18 @@ struct FileContents {
   FileStamp stamp;
 };
 
-// The contents of the file at path, or nothing when there is none.
-std::optional<FileContents> ReadFileIfExists(const Bytes& path);
+// The contents of the file at path, or nothing when there is none. With checksum, also their
+// ContentChecksum, taken piece by piece as they are read, not in a pass of its own.
+std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum = nullptr);
+
+// ContentChecksum of the file at path, with the stamp it had when it was opened, or nothing when
+// there is none: read piece by piece, never held whole. Throws as the readers above.
+struct FileChecksum {
+  Bytes checksum;
+  std::uint64_t size = 0;  // of the bytes read, to the end as it was then
+  FileStamp stamp;
+};
+std::optional<FileChecksum> ChecksumFileIfExists(const Bytes& path);
 
 // All bytes of a file. Throws CannotOpenError(path) when it does not exist or cannot be read.
 Bytes ReadFileBytes(const Bytes& path);

@@ -270,7 +270,16 @@ TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
   for (const std::string& data : contents) {
     WriteFileBytes(path, data);
     EXPECT_EQ(ReadLines(path), SplitLines(data)) << data.size();
+    // The checksums taken as the pieces are read are those of the whole.
+    Bytes checksum;
+    EXPECT_EQ(ReadFileIfExists(path, &checksum)->data, data);
+    EXPECT_EQ(checksum, ContentChecksum(data)) << data.size();
+    const auto read = ChecksumFileIfExists(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->checksum, ContentChecksum(data)) << data.size();
+    EXPECT_EQ(read->size, data.size());
   }
+  EXPECT_FALSE(ChecksumFileIfExists(dir.folder() + "none.txt"));
 }
 
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
