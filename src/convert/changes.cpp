@@ -244,16 +244,26 @@ void ChangeRecorder::SaveBytes(const Bytes& path, Bytes contents) {
 }
 
 void ChangeRecorder::SaveCountedBytes(const Bytes& path, Bytes contents, const SaveCounts& counts) {
+  NoteCountedWrite(path, counts);
+  inner_.SaveBytes(path, std::move(contents));
+}
+
+void ChangeRecorder::SaveStreamed(const Bytes& path, ContentsWriter write,
+                                  std::optional<SaveCounts> counts) {
+  NoteCountedWrite(path, counts);
+  inner_.SaveStreamed(path, std::move(write), std::nullopt);
+}
+
+void ChangeRecorder::NoteCountedWrite(const Bytes& path, const std::optional<SaveCounts>& counts) {
   const auto found = originals_.find(path);
   const bool first = found == originals_.end() || !found->second.written;
   Original& original = NoteWrite(path);
-  if (first && original.loads <= 1) {
+  if (counts && first && original.loads <= 1) {
     original.counts = counts;
     original.countedAgainstNothing = original.loads == 0;
   } else {
     original.counts.reset();
   }
-  inner_.SaveBytes(path, std::move(contents));
 }
 
 void ChangeRecorder::NoteOriginal(const Bytes& path, const SharedBytes* contents) {

@@ -36,6 +36,8 @@ class ChangeRecorder final : public CommentStore {
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
   void SaveCountedBytes(const Bytes& path, Bytes contents, const SaveCounts& counts) override;
+  void SaveStreamed(const Bytes& path, ContentsWriter write,
+                    std::optional<SaveCounts> counts) override;
 
   // One per file written, in the order of their first reads or writes, counted on the files as
   // the inner store holds them now. May throw Error as the inner store's LoadShared.
@@ -57,6 +59,8 @@ class ChangeRecorder final : public CommentStore {
   void NoteOriginal(const Bytes& path, const SharedBytes* contents);
   // Notes the write of path, after keeping what it held before; returns its original.
   Original& NoteWrite(const Bytes& path);
+  // NoteWrite of a save that came with counts (or none).
+  void NoteCountedWrite(const Bytes& path, const std::optional<SaveCounts>& counts);
   // A load through this store, after NoteOriginal.
   SharedBytes LoadNoted(const Bytes& path);
   void NoteLoad(const Bytes& path) { ++originals_.at(path).loads; }

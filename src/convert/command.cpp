@@ -28,7 +28,7 @@ struct NothingToReplace {};
 
 bool AllUnchanged(const std::vector<ReplacedFile>& files) {
   return std::ranges::all_of(files, [](const ReplacedFile& file) {
-    return file.existed && file.beforeChecksum == ContentChecksum(file.after);
+    return file.existed && file.beforeChecksum == file.afterChecksum;
   });
 }
 

@@ -14,6 +14,19 @@ std::optional<Bytes> CommentStore::LoadBytes(const Bytes& path) {
 
 SharedBytes CommentStore::LoadShared(const Bytes& path) { return Shared(LoadBytes(path)); }
 
+void CommentStore::SaveStreamed(const Bytes& path, ContentsWriter write,
+                                std::optional<SaveCounts> counts) {
+  Bytes contents = JoinBlocks(write);
+  if (counts) return SaveCountedBytes(path, std::move(contents), *counts);
+  SaveBytes(path, std::move(contents));
+}
+
+Bytes JoinBlocks(const ContentsWriter& write) {
+  Bytes contents;
+  write([&contents](std::string_view block) { contents += block; });
+  return contents;
+}
+
 SharedBytes CommentStore::Original(const Bytes&) {
   throw std::logic_error("this store does not give the files as first read");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/bytes.h"
+#include "text/lines.h"
 
 namespace orvane {
 
@@ -60,7 +61,16 @@ class CommentStore {
     static_cast<void>(counts);
     SaveBytes(path, std::move(contents));
   }
+  // SaveBytes (SaveCountedBytes with counts) of the contents that write makes block by block: a
+  // store that writes files may call write only when it writes the file, after this returns, and
+  // more than once (to read the file back before then); whatever write reads must live until the
+  // store is done. Here the blocks are joined and saved at once.
+  virtual void SaveStreamed(const Bytes& path, ContentsWriter write,
+                            std::optional<SaveCounts> counts);
 };
+
+// The contents that write makes, joined.
+Bytes JoinBlocks(const ContentsWriter& write);
 
 // Files as bytes in memory, read and written exactly as the disk would (SplitLines, JoinLines).
 // Paths are used as given; every folder exists.

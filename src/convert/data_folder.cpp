@@ -22,6 +22,7 @@ struct DataFolderTransaction::Plan {
     Entry entry;  // as the run left it: what was read, and the new contents
     WriteTarget target;
     ReplacementFile temporary;
+    Bytes writtenChecksum;  // ContentChecksum of what went into the temporary file
   };
   std::vector<std::unique_ptr<File>> files;
   ReplacementBatch flushes;
@@ -51,29 +52,37 @@ std::optional<Lines> DataFolderTransaction::Load(const Bytes& path) {
 
 std::optional<Bytes> DataFolderTransaction::LoadBytes(const Bytes& path) {
   const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) return *found->second.contents;
+  if (found != entries_.end() && found->second.saved >= 0) return *Saved(found->second);
   return Read(path);
 }
 
 SharedBytes DataFolderTransaction::LoadShared(const Bytes& path) {
   const auto found = entries_.find(path);
-  if (found != entries_.end() && found->second.saved >= 0) return found->second.contents;
+  if (found != entries_.end() && found->second.saved >= 0) return Saved(found->second);
   return Shared(Read(path));
+}
+
+// A file saved streamed is made again for each load, and not kept: it was streamed so as not to
+// be held whole.
+SharedBytes DataFolderTransaction::Saved(const Entry& entry) {
+  if (entry.contents) return entry.contents;
+  return std::make_shared<const Bytes>(JoinBlocks(entry.writer));
 }
 
 // The file read from disk. The first read of a file in the run notes its stamp, which Commit
 // checks it by, and its checksum, which the hook gets; a run saves a file before it loads it
 // again, so the bytes go to the caller and are not kept.
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
-  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)));
   Entry& entry = entries_[path];
+  Bytes checksum;
+  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)), entry.read ? nullptr : &checksum);
   if (!entry.read) {
     entry.read = true;
     entry.stamp = FileStatus{};
     if (contents) {
       entry.stamp.type = FileType::Regular;
       entry.stamp.stamp = contents->stamp;
-      entry.checksum = ContentChecksum(contents->data);
+      entry.checksum = std::move(checksum);
     }
   }
   if (!contents) return std::nullopt;
@@ -88,9 +97,9 @@ SharedBytes DataFolderTransaction::Original(const Bytes& path) {
   try {
     // The checksum too: a file rewritten in place with its size, and its time set back or within
     // one tick of a coarse clock, has the same stamp, but the run worked on other bytes.
-    auto contents = ReadFileIfExists(names_.Locate(path));
-    if (contents && contents->stamp == entry.stamp.stamp &&
-        ContentChecksum(contents->data) == entry.checksum)
+    Bytes checksum;
+    auto contents = ReadFileIfExists(names_.Locate(path), &checksum);
+    if (contents && contents->stamp == entry.stamp.stamp && checksum == entry.checksum)
       return std::make_shared<const Bytes>(std::move(contents->data));
   } catch (const Error&) {
   }
@@ -105,6 +114,15 @@ void DataFolderTransaction::Save(const Bytes& path, Lines lines) {
 void DataFolderTransaction::SaveBytes(const Bytes& path, Bytes contents) {
   Entry& entry = entries_[path];
   entry.contents = std::make_shared<const Bytes>(std::move(contents));
+  entry.writer = nullptr;
+  entry.saved = saves_++;
+}
+
+void DataFolderTransaction::SaveStreamed(const Bytes& path, ContentsWriter write,
+                                         std::optional<SaveCounts>) {
+  Entry& entry = entries_[path];
+  entry.contents = nullptr;
+  entry.writer = std::move(write);
   entry.saved = saves_++;
 }
 
@@ -199,7 +217,10 @@ DataFolderTransaction::Plan DataFolderTransaction::Stage() {
       file->target = TargetOfWrite(Trusted(file->shown));
       if (!options_.dryRun) {
         if (lock_.Held()) leftovers_.RemoveFor(file->target.path, names_);
-        plan.flushes.Add(file->temporary, file->target, *entry->contents, file->shown);
+        file->writtenChecksum =
+            entry->writer
+                ? plan.flushes.Add(file->temporary, file->target, entry->writer, file->shown)
+                : plan.flushes.Add(file->temporary, file->target, *entry->contents, file->shown);
       } else if (StatusOf(FolderPart(file->target.path)).type != FileType::Folder) {
         // The one failure of staging that a dry run can see without writing: no folder to
         // stage in (the folder is never created). A real run would stop here too.
@@ -220,13 +241,13 @@ void DataFolderTransaction::CallHook(const Plan& plan) const {
   std::vector<ReplacedFile> changes;
   for (const auto& file : plan.files) {
     const Entry& entry = file->entry;
-    ReplacedFile change{file->target.path, false, {}, *entry.contents, file->shown};
+    ReplacedFile change{file->target.path, false, {}, file->writtenChecksum, file->shown};
     if (entry.read) {
       change.existed = entry.stamp.type == FileType::Regular;
       change.beforeChecksum = entry.checksum;
-    } else if (const auto contents = ReadFileIfExists(file->target.path)) {
+    } else if (const auto contents = ChecksumFileIfExists(file->target.path)) {
       change.existed = true;
-      change.beforeChecksum = ContentChecksum(contents->data);
+      change.beforeChecksum = contents->checksum;
     }
     changes.push_back(std::move(change));
   }
@@ -265,9 +286,9 @@ std::vector<Bytes> DataFolderTransaction::Changed(const Plan& plan, Check check)
     bool same = !entry.changedSince;
     if (same && check == Check::Contents && entry.stamp.type == FileType::Regular) {
       try {
-        const auto contents = ReadFileIfExists(file->target.path);
+        const auto contents = ChecksumFileIfExists(file->target.path);
         same = contents && contents->stamp == entry.stamp.stamp &&
-               ContentChecksum(contents->data) == entry.checksum;
+               contents->checksum == entry.checksum;
       } catch (const Error&) {
         same = false;  // no longer a file that can be read: not the one the run read
       }

@@ -54,7 +54,8 @@ struct ReplacedFile {
   // ContentChecksum of that file now (empty when there is none). For a file the run read, that of
   // the bytes it read, which the stamps have just shown to be still on disk.
   Bytes beforeChecksum;
-  std::string_view after;  // the new contents, valid during the call
+  // ContentChecksum of the new contents, taken as they were written to the temporary file.
+  Bytes afterChecksum;
   // The path the run named it by, below the data folder, before any link there was followed.
   Bytes named;
 };
@@ -131,6 +132,12 @@ class DataFolderTransaction final : public CommentStore {
   // Keeps the lines, joined, as the file's new contents; nothing is written before Commit.
   void Save(const Bytes& path, Lines lines) override;
   void SaveBytes(const Bytes& path, Bytes contents) override;
+  // Keeps write, which makes the file's contents when Commit writes it: the blocks go straight
+  // into the temporary file, never held whole (a load of the file before then has write make them
+  // once more, joined). Nothing is written before Commit, and nothing at all in a dry run. The
+  // counts are for a store that reports them; this one does not.
+  void SaveStreamed(const Bytes& path, ContentsWriter write,
+                    std::optional<SaveCounts> counts) override;
 
   // Writes every file saved, each once, with its last contents, in the order of the files' last
   // saves: first all new files written (their flushes started); then the stamps of the files that
@@ -173,11 +180,14 @@ class DataFolderTransaction final : public CommentStore {
     // and bytes take less room than lines (and the same time to split again when it comes back).
     // Null when never saved.
     SharedBytes contents;
+    // Or, for a file saved streamed, what makes its contents (contents is then null).
+    ContentsWriter writer;
     long saved = -1;  // order of the last save, -1 when never saved
   };
   struct Plan;  // the files of one commit, staged (data_folder.cpp)
 
   std::optional<Bytes> Read(const Bytes& path);
+  static SharedBytes Saved(const Entry& entry);
   const Bytes& Trusted(const Bytes& located) const;
   Plan Stage();
   enum class Check { Stamps, Contents };

@@ -432,7 +432,7 @@ HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced) {
   HistoryFile file;
   file.path = replaced.path;
   file.existed = replaced.existed;
-  file.writtenChecksum = ContentChecksum(replaced.after);
+  file.writtenChecksum = replaced.afterChecksum;
   if (replaced.existed) file.beforeChecksum = replaced.beforeChecksum;
   if (!IsBelow(hostFolder, named)) throw CannotCreateError(named);
   if (named == replaced.path && IsInPlace(hostFolder, named)) return file;

@@ -80,8 +80,10 @@ Bytes Line(const LedgerEntry& entry) {
 }  // namespace
 
 InputFingerprint FingerprintOf(const Bytes& path) {
-  const Bytes data = ReadFileBytes(path);
-  return {NamePart(path), data.size(), ContentChecksum(data)};
+  // Checksummed as it is read, never held whole: an input is read whole once more by its import.
+  const auto read = ChecksumFileIfExists(path);
+  if (!read) throw CannotOpenError(path);
+  return {NamePart(path), read->size, read->checksum};
 }
 
 std::vector<LedgerEntry> ReadLedger(const Bytes& hostFolder) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "text/cp932.h"
@@ -328,20 +329,45 @@ class DistinctKeys {
 
 }  // namespace
 
-// The lines go straight into the one buffer that is written, reserved in full beforehand: no line
-// is held on its own, and the buffer never grows by copying itself. The reservation only reads
-// the runner counts; a record without one fails when its turn comes, as before. The keys are
-// noted as the lines are made, so that the figures of a new file need no second look at it.
+namespace {
+
+// The lines of the records, made into blocks of about kBlock bytes that go to put one by one:
+// a block is reserved once and never grows by copying itself.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+void WriteOddsLines(const Lines& lines, const BlockSink& put) {
+  Bytes block;
+  block.reserve(kBlock);
+  for (const Bytes& record : lines) {
+    const int n = RunnerCount(record);
+    if (block.size() + static_cast<std::size_t>(std::max(n, 0)) * kLineTemplate.size() > kBlock &&
+        !block.empty()) {
+      put(block);
+      block.clear();
+    }
+    if (IsFullRecord(record, n)) {
+      AppendFullRecord(block, record, n);
+      continue;
+    }
+    for (int h = 1; h <= n; ++h) {
+      LineWriter line;
+      PutOddsLine(line, record, h, n);
+      block += line.View();
+      block += kLineEnd;
+    }
+  }
+  if (!block.empty()) put(block);
+}
+
+}  // namespace
+
+// Every record is checked first (its runner count, which is all that can fail), and the keys of
+// the lines noted, so that the figures of a new file need no look at it; the lines are made only
+// when the store writes the file, straight into it in blocks, so that the 5 times larger output
+// is never held whole.
 RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
                    CommentStore& store, const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
-  std::size_t size = 0;
-  for (const Bytes& record : lines) {
-    const auto n = TryParseInt(Columns(record, 9, 10));
-    size += static_cast<std::size_t>(std::max(n.value_or(0), 0)) * (kFullLineBytes + 2);
-  }
-  Bytes output;
-  output.reserve(size);
   DistinctKeys keys;
   int made = 0;
   control.Report(0, lines.size());
@@ -350,25 +376,21 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
     const Bytes& record = lines[done];
     const int n = RunnerCount(record);
     if (IsFullRecord(record, n)) {
-      AppendFullRecord(output, record, n);
       keys.FullRecord(record);
     } else {
       for (int h = 1; h <= n; ++h) {
         LineWriter line;
         PutOddsLine(line, record, h, n);
         keys.OtherLine(line.View());
-        output += line.View();
-        output += kLineEnd;
       }
     }
     made += std::max(n, 0);
     control.Report(done + 1, lines.size());
   }
-  if (keys.AllDistinct()) {
-    store.SaveCountedBytes(path, std::move(output), SaveCounts{0, made, 0});
-  } else {
-    store.SaveBytes(path, std::move(output));
-  }
+  std::optional<SaveCounts> counts;
+  if (keys.AllDistinct()) counts = SaveCounts{0, made, 0};
+  store.SaveStreamed(
+      path, [&lines](const BlockSink& put) { WriteOddsLines(lines, put); }, counts);
   return RunEnd::Finished;
 }
 

@@ -36,7 +36,9 @@ Lines OddsLines(std::string_view record);
 // those bytes hold a folder separator or a control byte, which would name a file elsewhere.
 Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName);
 
-// Converts the lines of a prepared odds file and saves the odds file into the store in one save.
+// Converts the lines of a prepared odds file and saves the odds file into the store in one save,
+// streamed (CommentStore::SaveStreamed): the store may make the file from lines after this
+// returns, so lines must live as long as the store, up to its commit.
 // Nothing is saved when any record fails. Progress is reported after every record; a stop is
 // asked for before each record after the first, and when granted nothing is saved (the one file
 // is written whole or not at all) and RunEnd::Cancelled is returned. Throws Error.

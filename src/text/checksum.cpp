@@ -1,5 +1,6 @@
 #include "text/checksum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -38,21 +39,9 @@ std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
   return (hash ^ Round(0, lane)) * kPrime1 + kPrime4;
 }
 
-std::uint64_t Xxh64(std::string_view data) {
-  const char* p = data.data();
-  const char* const end = p + data.size();
-  std::uint64_t hash;
-  if (data.size() >= 32) {
-    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    for (; end - p >= 32; p += 32) {
-      for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Read(p + 8 * i, 8));
-    }
-    hash = Rotl(lanes[0], 1) + Rotl(lanes[1], 7) + Rotl(lanes[2], 12) + Rotl(lanes[3], 18);
-    for (const std::uint64_t lane : lanes) hash = Merge(hash, lane);
-  } else {
-    hash = kPrime5;
-  }
-  hash += data.size();
+// The tail of XXH64 after the stripes: the bytes of the last stripe that is not whole, and the
+// avalanche. hash holds the merged lanes (or the seed for a short input) plus the total length.
+std::uint64_t Finalize(std::uint64_t hash, const char* p, const char* end) {
   for (; end - p >= 8; p += 8) hash = Rotl(hash ^ Round(0, Read(p, 8)), 27) * kPrime1 + kPrime4;
   if (end - p >= 4) {
     hash = Rotl(hash ^ (Read(p, 4) * kPrime1), 23) * kPrime2 + kPrime3;
@@ -69,12 +58,69 @@ std::uint64_t Xxh64(std::string_view data) {
   return hash;
 }
 
+std::uint64_t Merged(const std::uint64_t (&lanes)[4]) {
+  std::uint64_t hash =
+      Rotl(lanes[0], 1) + Rotl(lanes[1], 7) + Rotl(lanes[2], 12) + Rotl(lanes[3], 18);
+  for (const std::uint64_t lane : lanes) hash = Merge(hash, lane);
+  return hash;
+}
+
+const char* Stripes(std::uint64_t (&lanes)[4], const char* p, const char* end) {
+  for (; end - p >= 32; p += 32) {
+    for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Read(p + 8 * i, 8));
+  }
+  return p;
+}
+
+constexpr std::uint64_t kStartLanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+
+std::uint64_t Xxh64(std::string_view data) {
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  std::uint64_t hash = kPrime5;
+  if (data.size() >= 32) {
+    std::uint64_t lanes[4] = {kStartLanes[0], kStartLanes[1], kStartLanes[2], kStartLanes[3]};
+    p = Stripes(lanes, p, end);
+    hash = Merged(lanes);
+  }
+  return Finalize(hash + data.size(), p, end);
+}
+
+Bytes Hex(std::uint64_t value) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+  return hex;
+}
+
 }  // namespace
 
-Bytes ContentChecksum(std::string_view data) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Xxh64(data)));
-  return hex;
+Bytes ContentChecksum(std::string_view data) { return Hex(Xxh64(data)); }
+
+ContentChecksummer::ContentChecksummer()
+    : lanes_{kStartLanes[0], kStartLanes[1], kStartLanes[2], kStartLanes[3]} {}
+
+void ContentChecksummer::Add(std::string_view data) {
+  if (data.empty()) return;  // its data may be null, which memcpy does not take
+  total_ += data.size();
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  if (held_ > 0) {
+    const std::size_t take = std::min<std::size_t>(sizeof stripe_ - held_, data.size());
+    std::memcpy(stripe_ + held_, p, take);
+    held_ += take;
+    p += take;
+    if (held_ < sizeof stripe_) return;
+    Stripes(lanes_, stripe_, stripe_ + sizeof stripe_);
+    held_ = 0;
+  }
+  p = Stripes(lanes_, p, end);
+  std::memcpy(stripe_, p, static_cast<std::size_t>(end - p));
+  held_ = static_cast<std::size_t>(end - p);
+}
+
+Bytes ContentChecksummer::Finish() const {
+  const std::uint64_t hash = total_ >= sizeof stripe_ ? Merged(lanes_) : kPrime5;
+  return Hex(Finalize(hash + total_, stripe_, stripe_ + held_));
 }
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
@@ -134,15 +135,31 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
 
 }  // namespace
 
-std::optional<FileContents> ReadFileIfExists(const Bytes& path) {
+std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum) {
   FileContents contents;
   Bytes& data = contents.data;
+  ContentChecksummer checksummer;
   const auto stamp = ReadPieces(
       path, [&](std::uint64_t size) { data.reserve(static_cast<std::size_t>(size)); },
-      [&](std::string_view piece) { data += piece; });
+      [&](std::string_view piece) {
+        if (checksum) checksummer.Add(piece);
+        data += piece;
+      });
   if (!stamp) return std::nullopt;
   contents.stamp = *stamp;
+  if (checksum) *checksum = checksummer.Finish();
   return contents;
+}
+
+std::optional<FileChecksum> ChecksumFileIfExists(const Bytes& path) {
+  ContentChecksummer checksummer;
+  std::uint64_t size = 0;
+  const auto stamp = ReadPieces(path, {}, [&](std::string_view piece) {
+    checksummer.Add(piece);
+    size += piece.size();
+  });
+  if (!stamp) return std::nullopt;
+  return FileChecksum{checksummer.Finish(), size, *stamp};
 }
 
 Bytes ReadFileBytes(const Bytes& path) {
@@ -192,14 +209,44 @@ void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::str
   batch.Finish();
 }
 
-void ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
-                           const Bytes& shownPath) {
-  if (!file.Create(target.path, target.existing) || !file.Write(data)) {
+// The checksum is taken of each block right before it is written, while it is in the cache: a
+// pass of its own over a file of hundreds of megabytes would read it all from memory again.
+Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+                            const Bytes& shownPath) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  return Add(
+      file, target,
+      [data](const BlockSink& put) {
+        for (std::size_t at = 0; at < data.size(); at += kBlock) put(data.substr(at, kBlock));
+      },
+      shownPath);
+}
+
+Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target,
+                            const ContentsWriter& write, const Bytes& shownPath) {
+  if (!file.Create(target.path, target.existing)) {
+    file.Discard();
+    throw WriteError(file, shownPath);
+  }
+  ContentChecksummer checksum;
+  bool written = true;
+  try {
+    write([&](std::string_view block) {
+      if (!written) return;  // the file has failed: the rest goes nowhere
+      checksum.Add(block);
+      written = file.Write(block);
+    });
+  } catch (...) {
+    file.Discard();
+    throw;
+  }
+  if (!written) {
     file.Discard();
     throw WriteError(file, shownPath);
   }
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
+  return checksum.Finish();
 }
 
 // The waits are made one after another: every file's write-back is under way by now, so the first

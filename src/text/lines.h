@@ -37,8 +37,18 @@ struct FileContents {
   FileStamp stamp;
 };
 
-// The contents of the file at path, or nothing when there is none.
-std::optional<FileContents> ReadFileIfExists(const Bytes& path);
+// The contents of the file at path, or nothing when there is none. With checksum, also their
+// ContentChecksum, taken piece by piece as they are read, not in a pass of its own.
+std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum = nullptr);
+
+// ContentChecksum of the file at path, with the stamp it had when it was opened, or nothing when
+// there is none: read piece by piece, never held whole. Throws as the readers above.
+struct FileChecksum {
+  Bytes checksum;
+  std::uint64_t size = 0;  // of the bytes read, to the end as it was then
+  FileStamp stamp;
+};
+std::optional<FileChecksum> ChecksumFileIfExists(const Bytes& path);
 
 // All bytes of a file. Throws CannotOpenError(path) when it does not exist or cannot be read.
 Bytes ReadFileBytes(const Bytes& path);
@@ -74,6 +84,11 @@ WriteTarget TargetOfWrite(const Bytes& path);
 void StageReplacement(ReplacementFile& file, const WriteTarget& target, std::string_view data,
                       const Bytes& shownPath);
 
+// Contents made as they are written: the writer hands its blocks, in order, to the sink, so that
+// a large file need never be held whole.
+using BlockSink = std::function<void(std::string_view block)>;
+using ContentsWriter = std::function<void(const BlockSink& put)>;
+
 // StageReplacement for the many files of one commit, flushed together: each file is written and
 // its write-back started as it is added, and waited for only when all are written, so that the
 // disk takes them all at once rather than one after another. On POSIX no file is held open
@@ -85,8 +100,15 @@ class ReplacementBatch {
   // on its way to the disk when this returns; file must stay in place until Finish. Throws
   // CannotCreateError(shownPath) (DiskFullError when the disk is full) when it cannot be written;
   // its temporary file is then gone.
-  void Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
-           const Bytes& shownPath);
+  // Returns the ContentChecksum of data, taken block by block as they are written, while each is
+  // still in the cache.
+  Bytes Add(ReplacementFile& file, const WriteTarget& target, std::string_view data,
+            const Bytes& shownPath);
+  // The same with the contents that write hands over block by block, which are written as they
+  // come; returns their ContentChecksum. What write throws stops the file, as a failed write does
+  // not: it is thrown again, the temporary file gone.
+  Bytes Add(ReplacementFile& file, const WriteTarget& target, const ContentsWriter& write,
+            const Bytes& shownPath);
   // Waits for every file added and closes it, in order. Throws CannotCreateError (DiskFullError)
   // naming
   // the first in order that failed (its temporary file is then gone); Done counts those before it.

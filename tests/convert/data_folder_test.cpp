@@ -593,14 +593,14 @@ TEST_F(DataFolder, TheHookSeesOldAndNewContentsBeforeTheRenames) {
     for (const ReplacedFile& change : changes) {
       const std::string name = test::SnapshotName(PathFromBytes(change.path.substr(host_.size())));
       old[name] = OldChecksum(change);
-      changed[name] = std::string(change.after);
+      changed[name] = std::string(change.afterChecksum);
     }
   };
   EXPECT_EQ(Import(records, options), std::nullopt);
   EXPECT_EQ(Files(), expected);
   EXPECT_EQ(changed.size(), 4u);
   for (const auto& [name, data] : changed) {
-    EXPECT_EQ(data, expected.at(name)) << name;
+    EXPECT_EQ(data, ContentChecksum(expected.at(name))) << name;
     const auto found = before.find(name);
     EXPECT_EQ(old.at(name), found == before.end()
                                 ? std::nullopt
@@ -665,8 +665,9 @@ TEST_F(DataFolder, AnOddsFileInAnotherCaseIsFoundToo) {
   fs::create_directory(dir_.path() / "hdata");
   if (fs::exists(dir_.path() / "HDATA")) GTEST_SKIP() << kIgnoresCase;
   WriteAll(dir_.path() / "hdata" / "od061217.csv", "old odds\r\n");
+  const Lines records = {"06065611 1"};
   RunInDataFolder(host_, {}, [&](CommentStore& store) {
-    ConvertOdds({"06065611 1"}, "OZ061217.txt", settings_, store);
+    ConvertOdds(records, "OZ061217.txt", settings_, store);
   });
   EXPECT_FALSE(fs::exists(dir_.path() / "HDATA"));
   EXPECT_EQ(ReadAll(dir_.path() / "hdata" / "od061217.csv").substr(0, 10), "0606561101");

@@ -193,7 +193,7 @@ class History : public testing::Test {
       const auto now = ReadFileIfExists(file.path);
       file.existed = now.has_value();
       if (now) file.beforeChecksum = ContentChecksum(now->data);
-      file.after = after;
+      file.afterChecksum = ContentChecksum(after);
       files.push_back(std::move(file));
     }
     KeepInHistory(host_, "TY.txt", files);

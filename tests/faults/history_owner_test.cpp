@@ -75,15 +75,13 @@ class HistoryOwner : public testing::Test {
     file.path = file.named;
     file.existed = true;
     file.beforeChecksum = ContentChecksum(ReadAll(folder_.path() / "MDATA" / "A.DAT"));
-    after_ = after;
-    file.after = after_;
+    file.afterChecksum = ContentChecksum(after);
     return {file};
   }
 
   test::TempDir folder_;
   const Bytes host_ = *BytesFromPath(folder_.path()) + kPathSeparator;
   const Bytes history_ = host_ + "OrvaneBackup" + kPathSeparator;
-  mutable std::string after_;
 };
 
 // A history folder that this user may not search (another user made it with umask 077), or may
@@ -170,7 +168,7 @@ TEST_F(HistoryOwner, RootsUndoDoesNotFollowALinkNowAnotherOwners) {
     file.path = *BytesFromPath(victim);
     file.existed = existed;
     if (existed) file.beforeChecksum = ContentChecksum(ReadAll(victim));
-    file.after = "written\r\n";
+    file.afterChecksum = ContentChecksum("written\r\n");
     KeepInHistory(host_, "TY.txt", {file});
     WriteAll(victim, "written\r\n");
     ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);

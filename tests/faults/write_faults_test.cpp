@@ -193,10 +193,10 @@ std::vector<Writer> Writers() {
          WriteAll(folder / "HDATA/OD061217.CSV", "old odds\r\n");
        },
        [](const fs::path& folder) {
-         const Bytes record = "06065611 3" + Bytes(400, '1');
+         const Lines records = {"06065611 3" + Bytes(400, '1')};
          const Settings settings = EditedSettings(Host(folder));
          RunInDataFolder(settings.hostFolder, {}, [&](CommentStore& store) {
-           ConvertOdds({record}, "OZ061217.txt", settings, store);
+           ConvertOdds(records, "OZ061217.txt", settings, store);
          });
        }},
       {"comment file",

@@ -177,6 +177,25 @@ TEST(ContentChecksum, IsXxh64AsXxhsumPrintsIt) {
   for (const auto& [data, checksum] : cases) EXPECT_EQ(ContentChecksum(data), checksum) << data;
 }
 
+// Pieces that end inside a stripe, span several, or are empty, and inputs below and above one
+// stripe: the same checksum as of the bytes joined.
+TEST(ContentChecksum, InPiecesIsTheSameAsWhole) {
+  Bytes data;
+  for (int i = 0; i < 200; ++i) data += static_cast<char>('A' + i * 7 % 53);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32},
+                                 std::size_t{33}, std::size_t{200}}) {
+    const std::string_view whole(data.data(), size);
+    for (const std::size_t piece : {1, 3, 7, 31, 32, 45, 200}) {
+      ContentChecksummer checksummer;
+      for (std::size_t at = 0; at < size; at += piece) {
+        checksummer.Add({});
+        checksummer.Add(whole.substr(at, piece));
+      }
+      EXPECT_EQ(checksummer.Finish(), ContentChecksum(whole)) << size << " in " << piece;
+    }
+  }
+}
+
 TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
   struct Case {
     std::string data;
@@ -251,7 +270,16 @@ TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
   for (const std::string& data : contents) {
     WriteFileBytes(path, data);
     EXPECT_EQ(ReadLines(path), SplitLines(data)) << data.size();
+    // The checksums taken as the pieces are read are those of the whole.
+    Bytes checksum;
+    EXPECT_EQ(ReadFileIfExists(path, &checksum)->data, data);
+    EXPECT_EQ(checksum, ContentChecksum(data)) << data.size();
+    const auto read = ChecksumFileIfExists(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->checksum, ContentChecksum(data)) << data.size();
+    EXPECT_EQ(read->size, data.size());
   }
+  EXPECT_FALSE(ChecksumFileIfExists(dir.folder() + "none.txt"));
 }
 
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
