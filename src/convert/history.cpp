@@ -36,17 +36,6 @@ Bytes HistoryPath(const Bytes& hostFolder) {
   return hostFolder + Bytes(kHistoryFolderName) + kPathSeparator;
 }
 
-// "YYYYMMDD-HHMMSS" of now, local time, as the user reads the folder names.
-Bytes Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "00000000-000000";
-  // localtime is the standard library's; the imports of one process never run at the same time.
-  if (const std::tm* local = std::localtime(&now)) {
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
-  }
-  return text;
-}
-
 // A name for a temporary file or folder of the history that is to become target, of the form
 // TargetOfTempFile knows, so that the next run under the lock finds and removes it.
 Bytes TempName(std::string_view target) {
@@ -410,7 +399,7 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
 
 // A new, empty folder for the next import of the history.
 Folder MakeImportFolder(FolderHandle& history, const std::vector<Folder>& existing) {
-  const Bytes stamp = Timestamp();
+  const Bytes stamp = LocalTimeNow("%Y%m%d-%H%M%S", "00000000-000000");
   long number = existing.empty() ? 1 : existing.front().number + 1;
   for (int attempt = 0; attempt < kMakeAttempts && number <= kMaxImportNumber;
        ++attempt, ++number) {
@@ -650,6 +639,15 @@ void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
 }
 
 }  // namespace
+
+Bytes LocalTimeNow(const char* format, const char* unknown) {
+  const std::time_t now = std::time(nullptr);
+  char text[64];
+  // localtime is the standard library's; the imports of one process never run at the same time.
+  const std::tm* local = std::localtime(&now);
+  if (!local || std::strftime(text, sizeof text, format, local) == 0) return unknown;
+  return text;
+}
 
 Bytes ImportLabel(const HistoryEntry& entry) {
   // A damaged import may have no source to show.

@@ -81,6 +81,10 @@ struct HistoryEntry {
   Bytes otherFolder;
 };
 
+// Now in local time, as the user reads it, by a strftime format ("%Y%m%d-%H%M%S" names the
+// history's folders); unknown when the clock cannot be read.
+Bytes LocalTimeNow(const char* format, const char* unknown);
+
 // How the user knows an import: "KYA061217.txt (20261218-101500-1)", or its folder's name alone
 // when its manifest could not be read.
 Bytes ImportLabel(const HistoryEntry& entry);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 
 #include "convert/history.h"
 #include "text/checksum.h"
@@ -32,17 +31,6 @@ bool NoLinkOnTheWay(const Bytes& hostFolder) {
 }
 
 Error Damaged(const Bytes& path) { return Error(msg::Format(msg::DamagedLedger(), path)); }
-
-// "YYYY-MM-DD HH:MM:SS" of now, local time, as the user reads it.
-Bytes Now() {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "0000-00-00 00:00:00";
-  // localtime is the standard library's; the imports of one process never run at the same time.
-  if (const std::tm* local = std::localtime(&now)) {
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-  }
-  return text;
-}
 
 bool IsHexDigits(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, [](char c) {
@@ -114,7 +102,9 @@ std::optional<LedgerEntry> FindImport(const std::vector<LedgerEntry>& ledger,
   return std::nullopt;
 }
 
-LedgerEntry ImportedNow(const InputFingerprint& input) { return {Now(), input}; }
+LedgerEntry ImportedNow(const InputFingerprint& input) {
+  return {LocalTimeNow("%Y-%m-%d %H:%M:%S", "0000-00-00 00:00:00"), input};
+}
 
 void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
                   std::chrono::milliseconds lockWait) {
