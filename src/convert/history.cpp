@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "convert/data_folder_lock.h"
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -524,19 +525,6 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
   if (!import.Sync()) throw CannotCreateError(importPath + Bytes(kManifestName));
 }
 
-// True when the lock was taken, false where the folder cannot be locked at all.
-bool Lock(FolderLock& lock, const Bytes& hostFolder) {
-  switch (lock.Take(hostFolder, kLockWait)) {
-    case LockStatus::Taken: return true;
-    case LockStatus::Busy: throw Error(msg::Format(msg::FolderBusy(), hostFolder));
-    case LockStatus::Missing: throw Error(msg::Format(msg::NoDataFolder(), hostFolder));
-    // Where a folder cannot be locked at all (a file system without locks), the run goes on
-    // unlocked, as an import does.
-    case LockStatus::Failed: return false;
-  }
-  return false;
-}
-
 bool IsAsBefore(const HistoryFile& file, const std::optional<FileContents>& now) {
   if (!now) return !file.existed;
   return file.existed && ContentChecksum(now->data) == file.beforeChecksum;
@@ -731,8 +719,9 @@ UndoReport PlanUndo(const Bytes& hostFolder) {
 }
 
 UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl& control) {
-  FolderLock lock;
-  const bool locked = Lock(lock, hostFolder);
+  // A missing data folder is said by OpenHost; where a folder cannot be locked at all (a file
+  // system without locks), the undo goes on unlocked, as an import does.
+  const DataFolderLock lock(hostFolder, kLockWait);
   FolderHandle host = OpenHost(hostFolder);
   std::optional<FolderHandle> history = OpenHistory(host, false);
   if (history) RemoveTemporary(*history);
@@ -768,7 +757,7 @@ UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl&
     report.outcome = Outcome::Cancelled;
     return report;
   }
-  if (locked) RemoveLeftovers(entry, toRestore);
+  if (lock.Held()) RemoveLeftovers(entry, toRestore);
   control.Report(0, toRestore.size());
   for (std::size_t k = 0; k < toRestore.size(); ++k) {
     const HistoryFile& file = entry.files[toRestore[k]];
@@ -786,8 +775,7 @@ UndoReport UndoLastImport(const Bytes& hostFolder, bool force, const RunControl&
 }
 
 std::optional<HistoryEntry> DropLastImport(const Bytes& hostFolder) {
-  FolderLock lock;
-  Lock(lock, hostFolder);
+  const DataFolderLock lock(hostFolder, kLockWait);
   FolderHandle host = OpenHost(hostFolder);
   std::optional<FolderHandle> history = OpenHistory(host, false);
   if (!history) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "convert/data_folder_lock.h"
 #include "convert/history.h"
 #include "text/checksum.h"
 #include "text/cp932.h"
@@ -108,9 +109,7 @@ LedgerEntry ImportedNow(const InputFingerprint& input) {
 
 void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
                   std::chrono::milliseconds lockWait) {
-  FolderLock lock;
-  if (lock.Take(hostFolder, lockWait) == LockStatus::Busy)
-    throw Error(msg::Format(msg::FolderBusy(), hostFolder));
+  const DataFolderLock lock(hostFolder, lockWait);
   std::vector<LedgerEntry> entries = ReadLedger(hostFolder);
   entries.push_back(entry);
   const std::size_t dropped = entries.size() > kLedgerKept ? entries.size() - kLedgerKept : 0;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "text/cp932.h"
+#include "text/file_system.h"
 
 namespace orvane {
 namespace {
@@ -139,23 +140,8 @@ FileStamp FolderHandle::Identity() const { return EntryFrom(Handle(handle_)).sta
 EntryStatus FolderHandle::StatusOf(const Bytes& name) const { return StatusAt(Wide(path_ + name)); }
 
 std::optional<std::vector<Bytes>> FolderHandle::Entries() const {
-  WIN32_FIND_DATAW data{};
-  const std::wstring pattern = Wide(path_ + "*");
-  const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<Bytes>{};
-    return std::nullopt;
-  }
-  std::vector<Bytes> names;
-  do {
-    const std::wstring_view name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (auto bytes = BytesFromPath(std::filesystem::path(name))) names.push_back(std::move(*bytes));
-  } while (::FindNextFileW(find, &data));
-  const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
-  ::FindClose(find);
-  if (!complete) return std::nullopt;
-  return names;
+  // Windows lists a folder by its path, as the file seam does.
+  return FolderEntries(path_);
 }
 
 MakeStatus FolderHandle::MakeFolder(const Bytes& name) {
