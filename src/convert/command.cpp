@@ -60,17 +60,16 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     };
     const RunControl control{progress, options.cancelRequested, options.phaseChanged};
     RunEnd end = RunEnd::Finished;
-    bool processed = false;  // the run ended without an Error, which must not be lost
-    bool unchanged = false;
-    bool replacing = false;  // files are about to be replaced: the run is no no-op
-    std::exception_ptr stoppedByRecord;
+    bool replacing = false;              // files are about to be replaced: the run is no no-op
+    bool dryRunUnchanged = false;        // a dry run, which has no hook, saved every file as it was
+    std::exception_ptr stoppedByRecord;  // the Error of a record, which must not be lost
     // The files to be replaced are kept in the history first, so that the run can be taken back;
     // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
     Bytes kept;
     withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
       if (AllUnchanged(files)) {
-        if (processed) throw NothingToReplace{};
+        if (!stoppedByRecord) throw NothingToReplace{};
         return;
       }
       kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
@@ -97,7 +96,6 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     RunEnd committed = RunEnd::Finished;
     try {
       committed = RunInDataFolder(settings.hostFolder, withHistory, [&](CommentStore& store) {
-        processed = false;
         replacing = false;
         ChangeRecorder recorder(store);
         stoppedByRecord = nullptr;
@@ -111,11 +109,10 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
         // The counts cost a second look at each file unless the import counted as it went: only
         // where they are shown, and for a dry run, which has no other way to tell a no-op.
         if (options.countChanges || options.dryRun) changes = recorder.Changes();
-        processed = true;
-        unchanged = options.dryRun && AllUnchanged(store, changes);
+        dryRunUnchanged = options.dryRun && AllUnchanged(store, changes);
       });
     } catch (const NothingToReplace&) {
-      unchanged = true;
+      // Every file as it was: nothing replaced, nothing kept in the history.
     } catch (const Error& error) {
       // Only the run's own error, thrown again once its saves are written; an error of the
       // commit means the counts are not what is on disk.
@@ -124,7 +121,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       if (recordsDone < records) line = recordsDone + 1;
       throw RunStopped(error, line, std::move(changes));
     }
-    if (!options.dryRun) unchanged = !replacing;
+    const bool unchanged = options.dryRun ? dryRunUnchanged : !replacing;
     if (!options.countChanges) changes.clear();
     if (committed == RunEnd::Cancelled)
       return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}, true};
