@@ -7,6 +7,7 @@
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 #include "text/integer.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -163,6 +164,41 @@ TEST(Cp932, PathsRoundTrip) {
   EXPECT_FALSE(
       BytesFromPath(PathFromUtf8("/tmp/a\xE2\x80\x96"
                                  "b")));
+}
+
+// A full path as the standard library sees one on each system, found without making the path.
+TEST(Cp932, FullPathIsWhatTheStandardLibrarySays) {
+  struct Case {
+    Bytes path;
+    bool posix;    // full on POSIX systems
+    bool windows;  // full on Windows
+  };
+  const Case cases[] = {
+      {"/", true, false},
+      {"/home/u/MDATA/", true, false},
+      {"//server/share", true, true},
+      {"relative/MDATA", false, false},
+      {"./MDATA", false, false},
+      {"", false, false},
+      {"C:\\data", false, true},
+      {"C:/data", false, true},
+      {"C:data", false, false},
+      {"\\data", false, false},
+      {"\\\\server\\share", false, true},
+      {ToCp932("表/x"), false, false},  // 0x95 0x5C: the 0x5C is no separator
+      {ToCp932("/表\\x"), true, false},
+      {"\x95/", false, false},
+      {"/\xFF\x80", true, false},  // no CP932: the bytes as they are
+  };
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFullPath(c.path), kWindows ? c.windows : c.posix) << c.path;
+    EXPECT_EQ(IsFullPath(c.path), PathFromBytes(c.path).is_absolute()) << c.path;
+  }
 }
 
 // Against xxhsum -H64: each length reaches another part of the algorithm (no 32-byte stripe; a

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "text/cp932.h"
 
@@ -62,7 +63,7 @@ std::optional<std::string> system::DecodeCp932(std::string_view cp932) {
 }
 
 std::filesystem::path PathFromBytes(std::string_view cp932) {
-  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(*utf8);
+  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(std::move(*utf8));
   return std::filesystem::path(std::string(cp932));
 }
 
