@@ -45,7 +45,7 @@ bool MayStartSubstitute(unsigned char b) {
 const Substitute* SubstituteAt(std::string_view utf8, std::size_t i) {
   if (!MayStartSubstitute(static_cast<unsigned char>(utf8[i]))) return nullptr;
   for (const Substitute& s : kSubstitutes) {
-    if (utf8.substr(i).starts_with(s.utf8)) return &s;
+    if (s.utf8[0] == utf8[i] && utf8.substr(i).starts_with(s.utf8)) return &s;
   }
   return nullptr;
 }
@@ -70,13 +70,18 @@ std::size_t LastCharStart(std::string_view s) {
 
 bool IsSeparatorChar(std::string_view s, std::size_t i) { return s[i] == '/' || s[i] == '\\'; }
 
-// Index just past the last separator that is a character of its own, or 0.
+// Index just past the last separator that is a character of its own, or 0. Looked for from the
+// end: a byte that is no lead byte ends a character (its own or the one it is the second byte of),
+// and the bytes after it that can be lead bytes pair up from there, so that a byte after an odd
+// number of them is the second byte of a character.
 std::size_t AfterLastSeparator(std::string_view s) {
-  std::size_t after = 0;
-  for (std::size_t i = 0; i < s.size(); i += CharLength(s, i)) {
-    if (CharLength(s, i) == 1 && IsSeparatorChar(s, i)) after = i + 1;
+  for (std::size_t p = s.size(); p-- > 0;) {
+    if (!IsSeparatorChar(s, p)) continue;
+    std::size_t leads = 0;
+    while (leads < p && IsLeadByte(static_cast<unsigned char>(s[p - 1 - leads]))) ++leads;
+    if (leads % 2 == 0) return p + 1;
   }
-  return after;
+  return 0;
 }
 
 }  // namespace

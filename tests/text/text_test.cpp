@@ -135,6 +135,10 @@ TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
   EXPECT_EQ(NamePart(ToCp932("/d/表/KYA1.lzh")), "KYA1.lzh");
   EXPECT_EQ(NamePart(ToCp932("/d/表")), ToCp932("表"));
   EXPECT_EQ(FolderPart(ToCp932("/d/表/K.txt")), ToCp932("/d/表/"));
+  // Bytes that can be lead bytes pair up: after two, 0x5C is a separator, after three it is not.
+  EXPECT_EQ(NamePart("/d/\x81\x81\\x"), "x");
+  EXPECT_EQ(NamePart("/d/\x81\x81\x81\\x"), "\x81\x81\x81\\x");
+  EXPECT_EQ(FolderPart("a\x95\\/\x88\x9F\x95\\"), "a\x95\\/");
 }
 
 TEST(Cp932, SameNameIgnoringCase) {
