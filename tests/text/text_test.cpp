@@ -180,7 +180,7 @@ TEST(Cp932, FullPathIsWhatTheStandardLibrarySays) {
   const Case cases[] = {
       {"/", true, false},
       {"/home/u/MDATA/", true, false},
-      {"//server/share", true, true},
+      {"//server/share", true, false},
       {"relative/MDATA", false, false},
       {"./MDATA", false, false},
       {"", false, false},
@@ -188,8 +188,8 @@ TEST(Cp932, FullPathIsWhatTheStandardLibrarySays) {
       {"C:/data", false, true},
       {"C:data", false, false},
       {"\\data", false, false},
-      {"\\\\server\\share", false, true},
-      {ToCp932("表/x"), false, false},  // 0x95 0x5C: the 0x5C is no separator
+      {"\\\\server\\share", false, false},  // a UNC name: not full to mingw-w64's library
+      {ToCp932("表/x"), false, false},      // 0x95 0x5C: the 0x5C is no separator
       {ToCp932("/表\\x"), true, false},
       {"\x95/", false, false},
       {"/\xFF\x80", true, false},  // no CP932: the bytes as they are
