@@ -88,9 +88,9 @@ std::size_t AfterLastSeparator(std::string_view s) {
 
 // Both converters read and write 0x00-0x7F as U+0000-U+007F (0x5C is the backslash and 0x7E the
 // tilde, both ways; the text tests hold both systems to it), so ASCII is copied as it is and only
-// the runs between goes through the system's converter. Neither encoding has a byte below 0x80
-// inside a character of UTF-8, nor CP932 at the start of one, and both are stateless, so a run
-// converts as it would within the whole text.
+// the runs between go through the system's converter. A byte below 0x80 is never part of a longer
+// UTF-8 character, nor the first byte of a CP932 one, and neither encoding has shift states, so a
+// run converts as it would within the whole text.
 std::optional<Bytes> TryToCp932(std::string_view utf8) {
   Bytes out;
   out.reserve(utf8.size());
