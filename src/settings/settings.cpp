@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,15 @@ void ReadLayouts(Settings& settings, const Lines& lines) {
   }
 }
 
+// Every line from the version line on, in the order of the file; throws at the first line that
+// is missing or not a number, with what was read before it in settings.
+void ReadHeaderAndLayouts(Settings& settings, const Lines& lines) {
+  settings.versionLine = lines.front();
+  settings.hostFolder = LineAt(lines, 1);
+  for (std::size_t t = 0; t < kTableCount; ++t) settings.tables[t] = LineAt(lines, 2 + t);
+  ReadLayouts(settings, lines);
+}
+
 }  // namespace
 
 Bytes IniPath(const Bytes& startFolder) { return startFolder + kIniName; }
@@ -62,16 +72,25 @@ LoadMessage LoadSettings(Settings& settings, const Bytes& iniPath, const Bytes& 
   // Whatever the file does not give, because it is missing, unreadable, of another version or
   // damaged, comes from the defaults, so that the program works and the next save writes a
   // complete file; a read error is still raised for the window to show.
-  SetDefaultSettings(settings, startFolder);
-  const auto lines = ReadLinesIfExists(iniPath);
-  if (!lines) return LoadMessage::FirstStart;
-  if (lines->empty() || lines->front().substr(0, 4) != kProgramVersion) {
-    return LoadMessage::VersionMismatch;
+  std::optional<Lines> lines;
+  try {
+    lines = ReadLinesIfExists(iniPath);
+  } catch (...) {
+    SetDefaultSettings(settings, startFolder);
+    throw;
   }
-  settings.versionLine = lines->front();
-  settings.hostFolder = LineAt(*lines, 1);
-  for (std::size_t t = 0; t < kTableCount; ++t) settings.tables[t] = LineAt(*lines, 2 + t);
-  ReadLayouts(settings, *lines);
+  if (!lines || lines->empty() || lines->front().substr(0, 4) != kProgramVersion) {
+    SetDefaultSettings(settings, startFolder);
+    return lines ? LoadMessage::VersionMismatch : LoadMessage::FirstStart;
+  }
+  // A whole file overwrites every default, so they are made only for a damaged one: then the
+  // lines are read again over them, up to the line that fails.
+  try {
+    ReadHeaderAndLayouts(settings, *lines);
+  } catch (...) {
+    SetDefaultSettings(settings, startFolder);
+    ReadHeaderAndLayouts(settings, *lines);
+  }
   return LoadMessage::None;
 }
 

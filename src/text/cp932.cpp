@@ -37,18 +37,25 @@ std::size_t CharLength(std::string_view s, std::size_t i) {
   return IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-bool HasRefusedSingleByte(std::string_view cp932) {
-  for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i)) {
-    if (IsRefusedSingleByte(static_cast<unsigned char>(cp932[i]))) return true;
-  }
-  return false;
+// Every substitute begins with one of these lead bytes, so that the table is searched only there.
+bool MayStartSubstitute(unsigned char b) {
+  return b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF;
 }
 
 const Substitute* SubstituteAt(std::string_view utf8, std::size_t i) {
+  if (!MayStartSubstitute(static_cast<unsigned char>(utf8[i]))) return nullptr;
   for (const Substitute& s : kSubstitutes) {
-    if (utf8.substr(i).starts_with(s.utf8)) return &s;
+    if (s.utf8[0] == utf8[i] && utf8.substr(i).starts_with(s.utf8)) return &s;
   }
   return nullptr;
+}
+
+bool IsAscii(unsigned char b) { return b < 0x80; }
+
+// The end of the run of ASCII bytes that starts at i.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+  while (i < s.size() && IsAscii(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
 }
 
 // Index of the first byte of the last character of a non-empty CP932 string.
@@ -63,40 +70,52 @@ std::size_t LastCharStart(std::string_view s) {
 
 bool IsSeparatorChar(std::string_view s, std::size_t i) { return s[i] == '/' || s[i] == '\\'; }
 
-// Index just past the last separator that is a character of its own, or 0.
+// Index just past the last separator that is a character of its own, or 0. Looked for from the
+// end: a byte that is no lead byte ends a character (its own or the one it is the second byte of),
+// and the bytes after it that can be lead bytes pair up from there, so that a byte after an odd
+// number of them is the second byte of a character.
 std::size_t AfterLastSeparator(std::string_view s) {
-  std::size_t after = 0;
-  for (std::size_t i = 0; i < s.size(); i += CharLength(s, i)) {
-    if (CharLength(s, i) == 1 && IsSeparatorChar(s, i)) after = i + 1;
+  for (std::size_t p = s.size(); p-- > 0;) {
+    if (!IsSeparatorChar(s, p)) continue;
+    std::size_t leads = 0;
+    while (leads < p && IsLeadByte(static_cast<unsigned char>(s[p - 1 - leads]))) ++leads;
+    if (leads % 2 == 0) return p + 1;
   }
-  return after;
+  return 0;
 }
 
 }  // namespace
 
+// Both converters read and write 0x00-0x7F as U+0000-U+007F (0x5C is the backslash and 0x7E the
+// tilde, both ways; the text tests hold both systems to it), so ASCII is copied as it is and only
+// the runs between go through the system's converter. A byte below 0x80 is never part of a longer
+// UTF-8 character, nor the first byte of a CP932 one, and neither encoding has shift states, so a
+// run converts as it would within the whole text.
 std::optional<Bytes> TryToCp932(std::string_view utf8) {
-  // The substitutes are whole UTF-8 sequences, so a match never starts inside another character.
   Bytes out;
-  std::size_t runStart = 0;
-  auto flushRun = [&](std::size_t end) {
-    if (end == runStart) return true;
-    auto run = system::EncodeCp932(utf8.substr(runStart, end - runStart));
-    if (run) out += *run;
-    return run.has_value();
-  };
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const Substitute* s =
-        static_cast<unsigned char>(utf8[i]) < 0x80 ? nullptr : SubstituteAt(utf8, i);
-    if (!s) {
-      ++i;
-      continue;
+    const std::size_t asciiEnd = AsciiRunEnd(utf8, i);
+    out.append(utf8, i, asciiEnd - i);
+    // The substitutes are whole UTF-8 sequences, so a match never starts inside another character.
+    const Substitute* s = nullptr;
+    std::size_t end = asciiEnd;
+    while (end < utf8.size() && !IsAscii(static_cast<unsigned char>(utf8[end])) &&
+           !(s = SubstituteAt(utf8, end))) {
+      ++end;
     }
-    if (s->cp932.empty() || !flushRun(i)) return std::nullopt;
-    out += s->cp932;
-    i += s->utf8.size();
-    runStart = i;
+    if (end > asciiEnd) {
+      auto run = system::EncodeCp932(utf8.substr(asciiEnd, end - asciiEnd));
+      if (!run) return std::nullopt;
+      out += *run;
+    }
+    if (s) {
+      if (s->cp932.empty()) return std::nullopt;
+      out += s->cp932;
+      end += s->utf8.size();
+    }
+    i = end;
   }
-  if (!flushRun(utf8.size())) return std::nullopt;
   return out;
 }
 
@@ -107,8 +126,26 @@ Bytes ToCp932(std::string_view utf8) {
 }
 
 std::optional<std::string> TryFromCp932(std::string_view cp932) {
-  if (HasRefusedSingleByte(cp932)) return std::nullopt;
-  return system::DecodeCp932(cp932);
+  // As in TryToCp932; a run of other characters ends before a byte below 0x80 that is a
+  // character of its own, never before the trail byte of a double-byte one (0x40-0x7E).
+  std::string out;
+  out.reserve(cp932.size());
+  for (std::size_t i = 0; i < cp932.size();) {
+    const std::size_t asciiEnd = AsciiRunEnd(cp932, i);
+    out.append(cp932, i, asciiEnd - i);
+    std::size_t end = asciiEnd;
+    while (end < cp932.size() && !IsAscii(static_cast<unsigned char>(cp932[end]))) {
+      if (IsRefusedSingleByte(static_cast<unsigned char>(cp932[end]))) return std::nullopt;
+      end += CharLength(cp932, end);
+    }
+    if (end > asciiEnd) {
+      auto run = system::DecodeCp932(cp932.substr(asciiEnd, end - asciiEnd));
+      if (!run) return std::nullopt;
+      out += *run;
+    }
+    i = end;
+  }
+  return out;
 }
 
 std::string FromCp932(std::string_view cp932) {

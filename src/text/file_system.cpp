@@ -92,7 +92,16 @@ std::optional<Bytes> FullPath(const Bytes& path) {
   return BytesFromPath(full.lexically_normal());
 }
 
-bool IsFullPath(const Bytes& path) { return PathFromBytes(path).is_absolute(); }
+bool IsFullPath(const Bytes& path) {
+#ifdef _WIN32
+  return PathFromBytes(path).is_absolute();
+#else
+  // The standard library's rule on POSIX systems, without making the path: a full path has a root
+  // folder, which is a leading '/'. No CP932 character starts with a trail byte, so the first byte
+  // is '/' exactly when the first character is.
+  return path.starts_with('/');
+#endif
+}
 
 std::optional<Bytes> TargetOfTempFile(std::string_view entryName) {
   std::string_view name = entryName;

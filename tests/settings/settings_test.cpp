@@ -121,7 +121,10 @@ TEST_F(SettingsFile, DamagedFileRaisesItsErrorAndCompletesTheRestFromDefaults) {
       lines[c.line] = "x";
     }
     Write(lines);
+    // Loaded over other settings, as the window loads again: none of them is left.
     Settings s;
+    s.hostFolder = "/stale/";
+    for (auto& layout : s.layouts) layout.enabled = true;
     try {
       LoadSettings(s, ini, start);
       ADD_FAILURE() << c.line;

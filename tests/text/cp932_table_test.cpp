@@ -12,6 +12,7 @@
 #include <string>
 
 #include "text/cp932.h"
+#include "text/cp932_system.h"
 
 namespace orvane {
 namespace {
@@ -142,6 +143,47 @@ TEST(Cp932Table, ChosenWhereTheSystemsDiffer) {
   // A bad byte shows as U+FFFD and costs one byte only.
   EXPECT_EQ(FromCp932("\x80\x95\x5C\x81"), "\uFFFD表\uFFFD");
   EXPECT_EQ(FromCp932("\x81\x20x"), "\uFFFD x");
+}
+
+// ASCII is copied without the system's converter, which must agree: every byte below 0x80, the
+// backslash 0x5C and the tilde 0x7E included, is the same character both ways.
+TEST(Cp932Table, TheSystemReadsAndWritesAsciiAsItIs) {
+  std::string all;
+  for (int b = 0; b < 0x80; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(system::EncodeCp932(one), one) << Hex(one);
+    EXPECT_EQ(system::DecodeCp932(one), one) << Hex(one);
+    all += one;
+  }
+  EXPECT_EQ(system::EncodeCp932(all), all);
+  EXPECT_EQ(system::DecodeCp932(all), all);
+}
+
+// Text with ASCII between other characters converts as the system converts it whole, or fails as
+// it does: a trail byte in the ASCII range (0x5C of 表 and ソ, 0x7E), a lead byte without its
+// trail byte, a trail byte that is none, a UTF-8 sequence cut short by ASCII.
+TEST(Cp932Table, AsciiBetweenOtherCharactersConvertsAsTheWholeText) {
+  for (const std::string_view cp932 : {
+           "\\\x95\\\\a\x83\\~\x81\x7E/",  // \表\aソ~×/
+           "MD261\x94\x9F.DAT",
+           "\xB1\xB2"
+           "a\xB3",       // half-width katakana
+           "a\x81",       // a lone lead byte at the end
+           "a\x81\x20x",  // a lead byte before a blank
+           "\x81\x7F",    // 0x7F is no trail byte
+           "",
+       }) {
+    EXPECT_EQ(TryFromCp932(cp932), system::DecodeCp932(cp932)) << Hex(cp932);
+  }
+  for (const std::string_view utf8 : {
+           "\\\u8868\\a\u30BD~\u00D7/", "MD261\u51FD.DAT", "\uFF71a\uFF72",
+           "a\xE3\x81",       // cut short at the end
+           "a\xE3\x81z\x81",  // cut short by ASCII
+           "\x80z",           // a continuation byte alone
+           "\U0001F40Ea",     // no CP932 form
+       }) {
+    EXPECT_EQ(TryToCp932(utf8), system::EncodeCp932(utf8)) << Hex(utf8);
+  }
 }
 
 }  // namespace

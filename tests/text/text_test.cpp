@@ -7,6 +7,7 @@
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/file_system.h"
 #include "text/integer.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -134,6 +135,10 @@ TEST(Cp932, TrailingSeparatorLooksAtWholeCharacters) {
   EXPECT_EQ(NamePart(ToCp932("/d/表/KYA1.lzh")), "KYA1.lzh");
   EXPECT_EQ(NamePart(ToCp932("/d/表")), ToCp932("表"));
   EXPECT_EQ(FolderPart(ToCp932("/d/表/K.txt")), ToCp932("/d/表/"));
+  // Bytes that can be lead bytes pair up: after two, 0x5C is a separator, after three it is not.
+  EXPECT_EQ(NamePart("/d/\x81\x81\\x"), "x");
+  EXPECT_EQ(NamePart("/d/\x81\x81\x81\\x"), "\x81\x81\x81\\x");
+  EXPECT_EQ(FolderPart("a\x95\\/\x88\x9F\x95\\"), "a\x95\\/");
 }
 
 TEST(Cp932, SameNameIgnoringCase) {
@@ -163,6 +168,41 @@ TEST(Cp932, PathsRoundTrip) {
   EXPECT_FALSE(
       BytesFromPath(PathFromUtf8("/tmp/a\xE2\x80\x96"
                                  "b")));
+}
+
+// A full path as the standard library sees one on each system, found without making the path.
+TEST(Cp932, FullPathIsWhatTheStandardLibrarySays) {
+  struct Case {
+    Bytes path;
+    bool posix;    // full on POSIX systems
+    bool windows;  // full on Windows
+  };
+  const Case cases[] = {
+      {"/", true, false},
+      {"/home/u/MDATA/", true, false},
+      {"//server/share", true, false},
+      {"relative/MDATA", false, false},
+      {"./MDATA", false, false},
+      {"", false, false},
+      {"C:\\data", false, true},
+      {"C:/data", false, true},
+      {"C:data", false, false},
+      {"\\data", false, false},
+      {"\\\\server\\share", false, false},  // a UNC name: not full to mingw-w64's library
+      {ToCp932("表/x"), false, false},      // 0x95 0x5C: the 0x5C is no separator
+      {ToCp932("/表\\x"), true, false},
+      {"\x95/", false, false},
+      {"/\xFF\x80", true, false},  // no CP932: the bytes as they are
+  };
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFullPath(c.path), kWindows ? c.windows : c.posix) << c.path;
+    EXPECT_EQ(IsFullPath(c.path), PathFromBytes(c.path).is_absolute()) << c.path;
+  }
 }
 
 // Against xxhsum -H64: each length reaches another part of the algorithm (no 32-byte stripe; a

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "text/cp932.h"
 
@@ -23,9 +24,10 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts all of input, or nothing at the first invalid or unconvertible sequence.
+  // Converts all of input, or nothing at the first invalid or unconvertible sequence. Neither
+  // CP932 nor UTF-8 has shift states, so a run that converted leaves the converter in its initial
+  // state and needs no closing call; only a failed one is reset, for the next.
   std::optional<std::string> Run(std::string_view input) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.reserve(input.size() * 2 + 8);
     char* in = const_cast<char*>(input.data());
@@ -36,12 +38,11 @@ class Converter {
       std::size_t oLeft = sizeof buffer;
       const std::size_t r = iconv(cd_, &in, &inLeft, &o, &oLeft);
       out.append(buffer, static_cast<std::size_t>(o - buffer));
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return std::nullopt;
+      }
     }
-    char* o = buffer;
-    std::size_t oLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &o, &oLeft);
-    out.append(buffer, static_cast<std::size_t>(o - buffer));
     return out;
   }
 
@@ -62,7 +63,7 @@ std::optional<std::string> system::DecodeCp932(std::string_view cp932) {
 }
 
 std::filesystem::path PathFromBytes(std::string_view cp932) {
-  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(*utf8);
+  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(std::move(*utf8));
   return std::filesystem::path(std::string(cp932));
 }
 
