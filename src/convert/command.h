@@ -37,6 +37,9 @@ struct CommandResult {
   // Every file the run wrote came out byte for byte as it was (or the run wrote none): nothing
   // was replaced and no import was kept in the history. A dry run says what a real run would.
   bool unchanged = false;
+  // With RunOptions::recordInput, why the completed run's input could not be recorded in the
+  // ledger (a damaged ledger, one that cannot be written): the import stands all the same.
+  std::optional<Error> ledgerError = std::nullopt;
 };
 
 // The error that stopped an import in the middle of its input, thrown once what the import had

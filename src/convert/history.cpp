@@ -223,13 +223,14 @@ Bytes Damage(const Bytes& message, const Bytes& path) { return msg::Format(messa
 // The import in a folder of the history, or nothing when it is no import: a folder without a
 // manifest is a backup that was never finished. An import that cannot be used comes with its
 // damage.
-std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
-                                       const FolderHandle& history, const Folder& folder) {
+// opened: how import.OpenIn(history, folder.name) went.
+std::optional<HistoryEntry> ReadImportIn(const Bytes& hostFolder, const FileStamp& host,
+                                         const FolderHandle& history, const Folder& folder,
+                                         HandleStatus opened, const FolderHandle& import) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
   const Bytes importPath = history.Path() + folder.name + kPathSeparator;
   const Bytes manifestPath = importPath + Bytes(kManifestName);
-  FolderHandle import;
-  switch (import.OpenIn(history, folder.name)) {
+  switch (opened) {
     case HandleStatus::Opened: break;
     case HandleStatus::Missing: return std::nullopt;
     case HandleStatus::NotFolder:
@@ -242,14 +243,16 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp&
       entry.damage = Damage(msg::HistoryUnreadable(), history.Path() + folder.name);
       return entry;
   }
-  const EntryType type = import.StatusOf(Bytes(kManifestName)).type;
+  // What is there comes with the read: a history is read whole at every prune, one open and one
+  // read per manifest.
+  EntryType type = EntryType::Missing;
+  const auto data = import.ReadFile(Bytes(kManifestName), kManifestLimit, &type);
   if (type == EntryType::Missing) return std::nullopt;
   if (type != EntryType::Regular) {
     entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
                           manifestPath);
     return entry;
   }
-  const auto data = import.ReadFile(Bytes(kManifestName), kManifestLimit);
   if (!data) {
     entry.damage = Damage(msg::HistoryUnreadable(), manifestPath);
     return entry;
@@ -312,6 +315,13 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp&
     entry.files.push_back(std::move(file));
   }
   return entry;
+}
+
+std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
+                                       const FolderHandle& history, const Folder& folder) {
+  FolderHandle import;
+  const HandleStatus opened = import.OpenIn(history, folder.name);
+  return ReadImportIn(hostFolder, host, history, folder, opened, import);
 }
 
 // The data folder, open; throws when there is none.
@@ -383,13 +393,21 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
   const FileStamp identity = host.Identity();
   int kept = 0;
   for (const Folder& folder : folders) {
-    if (history.StatusOf(folder.name).type != EntryType::Folder) {
+    // Beyond the kept ones, every folder goes without its manifest being read (and anything
+    // else in an import's name, as a link or file).
+    if (kept >= kHistoryKept) {
+      RemoveTree(history, folder.name);
+      continue;
+    }
+    // The open tells a folder from a link or file, without a look of its own.
+    FolderHandle import;
+    const HandleStatus opened = import.OpenIn(history, folder.name);
+    if (opened == HandleStatus::NotFolder) {
       history.RemoveFile(folder.name);
       continue;
     }
-    // Beyond the kept ones, every folder goes without its manifest being read.
-    const auto entry =
-        kept < kHistoryKept ? ReadImport(hostFolder, identity, history, folder) : std::nullopt;
+    const auto entry = ReadImportIn(hostFolder, identity, history, folder, opened, import);
+    import.Close();
     if (!entry) {
       RemoveTree(history, folder.name);
     } else if (entry->damage.empty()) {

@@ -110,6 +110,11 @@ LedgerEntry ImportedNow(const InputFingerprint& input) {
 void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
                   std::chrono::milliseconds lockWait) {
   const DataFolderLock lock(hostFolder, lockWait);
+  LedgerUpdate(hostFolder, entry).Commit();
+}
+
+LedgerUpdate::LedgerUpdate(const Bytes& hostFolder, const LedgerEntry& entry)
+    : path_(LedgerPath(hostFolder)), file_(std::make_unique<ReplacementFile>()) {
   std::vector<LedgerEntry> entries = ReadLedger(hostFolder);
   entries.push_back(entry);
   const std::size_t dropped = entries.size() > kLedgerKept ? entries.size() - kLedgerKept : 0;
@@ -120,7 +125,16 @@ void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
   }
   Lines lines{Bytes(kHeader)};
   for (std::size_t i = dropped; i < entries.size(); ++i) lines.push_back(Line(entries[i]));
-  WriteLines(LedgerPath(hostFolder), lines);
+  const WriteTarget target = TargetOfWrite(path_);
+  folder_ = FolderPart(target.path);
+  flush_.Add(*file_, target, JoinLines(lines), path_);
+}
+
+LedgerUpdate::~LedgerUpdate() = default;
+
+void LedgerUpdate::Commit() {
+  flush_.Finish();
+  if (!file_->ReplaceWithRename() || !SyncFolder(folder_)) throw CannotCreateError(path_);
 }
 
 }  // namespace orvane

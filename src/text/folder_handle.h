@@ -81,8 +81,11 @@ class FolderHandle {
   bool RemoveFolder(const Bytes& name);
 
   // Reads the regular file name whole, up to limit bytes. Nothing when there is no regular file
-  // (a link is refused), it cannot be read, or it is larger than limit.
-  std::optional<Bytes> ReadFile(const Bytes& name, std::uint64_t limit) const;
+  // (a link is refused), it cannot be read, or it is larger than limit. With found, also what is
+  // at name, as StatusOf(name).type would say, without a look of its own before the read: Regular
+  // for a regular file, also one that could not be read.
+  std::optional<Bytes> ReadFile(const Bytes& name, std::uint64_t limit,
+                                EntryType* found = nullptr) const;
 
   // Makes a new file name (none may be there: an existing name or link fails) with data in it,
   // flushed to the disk and closed. Its permissions are those of a new file (0666 less the umask

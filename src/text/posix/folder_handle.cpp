@@ -167,26 +167,37 @@ bool FolderHandle::RemoveFolder(const Bytes& name) {
   return ::unlinkat(Fd(handle_), Native(name).c_str(), AT_REMOVEDIR) == 0;
 }
 
-std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit) const {
+std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit,
+                                            EntryType* found) const {
   const int fd = ::openat(Fd(handle_), Native(name).c_str(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // Nothing there, a link (ELOOP), or something that cannot be opened: what it is comes from a
+    // look at the name, only on this rare way.
+    if (found) *found = errno == ENOENT ? EntryType::Missing : StatusOf(name).type;
+    return std::nullopt;
+  }
   struct stat st {};
   Bytes data;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uint64_t>(st.st_size) <= limit;
+  const bool examined = ::fstat(fd, &st) == 0;
+  if (found) *found = examined ? EntryFrom(st).type : EntryType::Unknown;
+  bool ok = examined && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= limit;
   if (ok) {
-    data.resize(static_cast<std::size_t>(st.st_size));
+    // One byte more than the size: a read that comes back short has found the end, so that a
+    // file read whole takes one read. A file that grew meanwhile is read no further than its size
+    // when opened, and then refused.
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
-    while (ok && done < data.size()) {
+    while (ok) {
       const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      if (n > 0) done += static_cast<std::size_t>(n);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+      if (done == data.size()) ok = false;
     }
-    // A file that grew meanwhile is read no further than its size when opened, and then refused.
-    char more;
-    if (ok && ::read(fd, &more, 1) != 0) ok = false;
+    ok = ok && done + 1 == data.size();
+    data.resize(done);
   }
   ::close(fd);
   if (!ok) return std::nullopt;
