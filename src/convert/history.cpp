@@ -220,17 +220,33 @@ bool RemoveTree(FolderHandle& parent, const Bytes& name, int depth = 0) {
 
 Bytes Damage(const Bytes& message, const Bytes& path) { return msg::Format(message, path); }
 
+// The manifest as history.ReadFileIn read it: how the import's folder opened, what was at the
+// manifest's name, and its bytes.
+struct ManifestRead {
+  HandleStatus opened = HandleStatus::Missing;
+  EntryType type = EntryType::Missing;
+  std::optional<Bytes> data;
+};
+
+// A history is read whole at every prune: one open and one read per manifest, what is there
+// coming with them, no look of its own before.
+ManifestRead ReadManifest(const FolderHandle& history, const Folder& folder) {
+  ManifestRead read;
+  read.data =
+      history.ReadFileIn(folder.name, Bytes(kManifestName), kManifestLimit, read.opened, read.type);
+  return read;
+}
+
 // The import in a folder of the history, or nothing when it is no import: a folder without a
 // manifest is a backup that was never finished. An import that cannot be used comes with its
 // damage.
-// opened: how import.OpenIn(history, folder.name) went.
-std::optional<HistoryEntry> ReadImportIn(const Bytes& hostFolder, const FileStamp& host,
-                                         const FolderHandle& history, const Folder& folder,
-                                         HandleStatus opened, const FolderHandle& import) {
+std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp& host,
+                                        const FolderHandle& history, const Folder& folder,
+                                        const ManifestRead& read) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
   const Bytes importPath = history.Path() + folder.name + kPathSeparator;
   const Bytes manifestPath = importPath + Bytes(kManifestName);
-  switch (opened) {
+  switch (read.opened) {
     case HandleStatus::Opened: break;
     case HandleStatus::Missing: return std::nullopt;
     case HandleStatus::NotFolder:
@@ -243,10 +259,8 @@ std::optional<HistoryEntry> ReadImportIn(const Bytes& hostFolder, const FileStam
       entry.damage = Damage(msg::HistoryUnreadable(), history.Path() + folder.name);
       return entry;
   }
-  // What is there comes with the read: a history is read whole at every prune, one open and one
-  // read per manifest.
-  EntryType type = EntryType::Missing;
-  const auto data = import.ReadFile(Bytes(kManifestName), kManifestLimit, &type);
+  const EntryType type = read.type;
+  const std::optional<Bytes>& data = read.data;
   if (type == EntryType::Missing) return std::nullopt;
   if (type != EntryType::Regular) {
     entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
@@ -317,11 +331,10 @@ std::optional<HistoryEntry> ReadImportIn(const Bytes& hostFolder, const FileStam
   return entry;
 }
 
+// The same, read now.
 std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
                                        const FolderHandle& history, const Folder& folder) {
-  FolderHandle import;
-  const HandleStatus opened = import.OpenIn(history, folder.name);
-  return ReadImportIn(hostFolder, host, history, folder, opened, import);
+  return ParseImport(hostFolder, host, history, folder, ReadManifest(history, folder));
 }
 
 // The data folder, open; throws when there is none.
@@ -400,14 +413,12 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
       continue;
     }
     // The open tells a folder from a link or file, without a look of its own.
-    FolderHandle import;
-    const HandleStatus opened = import.OpenIn(history, folder.name);
-    if (opened == HandleStatus::NotFolder) {
+    const ManifestRead read = ReadManifest(history, folder);
+    if (read.opened == HandleStatus::NotFolder) {
       history.RemoveFile(folder.name);
       continue;
     }
-    const auto entry = ReadImportIn(hostFolder, identity, history, folder, opened, import);
-    import.Close();
+    const auto entry = ParseImport(hostFolder, identity, history, folder, read);
     if (!entry) {
       RemoveTree(history, folder.name);
     } else if (entry->damage.empty()) {

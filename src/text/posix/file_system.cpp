@@ -169,9 +169,9 @@ bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& 
 std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
   if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
   std::error_code error;
-  const std::filesystem::path realBase =
-      std::filesystem::weakly_canonical(PathFromBytes(base), error);
-  if (error) return std::nullopt;
+  // Where base really is matters only once a link is found: most paths have none, and finding
+  // it takes a look at every folder on the way up.
+  std::optional<std::filesystem::path> realBase;
   Bytes current = base;
   std::string_view rest = std::string_view(path).substr(base.size());
   while (!rest.empty()) {
@@ -182,11 +182,15 @@ std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
     struct stat link {};
     if (::lstat(native.c_str(), &link) != 0) return std::nullopt;  // nothing further to follow
     if (S_ISLNK(link.st_mode)) {
+      if (!realBase) {
+        realBase = std::filesystem::weakly_canonical(PathFromBytes(base), error);
+        if (error) return std::nullopt;
+      }
       const auto final = FinalPath(current);
       if (!final) return current;
       const std::filesystem::path target = PathFromBytes(*final);
       const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
-      if (error || !IsWithin(realBase, realTarget)) {
+      if (error || !IsWithin(*realBase, realTarget)) {
         struct stat owner {};
         const bool known =
             ::stat(native.c_str(), &owner) == 0 || ::stat(FolderOf(*final).c_str(), &owner) == 0;

@@ -191,6 +191,16 @@ std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t lim
   return data;
 }
 
+std::optional<Bytes> FolderHandle::ReadFileIn(const Bytes& folder, const Bytes& name,
+                                              std::uint64_t limit, HandleStatus& opened,
+                                              EntryType& found) const {
+  FolderHandle inner;
+  opened = inner.OpenIn(*this, folder);
+  found = EntryType::Missing;
+  if (opened != HandleStatus::Opened) return std::nullopt;
+  return inner.ReadFile(name, limit, &found);
+}
+
 bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
   const std::wstring path = Wide(path_ + name);
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
