@@ -80,7 +80,7 @@ std::vector<LedgerEntry> ReadLedger(const Bytes& hostFolder) {
   // A link would let whoever can write the data folder have another file read, or written over
   // by RecordImport.
   if (!NoLinkOnTheWay(hostFolder)) throw Damaged(path);
-  const FileType type = StatusOf(path).type;
+  const FileType type = TypeOf(path);
   if (type == FileType::Missing) return {};
   if (type != FileType::Regular) throw Damaged(path);
   const Bytes data = ReadFileBytes(path);
@@ -119,7 +119,7 @@ LedgerUpdate::LedgerUpdate(const Bytes& hostFolder, const LedgerEntry& entry)
   entries.push_back(entry);
   const std::size_t dropped = entries.size() > kLedgerKept ? entries.size() - kLedgerKept : 0;
   // The history folder is the program's own: made here when no import has made it yet.
-  if (StatusOf(HistoryFolder(hostFolder)).type == FileType::Missing) {
+  if (TypeOf(HistoryFolder(hostFolder)) == FileType::Missing) {
     MakeFolder(HistoryFolder(hostFolder));
     SyncFolder(hostFolder);
   }

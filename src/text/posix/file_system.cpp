@@ -140,6 +140,14 @@ FileStatus StatusOf(const Bytes& path) {
   return status;
 }
 
+FileStatus StampOf(const Bytes& path) {
+  struct stat st {};
+  if (::stat(PathFromBytes(path).c_str(), &st) == 0) return StatusFrom(st);
+  FileStatus status;
+  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
+  return status;
+}
+
 std::optional<Bytes> FinalPath(const Bytes& path) {
   std::filesystem::path current = PathFromBytes(path);
   for (int hops = 0; hops <= 40; ++hops) {
