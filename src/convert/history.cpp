@@ -77,23 +77,28 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
 
 // The parts of a relative path, each a plain name: nothing for a full path, an empty part, "."
 // or "..", or a name with a character that is a separator or a drive or stream mark on some
-// system. Split as characters (a CP932 character may end in the byte of '\\').
+// system. Split as characters, at '/' and '\\' as NamePart splits (a CP932 character may end in
+// the byte of '\\'), in one pass: every manifest's paths are split at every prune. A full path
+// needs no test of its own, which would cost a conversion of each path: it begins with a
+// separator (an empty first part) or, on Windows, holds a drive's ':'.
 std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
-  if (relative.empty() || IsFullPath(Bytes(relative))) return std::nullopt;
+  if (relative.empty()) return std::nullopt;
   std::vector<Bytes> parts;
-  Bytes rest(relative);
-  while (!rest.empty()) {
-    Bytes name = NamePart(rest);
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != Bytes::npos)
-      return std::nullopt;
-    const Bytes folder = FolderPart(rest);
-    parts.push_back(std::move(name));
-    if (folder.empty()) break;
-    rest = folder.substr(0, folder.size() - 1);
-    if (rest.empty()) return std::nullopt;  // a leading separator
+  std::size_t start = 0;
+  for (std::size_t i = 0;;) {
+    const bool end = i == relative.size();
+    if (end || relative[i] == '/' || relative[i] == '\\') {
+      const std::string_view name = relative.substr(start, i - start);
+      if (name.empty() || name == "." || name == ".." ||
+          name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != std::string_view::npos)
+        return std::nullopt;
+      parts.emplace_back(name);
+      if (end) break;
+      start = ++i;
+      continue;
+    }
+    i += IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
   }
-  std::reverse(parts.begin(), parts.end());
   return parts;
 }
 

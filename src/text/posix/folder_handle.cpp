@@ -232,7 +232,8 @@ std::optional<Bytes> FolderHandle::ReadFileIn(const Bytes& folder, const Bytes& 
   open_how how{};
   how.flags = static_cast<std::uint64_t>(kReadFlags);
   how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
-  const std::string path = Native(folder) + "/" + Native(name);
+  // One name to convert: no byte of a CP932 character is '/'.
+  const std::string path = Native(folder + "/" + name);
   const long fd = ::syscall(SYS_openat2, Fd(handle_), path.c_str(), &how, sizeof how);
   if (fd >= 0) {
     opened = HandleStatus::Opened;
