@@ -75,15 +75,15 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
   return number;
 }
 
-// The parts of a relative path, each a plain name: nothing for a full path, an empty part, "."
-// or "..", or a name with a character that is a separator or a drive or stream mark on some
-// system. Split as characters, at '/' and '\\' as NamePart splits (a CP932 character may end in
-// the byte of '\\'), in one pass: every manifest's paths are split at every prune. A full path
-// needs no test of its own, which would cost a conversion of each path: it begins with a
-// separator (an empty first part) or, on Windows, holds a drive's ':'.
-std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
-  if (relative.empty()) return std::nullopt;
-  std::vector<Bytes> parts;
+// The parts of a relative path, each a plain name, handed to take in order: false for a full
+// path, an empty part, "." or "..", or a name with a character that is a separator or a drive or
+// stream mark on some system. Split as characters, at '/' and '\\' as NamePart splits (a CP932
+// character may end in the byte of '\\'), in one pass: every manifest's paths are split at every
+// prune. A full path needs no test of its own, which would cost a conversion of each path: it
+// begins with a separator (an empty first part) or, on Windows, holds a drive's ':'.
+template <typename Take>
+bool SplitParts(std::string_view relative, const Take& take) {
+  if (relative.empty()) return false;
   std::size_t start = 0;
   for (std::size_t i = 0;;) {
     const bool end = i == relative.size();
@@ -91,21 +91,33 @@ std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
       const std::string_view name = relative.substr(start, i - start);
       if (name.empty() || name == "." || name == ".." ||
           name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != std::string_view::npos)
-        return std::nullopt;
-      parts.emplace_back(name);
-      if (end) break;
+        return false;
+      take(name);
+      if (end) return true;
       start = ++i;
       continue;
     }
     i += IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
   }
+}
+
+// The same parts, or nothing.
+std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
+  std::vector<Bytes> parts;
+  if (!SplitParts(relative, [&](std::string_view name) { parts.emplace_back(name); }))
+    return std::nullopt;
   return parts;
+}
+
+// Whether PartsOf would give parts, without making them: a manifest's every path is checked so.
+bool IsPlainRelative(std::string_view relative) {
+  return SplitParts(relative, [](std::string_view) {});
 }
 
 // Whether path names something below the data folder by a plain relative path.
 bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
   return path.starts_with(hostFolder) &&
-         PartsOf(std::string_view(path).substr(hostFolder.size())).has_value();
+         IsPlainRelative(std::string_view(path).substr(hostFolder.size()));
 }
 
 // Whether a data file is still in the place the import wrote it: every folder on the way below
@@ -311,17 +323,17 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
     if (f[5] != kNone) {
-      if (!PartsOf(f[5])) return bad();
+      if (!IsPlainRelative(f[5])) return bad();
       file.copy = importPath + Bytes(f[5]);
     }
     if (file.existed == file.copy.empty() || file.existed == file.beforeChecksum.empty())
       return bad();
     if (f[1] == "data" && f.size() == 7) {
-      if (!PartsOf(f[6])) return bad();
+      if (!IsPlainRelative(f[6])) return bad();
       file.path = hostFolder + Bytes(f[6]);
     } else if (f[1] == "other" && f.size() == 10) {
       const auto placeVolume = ReadNumber(f[7]), placeIdentity = ReadNumber(f[8]);
-      if (!PartsOf(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
+      if (!IsPlainRelative(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
         return bad();
       file.other = true;
       file.link = hostFolder + Bytes(f[6]);
