@@ -106,8 +106,8 @@ struct FileRun {
   Status status = kFailed;
   std::vector<FileChange> changes;
   bool unchanged = false;
-  std::optional<Error> ledgerError =
-      std::nullopt;  // a completed run whose input the ledger could not take
+  // A completed run whose input the ledger could not take: the import stands.
+  std::optional<Error> ledgerError = std::nullopt;
 };
 
 // One FILE (its full path given): the kind given, or the one its name begins with. Refusals and
