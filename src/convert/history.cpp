@@ -84,20 +84,26 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
 template <typename Take>
 bool SplitParts(std::string_view relative, const Take& take) {
   if (relative.empty()) return false;
+  const auto refused = [](char c) {
+    return c == '/' || c == ':' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  };
   std::size_t start = 0;
   for (std::size_t i = 0;;) {
     const bool end = i == relative.size();
     if (end || relative[i] == '/' || relative[i] == '\\') {
       const std::string_view name = relative.substr(start, i - start);
-      if (name.empty() || name == "." || name == ".." ||
-          name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != std::string_view::npos)
-        return false;
+      if (name.empty() || name == "." || name == "..") return false;
       take(name);
       if (end) return true;
       start = ++i;
       continue;
     }
-    i += IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
+    // A lead byte is none of the refused ones; the byte after it may be, in a name that is no
+    // CP932.
+    const std::size_t length =
+        IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
+    if (refused(relative[i + length - 1])) return false;
+    i += length;
   }
 }
 
@@ -159,6 +165,7 @@ bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
 
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
   std::vector<std::string_view> fields;
+  fields.reserve(count);
   while (fields.size() + 1 < count) {
     const std::size_t tab = line.find('\t');
     if (tab == line.npos) break;
