@@ -5,7 +5,6 @@
 
 #include "convert/changes.h"
 #include "convert/command.h"
-#include "convert/import_ledger.h"
 #include "desktop/desktop.h"
 #include "text/cp932.h"
 #include "text/messages.h"
@@ -60,27 +59,25 @@ FileOutcome RunFile(const FileRun& run, const Settings& settings, const RunOptio
     outcome.message = Shown(msg::NotZarnData());
     return outcome;
   }
-  // What the ledger knows the input by; a file that cannot be read is the run's to report.
-  std::optional<InputFingerprint> input;
-  desktop::ErrorOf([&] { input = FingerprintOf(*file); });
+  // A completed import goes into the data folder's ledger, so that orvane-cli --new and watch
+  // pass the file over; the import stands when that fails, and the box says why.
+  RunOptions recording = options;
+  recording.recordInput = true;
+  std::optional<QString> ledgerError;
   const std::optional<QString> error = desktop::ErrorOf([&] {
     try {
-      const CommandResult result = command(*kind, *file, settings, options);
+      const CommandResult result = command(*kind, *file, settings, recording);
       outcome.status = StatusOf(result.outcome);
       outcome.message = Shown(result.message);
       outcome.details = DetailsOf(result.changes);
+      if (result.ledgerError) ledgerError = QString::fromStdString(result.ledgerError->Utf8());
     } catch (const RunStopped& stopped) {
       outcome = StoppedOutcome(run.path, *file, stopped);
     }
   });
   if (error) return {run.path, Status::Failed, *error, {}};
-  // A completed import goes into the data folder's ledger, so that orvane-cli --new and watch
-  // pass the file over; the import stands when that fails, and the box says why.
-  if (outcome.status == Status::Completed && input && !options.dryRun) {
-    const std::optional<QString> ledgerError =
-        desktop::ErrorOf([&] { RecordImport(settings.hostFolder, ImportedNow(*input)); });
-    if (ledgerError) outcome.message += QLatin1Char('\n') + *ledgerError;
-  }
+  if (outcome.status == Status::Completed && ledgerError)
+    outcome.message += QLatin1Char('\n') + *ledgerError;
   return outcome;
 }
 

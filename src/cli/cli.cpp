@@ -106,6 +106,8 @@ struct FileRun {
   Status status = kFailed;
   std::vector<FileChange> changes;
   bool unchanged = false;
+  // A completed run whose input the ledger could not take: the import stands.
+  std::optional<Error> ledgerError = std::nullopt;
 };
 
 // One FILE (its full path given): the kind given, or the one its name begins with. Refusals and
@@ -128,6 +130,9 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     options.stopWritesNothing = true;
     options.phaseChanged = invocation.phaseChanged;
     options.countChanges = invocation.verbose;  // only -v shows them
+    // Every completed import goes into the ledger, with --new or without, so that a later --new
+    // knows it; a dry run only pretends to.
+    options.recordInput = true;
     std::optional<ProgressBar> bar;
     if (invocation.progressBar && !invocation.quiet) {
       bar.emplace(err);
@@ -136,7 +141,8 @@ FileRun RunFile(const Invocation& invocation, const std::string& file, const Byt
     CommandResult result = RunCommand(*kind, chosenFile, settings, options);
     bar.reset();  // before any line about the FILE
     if (result.outcome == CommandOutcome::Completed)
-      return {kCompleted, std::move(result.changes), result.unchanged};
+      return {kCompleted, std::move(result.changes), result.unchanged,
+              std::move(result.ledgerError)};
     Complain(err, file, Text(result.message));
     return {kRefused, {}};
   } catch (const Error& e) {
@@ -212,8 +218,10 @@ class Importer {
       Complain(err_, input.shown, Text(msg::NotRunAfterCancel()));
       return;
     }
+    // The run itself records its input (RunOptions::recordInput); only --new needs to know it
+    // before, to pass over what the ledger knows.
     std::optional<InputFingerprint> fingerprint;
-    if (invocation_.onlyNew || !invocation_.dryRun) {
+    if (invocation_.onlyNew) {
       try {
         if (StatusOf(input.path).type != FileType::Missing) fingerprint = FingerprintOf(input.path);
       } catch (const Error&) {
@@ -232,7 +240,11 @@ class Importer {
     }
     const FileRun run = RunFile(invocation_, input.shown, input.path, settings_, err_);
     status_ = std::max<int>(status_, run.status);
-    if (run.status == kCompleted && fingerprint) Record(input, *fingerprint);
+    if (run.status == kCompleted && fingerprint) ledger_.push_back(ImportedNow(*fingerprint));
+    if (run.ledgerError) {
+      Complain(err_, input.shown, run.ledgerError->Utf8());
+      status_ = kFailed;
+    }
     if (run.status == kCompleted && !invocation_.quiet) {
       std::string line = input.shown + ": " + Text(msg::Completed());
       if (run.unchanged) line += Text(msg::NothingChanged());
@@ -249,19 +261,6 @@ class Importer {
 
  private:
   void Print(std::string_view line) { written_ = PrintOut(out_, line) && written_; }
-
-  // Every completed import goes into the ledger, with --new or without, so that a later --new
-  // knows it; a dry run only pretends to.
-  void Record(const Input& input, const InputFingerprint& fingerprint) {
-    ledger_.push_back(ImportedNow(fingerprint));
-    if (invocation_.dryRun) return;
-    try {
-      RecordImport(settings_.hostFolder, ledger_.back());
-    } catch (const Error& e) {
-      Complain(err_, input.shown, e.Utf8());
-      status_ = kFailed;
-    }
-  }
 
   const Invocation& invocation_;
   const Settings settings_;

@@ -6,6 +6,7 @@
 
 #include "convert/changes.h"
 #include "convert/history.h"
+#include "convert/import_ledger.h"
 #include "convert/importers.h"
 #include "convert/odds.h"
 #include "text/checksum.h"
@@ -41,6 +42,70 @@ bool AllUnchanged(CommentStore& store, const std::vector<FileChange>& changes) {
   });
 }
 
+// The run's input in the import ledger (RunOptions::recordInput), written within the run's
+// commit under its lock rather than by a second lock, read and flush of its own afterwards: staged
+// while the run's new files go to the disk, and renamed into place once they have replaced the
+// old ones, so that the ledger never knows an input whose import did not stand. A run whose
+// commit has no hook (it saved no file) records it after the commit, as RecordImport does.
+class InputRecord {
+ public:
+  InputRecord(const Bytes& hostFolder, const PreparedInput& input, const RunOptions& options)
+      : host_(hostFolder),
+        wanted_(options.recordInput && !options.dryRun && !input.inputChecksum.empty()),
+        lockWait_(options.lockWait),
+        entry_{{}, {input.chosenName, input.inputSize, input.inputChecksum}} {}
+
+  // The new ledger written and its flush started, for Commit once the files are replaced.
+  void Stage() {
+    if (!wanted_ || done_) return;
+    Attempt([&] {
+      entry_.when = ImportedNow(entry_.input).when;
+      update_.emplace(host_, entry_);
+    });
+  }
+  void Commit() {
+    if (!update_ && !error_) return;
+    if (update_) Attempt([&] { update_->Commit(); });
+    update_.reset();
+    done_ = true;
+  }
+  // The commit replaced nothing: the run is done again, or stops, and the old ledger stays.
+  void Abandon() {
+    update_.reset();
+    error_.reset();
+  }
+  // After a completed run: recorded now when its commit did not, under a lock of its own.
+  std::optional<Error> Finish() {
+    update_.reset();
+    if (wanted_ && !done_)
+      Attempt([&] { RecordImport(host_, ImportedNow(entry_.input), lockWait_); });
+    return error_;
+  }
+
+ private:
+  // The ledger's own failure does not stop the import: it is reported beside it.
+  template <typename Work>
+  void Attempt(Work&& work) {
+    try {
+      work();
+    } catch (const Error& e) {
+      update_.reset();
+      error_ = e;
+    } catch (const std::bad_alloc&) {
+      update_.reset();
+      error_ = Error(msg::OutOfMemory());
+    }
+  }
+
+  Bytes host_;
+  bool wanted_;
+  std::chrono::milliseconds lockWait_;
+  LedgerEntry entry_;
+  std::optional<LedgerUpdate> update_;
+  std::optional<Error> error_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings& settings,
@@ -67,16 +132,27 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
     Bytes kept;
+    InputRecord record(settings.hostFolder, input, options);
+    // Only a run that is to complete records its input: one stopped by a record's error or on
+    // request is not done.
+    const auto completing = [&] { return !stoppedByRecord && end == RunEnd::Finished; };
     withHistory.beforeReplacing = [&](const std::vector<ReplacedFile>& files) {
       if (AllUnchanged(files)) {
-        if (!stoppedByRecord) throw NothingToReplace{};
-        return;
+        if (stoppedByRecord) return;
+        // Nothing to replace, but the input was imported all the same.
+        if (completing()) {
+          record.Stage();
+          record.Commit();
+        }
+        throw NothingToReplace{};
       }
       kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
       replacing = true;
+      if (completing()) record.Stage();
       if (options.beforeReplacing) options.beforeReplacing(files);
     };
     withHistory.replacingAbandoned = [&] {
+      record.Abandon();
       ForgetKept(settings.hostFolder, kept);
       kept.clear();
       if (options.replacingAbandoned) options.replacingAbandoned();
@@ -84,6 +160,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     // Pruned once, after the renames of the commit that replaced: a run done again keeps and
     // forgets its other backups without pruning for them.
     withHistory.afterReplacing = [&] {
+      record.Commit();
       if (!kept.empty()) TidyHistory(settings.hostFolder);
       if (options.afterReplacing) options.afterReplacing();
     };
@@ -127,7 +204,10 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       return {CommandOutcome::Cancelled, msg::CancelledNothingWritten(), {}, true};
     if (end == RunEnd::Cancelled)
       return {CommandOutcome::Cancelled, msg::Cancelled(), changes, unchanged};
-    return {CommandOutcome::Completed, msg::Completed(), std::move(changes), unchanged};
+    CommandResult result{CommandOutcome::Completed, msg::Completed(), std::move(changes),
+                         unchanged};
+    result.ledgerError = record.Finish();
+    return result;
   } catch (const std::bad_alloc&) {
     throw Error(msg::OutOfMemory());
   }

@@ -37,6 +37,9 @@ struct CommandResult {
   // Every file the run wrote came out byte for byte as it was (or the run wrote none): nothing
   // was replaced and no import was kept in the history. A dry run says what a real run would.
   bool unchanged = false;
+  // With RunOptions::recordInput, why the completed run's input could not be recorded in the
+  // ledger (a damaged ledger, one that cannot be written): the import stands all the same.
+  std::optional<Error> ledgerError = std::nullopt;
 };
 
 // The error that stopped an import in the middle of its input, thrown once what the import had
@@ -74,7 +77,12 @@ class RunStopped : public Error {
 // msg::Cancelled; a stop asked for once the import has ended and the commit writes replaces
 // nothing, keeps nothing in the history, and ends with CommandOutcome::Cancelled,
 // msg::CancelledNothingWritten and no changes, and so does a stop during the import with
-// RunOptions::stopWritesNothing.
+// RunOptions::stopWritesNothing. With RunOptions::recordInput a completed run records its input
+// (PreparedInput::inputSize and inputChecksum) in the data folder's import ledger
+// (import_ledger.h) under the run's own lock: put in place once the files are replaced, or in the
+// commit that finds nothing to replace (a run that saved no file at all records it afterwards,
+// under a lock of its own); a ledger that cannot be read or written leaves the import standing
+// and is said in CommandResult::ledgerError.
 //
 // Throws Error: the caller shows its text; no completion message is due. After an error in a
 // record the files are those of the saves before it: every meeting left is written as it was

@@ -293,7 +293,7 @@ std::vector<Bytes> DataFolderTransaction::Changed(const Plan& plan, Check check)
         same = false;  // no longer a file that can be read: not the one the run read
       }
     } else if (same) {
-      const FileStatus now = StatusOf(file->target.path);
+      const FileStatus now = StampOf(file->target.path);
       same = now.type == entry.stamp.type &&
              (now.type != FileType::Regular || now.stamp == entry.stamp.stamp);
     }

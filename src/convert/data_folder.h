@@ -96,6 +96,9 @@ struct RunOptions {
   // (RunCommand, command.h): a stop from outside the program, which promises that nothing is
   // written before the renames.
   bool stopWritesNothing = false;
+  // A completed run records its input in the data folder's import ledger (RunCommand, command.h;
+  // import_ledger.h), under the run's own lock. A dry run records nothing.
+  bool recordInput = false;
   // The phase the run is in, and the file it is at (RunControl::phaseChanged, run_control.h): the
   // commit enters Saving for each new file it writes, and Replacing once, before the first rename.
   std::function<void(RunPhase phase, const Bytes& file)> phaseChanged;

@@ -15,7 +15,7 @@ Bytes FolderNames::Locate(const Bytes& path) {
                                 ? WithTrailingSeparator(Locate(folder.substr(0, folder.size() - 1)))
                                 : folder;
   Bytes found = foundFolder + name;
-  if (StatusOf(found).type == FileType::Missing) {
+  if (TypeOf(found) == FileType::Missing) {
     if (auto match = MatchIgnoringCase(foundFolder, name)) found = foundFolder + *match;
   }
   located_[path] = found;

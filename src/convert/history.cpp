@@ -75,32 +75,55 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
   return number;
 }
 
-// The parts of a relative path, each a plain name: nothing for a full path, an empty part, "."
-// or "..", or a name with a character that is a separator or a drive or stream mark on some
-// system. Split as characters (a CP932 character may end in the byte of '\\').
-std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
-  if (relative.empty() || IsFullPath(Bytes(relative))) return std::nullopt;
-  std::vector<Bytes> parts;
-  Bytes rest(relative);
-  while (!rest.empty()) {
-    Bytes name = NamePart(rest);
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/:\0\t\r\n", 6)) != Bytes::npos)
-      return std::nullopt;
-    const Bytes folder = FolderPart(rest);
-    parts.push_back(std::move(name));
-    if (folder.empty()) break;
-    rest = folder.substr(0, folder.size() - 1);
-    if (rest.empty()) return std::nullopt;  // a leading separator
+// The parts of a relative path, each a plain name, handed to take in order: false for a full
+// path, an empty part, "." or "..", or a name with a character that is a separator or a drive or
+// stream mark on some system. Split as characters, at '/' and '\\' as NamePart splits (a CP932
+// character may end in the byte of '\\'), in one pass: every manifest's paths are split at every
+// prune. A full path needs no test of its own, which would cost a conversion of each path: it
+// begins with a separator (an empty first part) or, on Windows, holds a drive's ':'.
+template <typename Take>
+bool SplitParts(std::string_view relative, const Take& take) {
+  if (relative.empty()) return false;
+  const auto refused = [](char c) {
+    return c == '/' || c == ':' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0;;) {
+    const bool end = i == relative.size();
+    if (end || relative[i] == '/' || relative[i] == '\\') {
+      const std::string_view name = relative.substr(start, i - start);
+      if (name.empty() || name == "." || name == "..") return false;
+      take(name);
+      if (end) return true;
+      start = ++i;
+      continue;
+    }
+    // A lead byte is none of the refused ones; the byte after it may be, in a name that is no
+    // CP932.
+    const std::size_t length =
+        IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
+    if (refused(relative[i + length - 1])) return false;
+    i += length;
   }
-  std::reverse(parts.begin(), parts.end());
+}
+
+// The same parts, or nothing.
+std::optional<std::vector<Bytes>> PartsOf(std::string_view relative) {
+  std::vector<Bytes> parts;
+  if (!SplitParts(relative, [&](std::string_view name) { parts.emplace_back(name); }))
+    return std::nullopt;
   return parts;
+}
+
+// Whether PartsOf would give parts, without making them: a manifest's every path is checked so.
+bool IsPlainRelative(std::string_view relative) {
+  return SplitParts(relative, [](std::string_view) {});
 }
 
 // Whether path names something below the data folder by a plain relative path.
 bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
   return path.starts_with(hostFolder) &&
-         PartsOf(std::string_view(path).substr(hostFolder.size())).has_value();
+         IsPlainRelative(std::string_view(path).substr(hostFolder.size()));
 }
 
 // Whether a data file is still in the place the import wrote it: every folder on the way below
@@ -142,6 +165,7 @@ bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
 
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
   std::vector<std::string_view> fields;
+  fields.reserve(count);
   while (fields.size() + 1 < count) {
     const std::size_t tab = line.find('\t');
     if (tab == line.npos) break;
@@ -220,16 +244,33 @@ bool RemoveTree(FolderHandle& parent, const Bytes& name, int depth = 0) {
 
 Bytes Damage(const Bytes& message, const Bytes& path) { return msg::Format(message, path); }
 
+// The manifest as history.ReadFileIn read it: how the import's folder opened, what was at the
+// manifest's name, and its bytes.
+struct ManifestRead {
+  HandleStatus opened = HandleStatus::Missing;
+  EntryType type = EntryType::Missing;
+  std::optional<Bytes> data;
+};
+
+// A history is read whole at every prune: one open and one read per manifest, what is there
+// coming with them, no look of its own before.
+ManifestRead ReadManifest(const FolderHandle& history, const Folder& folder) {
+  ManifestRead read;
+  read.data =
+      history.ReadFileIn(folder.name, Bytes(kManifestName), kManifestLimit, read.opened, read.type);
+  return read;
+}
+
 // The import in a folder of the history, or nothing when it is no import: a folder without a
 // manifest is a backup that was never finished. An import that cannot be used comes with its
 // damage.
-std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
-                                       const FolderHandle& history, const Folder& folder) {
+std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp& host,
+                                        const FolderHandle& history, const Folder& folder,
+                                        const ManifestRead& read) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
   const Bytes importPath = history.Path() + folder.name + kPathSeparator;
   const Bytes manifestPath = importPath + Bytes(kManifestName);
-  FolderHandle import;
-  switch (import.OpenIn(history, folder.name)) {
+  switch (read.opened) {
     case HandleStatus::Opened: break;
     case HandleStatus::Missing: return std::nullopt;
     case HandleStatus::NotFolder:
@@ -242,14 +283,14 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp&
       entry.damage = Damage(msg::HistoryUnreadable(), history.Path() + folder.name);
       return entry;
   }
-  const EntryType type = import.StatusOf(Bytes(kManifestName)).type;
+  const EntryType type = read.type;
+  const std::optional<Bytes>& data = read.data;
   if (type == EntryType::Missing) return std::nullopt;
   if (type != EntryType::Regular) {
     entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
                           manifestPath);
     return entry;
   }
-  const auto data = import.ReadFile(Bytes(kManifestName), kManifestLimit);
   if (!data) {
     entry.damage = Damage(msg::HistoryUnreadable(), manifestPath);
     return entry;
@@ -289,17 +330,17 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp&
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
     if (f[5] != kNone) {
-      if (!PartsOf(f[5])) return bad();
+      if (!IsPlainRelative(f[5])) return bad();
       file.copy = importPath + Bytes(f[5]);
     }
     if (file.existed == file.copy.empty() || file.existed == file.beforeChecksum.empty())
       return bad();
     if (f[1] == "data" && f.size() == 7) {
-      if (!PartsOf(f[6])) return bad();
+      if (!IsPlainRelative(f[6])) return bad();
       file.path = hostFolder + Bytes(f[6]);
     } else if (f[1] == "other" && f.size() == 10) {
       const auto placeVolume = ReadNumber(f[7]), placeIdentity = ReadNumber(f[8]);
-      if (!PartsOf(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
+      if (!IsPlainRelative(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
         return bad();
       file.other = true;
       file.link = hostFolder + Bytes(f[6]);
@@ -312,6 +353,12 @@ std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp&
     entry.files.push_back(std::move(file));
   }
   return entry;
+}
+
+// The same, read now.
+std::optional<HistoryEntry> ReadImport(const Bytes& hostFolder, const FileStamp& host,
+                                       const FolderHandle& history, const Folder& folder) {
+  return ParseImport(hostFolder, host, history, folder, ReadManifest(history, folder));
 }
 
 // The data folder, open; throws when there is none.
@@ -383,13 +430,19 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
   const FileStamp identity = host.Identity();
   int kept = 0;
   for (const Folder& folder : folders) {
-    if (history.StatusOf(folder.name).type != EntryType::Folder) {
+    // Beyond the kept ones, every folder goes without its manifest being read (and anything
+    // else in an import's name, as a link or file).
+    if (kept >= kHistoryKept) {
+      RemoveTree(history, folder.name);
+      continue;
+    }
+    // The open tells a folder from a link or file, without a look of its own.
+    const ManifestRead read = ReadManifest(history, folder);
+    if (read.opened == HandleStatus::NotFolder) {
       history.RemoveFile(folder.name);
       continue;
     }
-    // Beyond the kept ones, every folder goes without its manifest being read.
-    const auto entry =
-        kept < kHistoryKept ? ReadImport(hostFolder, identity, history, folder) : std::nullopt;
+    const auto entry = ParseImport(hostFolder, identity, history, folder, read);
     if (!entry) {
       RemoveTree(history, folder.name);
     } else if (entry->damage.empty()) {

@@ -80,7 +80,7 @@ std::vector<LedgerEntry> ReadLedger(const Bytes& hostFolder) {
   // A link would let whoever can write the data folder have another file read, or written over
   // by RecordImport.
   if (!NoLinkOnTheWay(hostFolder)) throw Damaged(path);
-  const FileType type = StatusOf(path).type;
+  const FileType type = TypeOf(path);
   if (type == FileType::Missing) return {};
   if (type != FileType::Regular) throw Damaged(path);
   const Bytes data = ReadFileBytes(path);
@@ -110,17 +110,31 @@ LedgerEntry ImportedNow(const InputFingerprint& input) {
 void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
                   std::chrono::milliseconds lockWait) {
   const DataFolderLock lock(hostFolder, lockWait);
+  LedgerUpdate(hostFolder, entry).Commit();
+}
+
+LedgerUpdate::LedgerUpdate(const Bytes& hostFolder, const LedgerEntry& entry)
+    : path_(LedgerPath(hostFolder)), file_(std::make_unique<ReplacementFile>()) {
   std::vector<LedgerEntry> entries = ReadLedger(hostFolder);
   entries.push_back(entry);
   const std::size_t dropped = entries.size() > kLedgerKept ? entries.size() - kLedgerKept : 0;
   // The history folder is the program's own: made here when no import has made it yet.
-  if (StatusOf(HistoryFolder(hostFolder)).type == FileType::Missing) {
+  if (TypeOf(HistoryFolder(hostFolder)) == FileType::Missing) {
     MakeFolder(HistoryFolder(hostFolder));
     SyncFolder(hostFolder);
   }
   Lines lines{Bytes(kHeader)};
   for (std::size_t i = dropped; i < entries.size(); ++i) lines.push_back(Line(entries[i]));
-  WriteLines(LedgerPath(hostFolder), lines);
+  const WriteTarget target = TargetOfWrite(path_);
+  folder_ = FolderPart(target.path);
+  flush_.Add(*file_, target, JoinLines(lines), path_);
+}
+
+LedgerUpdate::~LedgerUpdate() = default;
+
+void LedgerUpdate::Commit() {
+  flush_.Finish();
+  if (!file_->ReplaceWithRename() || !SyncFolder(folder_)) throw CannotCreateError(path_);
 }
 
 }  // namespace orvane

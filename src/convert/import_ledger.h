@@ -10,12 +10,15 @@
 // corrected) is new. The ledger keeps the last kLedgerKept imports.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "convert/data_folder.h"
 #include "text/bytes.h"
+#include "text/file_system.h"
+#include "text/lines.h"
 
 namespace orvane {
 
@@ -60,5 +63,32 @@ LedgerEntry ImportedNow(const InputFingerprint& input);
 // break is kept with those as spaces: the name is only shown.
 void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
                   std::chrono::milliseconds lockWait = kLockWait);
+
+// RecordImport in two steps, for a run that holds the data folder's lock already and records its
+// input within its own commit: the new ledger is written under a temporary name beside the old
+// one, its write-back started so that it goes to the disk with the run's own files, and only
+// once the run's files are replaced is it flushed and renamed over the old one. Destroyed before
+// Commit, it leaves the old ledger as it was and removes the temporary file.
+class LedgerUpdate {
+ public:
+  // Reads the ledger and writes the new one, as RecordImport, without the lock (the caller holds
+  // it). Throws Error as ReadLedger (a damaged ledger is never rewritten) and CannotCreateError
+  // (DiskFullError) naming the ledger when it cannot be written.
+  LedgerUpdate(const Bytes& hostFolder, const LedgerEntry& entry);
+  ~LedgerUpdate();
+  LedgerUpdate(const LedgerUpdate&) = delete;
+  LedgerUpdate& operator=(const LedgerUpdate&) = delete;
+
+  // Waits for the new ledger to be on the disk, renames it over the old one and flushes the
+  // history folder. Throws CannotCreateError (DiskFullError) naming the ledger; before the rename
+  // the old ledger then stays.
+  void Commit();
+
+ private:
+  Bytes path_;
+  Bytes folder_;
+  std::unique_ptr<ReplacementFile> file_;
+  ReplacementBatch flush_;
+};
 
 }  // namespace orvane

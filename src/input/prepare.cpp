@@ -94,6 +94,14 @@ PreparedInput PrepareInput(const Bytes& chosenFile, InputKind kind) {
     return prepared;
   }
   prepared.lines = TextLines(chosenFile, TextFileFor(chosenFile));
+  try {
+    if (const auto read = ChecksumFileIfExists(chosenFile)) {
+      prepared.inputSize = read->size;
+      prepared.inputChecksum = read->checksum;
+    }
+  } catch (const Error&) {
+    // Known to the ledger by nothing: the lines are what the run needs.
+  }
   return prepared;
 }
 

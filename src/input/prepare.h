@@ -1,5 +1,6 @@
 #pragma once
 // Preparing an input file: the kind check by name, the archive, the lines of the text.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct PreparedInput {
   bool refused = false;  // wrong kind: show KindOf(kind).refusal, write nothing
   Bytes chosenName;      // the chosen file's name without folder (CP932)
   Lines lines;           // the records of the input text
+  // What the import ledger knows the input by: the size and ContentChecksum of the chosen file
+  // (for an LZH archive, the archive's bytes). Empty checksum when the chosen file itself cannot
+  // be read (a missing archive name standing for its text file).
+  std::uint64_t inputSize = 0;
+  Bytes inputChecksum;
 };
 
 // The text file a chosen file stands for: chosenFile without its last four bytes, then ".txt".

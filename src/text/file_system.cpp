@@ -121,4 +121,17 @@ std::optional<Bytes> TargetOfTempFile(std::string_view entryName) {
   return std::nullopt;
 }
 
+FileType TypeOf(const Bytes& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(PathFromBytes(path), error);
+  switch (status.type()) {
+    case std::filesystem::file_type::not_found: return FileType::Missing;
+    case std::filesystem::file_type::regular: return FileType::Regular;
+    case std::filesystem::file_type::directory: return FileType::Folder;
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::unknown: return FileType::Unknown;
+    default: return FileType::Special;
+  }
+}
+
 }  // namespace orvane

@@ -46,6 +46,12 @@ struct FileStatus {
 
 // The status of what is at path, links followed. Never blocks on a FIFO or device.
 FileStatus StatusOf(const Bytes& path);
+// Only its type, as StatusOf gives it, for a caller that needs no more: one look, without the
+// check of whether the process may write it.
+FileType TypeOf(const Bytes& path);
+// Its type and stamp, as StatusOf gives them, for a caller that compares stamps: POSIX one look,
+// without the check of whether the process may write it (writable says only the write bits).
+FileStatus StampOf(const Bytes& path);
 
 // The path a symbolic link at path finally names (a chain of links followed; a relative link read
 // against the folder of the link), or path itself when it is no link. Nothing when a link cannot

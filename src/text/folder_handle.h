@@ -81,8 +81,16 @@ class FolderHandle {
   bool RemoveFolder(const Bytes& name);
 
   // Reads the regular file name whole, up to limit bytes. Nothing when there is no regular file
-  // (a link is refused), it cannot be read, or it is larger than limit.
-  std::optional<Bytes> ReadFile(const Bytes& name, std::uint64_t limit) const;
+  // (a link is refused), it cannot be read, or it is larger than limit. With found, also what is
+  // at name, as StatusOf(name).type would say, without a look of its own before the read: Regular
+  // for a regular file, also one that could not be read.
+  std::optional<Bytes> ReadFile(const Bytes& name, std::uint64_t limit,
+                                EntryType* found = nullptr) const;
+  // ReadFile(name, limit, &found) in the folder folder here, opened as OpenIn opens it; opened
+  // says how that went (found is Missing unless Opened). Linux: one open of both names where the
+  // kernel has openat2, which follows no link on the way either.
+  std::optional<Bytes> ReadFileIn(const Bytes& folder, const Bytes& name, std::uint64_t limit,
+                                  HandleStatus& opened, EntryType& found) const;
 
   // Makes a new file name (none may be there: an existing name or link fails) with data in it,
   // flushed to the disk and closed. Its permissions are those of a new file (0666 less the umask

@@ -7,6 +7,7 @@
 
 #include "convert/comment_file.h"
 #include "convert/history.h"
+#include "convert/import_ledger.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
 #include "text/error.h"
@@ -100,6 +101,82 @@ TEST(RunCommandTest, ARunThatChangesNothingReplacesNothingAndKeepsNoHistoryEntry
   EXPECT_FALSE(RunCommand(InputKind::Horse, input, settings).unchanged);
   EXPECT_EQ(ReadHistory(settings.hostFolder).size(), 2u);
   EXPECT_EQ(ReadFileBytes(md).substr(0, 20), "05993112010IDM:22222");
+}
+
+// With recordInput, each completed run records its input in the ledger under its own lock: one
+// that replaces files, one that changes nothing, and one done again over another program's write
+// (once, for the attempt that was committed); a dry run records nothing. No temporary file of
+// the ledger is left beside it.
+TEST(RunCommandTest, ACompletedRunRecordsItsInputInTheLedger) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "MDATA");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes input = settings.hostFolder + "KYA99312.txt";
+  const Bytes md = CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931");
+  const auto runs = [&](RunOptions options, int times = 1) {
+    options.recordInput = true;
+    for (int i = 0; i < times; ++i) {
+      const CommandResult result = RunCommand(InputKind::Horse, input, settings, options);
+      EXPECT_EQ(result.outcome, CommandOutcome::Completed);
+      EXPECT_FALSE(result.ledgerError);
+    }
+    return ReadLedger(settings.hostFolder).size();
+  };
+  WriteLines(input, {"0599311201" + Bytes(600, '1')});
+  const InputFingerprint first = FingerprintOf(input);
+  EXPECT_EQ(runs({}), 1u);
+  EXPECT_EQ(runs({}), 2u);  // nothing changed, but imported all the same
+  RunOptions dryRun;
+  dryRun.dryRun = true;
+  EXPECT_EQ(runs(dryRun), 2u);
+
+  WriteLines(input, {"0599311201" + Bytes(600, '2')});
+  int hooks = 0;
+  RunOptions meanwhile;
+  meanwhile.beforeReplacing = [&](const std::vector<ReplacedFile>&) {
+    if (++hooks == 1)
+      WriteFileBytes(md, ReadFileBytes(md) +
+                             "0599311203"
+                             "0"
+                             "another\r\n");
+  };
+  EXPECT_EQ(runs(meanwhile), 3u);
+  EXPECT_EQ(hooks, 2);
+
+  const std::vector<LedgerEntry> ledger = ReadLedger(settings.hostFolder);
+  EXPECT_EQ(ledger.front().input.name, "KYA99312.txt");
+  EXPECT_EQ(ledger.front().input.size, first.size);
+  EXPECT_EQ(ledger.front().input.checksum, first.checksum);
+  EXPECT_EQ(ledger.back().input.checksum, FingerprintOf(input).checksum);
+  for (const auto& entry : fs::directory_iterator(dir.path() / "OrvaneBackup"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("~orvane-")) << entry.path();
+}
+
+// A ledger that cannot be used leaves the import standing: the run completes, its files are
+// replaced, and the ledger's error comes beside the result, the ledger untouched.
+TEST(RunCommandTest, ADamagedLedgerIsReportedAndTheImportStands) {
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "MDATA");
+  fs::create_directories(dir.path() / "OrvaneBackup");
+  Settings settings = test::DefaultSettings(test::HostOf(dir.path()));
+  settings.Layout(0, CommentKind::Prediction).enabled = true;
+  const Bytes input = settings.hostFolder + "KYA99312.txt";
+  const Bytes ledger = settings.hostFolder + "OrvaneBackup" + kPathSeparator + "Orvane.imported";
+  WriteFileBytes(ledger, "not a ledger\r\n");
+  RunOptions options;
+  options.recordInput = true;
+  for (const char digit : {'1', '1'}) {  // a run that replaces files, then one that changes none
+    WriteLines(input, {"0599311201" + Bytes(600, digit)});
+    const CommandResult result = RunCommand(InputKind::Horse, input, settings, options);
+    EXPECT_EQ(result.outcome, CommandOutcome::Completed);
+    ASSERT_TRUE(result.ledgerError);
+    EXPECT_EQ(result.ledgerError->Text(), msg::Format(msg::DamagedLedger(), ledger));
+  }
+  EXPECT_EQ(ReadFileBytes(CommentFilePath(settings.hostFolder, CommentKind::Prediction, "059931"))
+                .substr(0, 20),
+            "05993112010IDM:11111");
+  EXPECT_EQ(ReadFileBytes(ledger), "not a ledger\r\n");
 }
 
 // Another program's write that lands after the history kept the file and before the renames is

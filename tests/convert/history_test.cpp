@@ -219,6 +219,29 @@ class History : public testing::Test {
   const Bytes host_ = *BytesFromPath(folder_.path()) + kPathSeparator;
 };
 
+// A name whose characters end in the byte of a backslash (ソ and 表 in CP932) is one name in the
+// manifest, not split there: the import is sound and is taken back to the file's own place.
+TEST_F(History, ANameWhoseCharactersEndInTheByteOfABackslashStaysOneName) {
+  const fs::path file = folder_.path() / "MDATA" / u8"ソ表.DAT";
+  WriteAll(file, "old\r\n");
+  ReplacedFile replaced;
+  replaced.named = replaced.path = *BytesFromPath(file);
+  replaced.existed = true;
+  replaced.beforeChecksum = ContentChecksum("old\r\n");
+  replaced.afterChecksum = ContentChecksum("new\r\n");
+  KeepInHistory(host_, "TY.txt", {replaced});
+  WriteFileBytes(replaced.path, "new\r\n");
+  TidyHistory(host_);
+  const HistoryEntry entry = Newest();
+  EXPECT_TRUE(entry.damage.empty()) << entry.damage;
+  ASSERT_EQ(entry.files.size(), 1u);
+  EXPECT_EQ(entry.files[0].path, replaced.path);
+  EXPECT_TRUE(
+      fs::is_regular_file(HistoryFolder() / PathFromBytes(entry.name) / "MDATA" / u8"ソ表.DAT"));
+  EXPECT_EQ(UndoLastImport(host_, false).outcome, UndoReport::Outcome::Restored);
+  EXPECT_EQ(ReadAll(file), "old\r\n");
+}
+
 // A link in the history named as an import (one never finished, or a finished one moved away
 // and linked back) is shown as damaged, never read through, and the next import removes the link
 // alone: what it leads to stays whole.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
@@ -54,6 +55,51 @@ TEST(FolderHandle, ANameThatIsALinkIsNeverFollowed) {
   EXPECT_TRUE(folder.RemoveFile("folder-link"));
   EXPECT_TRUE(folder.RemoveFile("link"));
   EXPECT_EQ(test::Files(outside.path()), before);
+}
+
+// A file read through a folder of the folder, in one open where the system has one: a link on the
+// way or at the end is said as such and never followed, and what is there comes with the read.
+TEST(FolderHandle, AFileInAFolderIsReadWithoutFollowingALink) {
+  test::TempDir inside, outside;
+  fs::create_directories(inside.path() / "sub" / "folder");
+  WriteAll(inside.path() / "sub" / "file", "data");
+  WriteAll(inside.path() / "plain", "a file, no folder");
+  WriteAll(outside.path() / "file", "outside");
+  std::error_code error;
+  fs::create_symlink(outside.path() / "file", inside.path() / "sub" / "link", error);
+  fs::create_directory_symlink(outside.path(), inside.path() / "folder-link", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+
+  FolderHandle folder;
+  ASSERT_EQ(folder.Open(*BytesFromPath(inside.path())), HandleStatus::Opened);
+  struct Case {
+    const char* folder;
+    const char* name;
+    HandleStatus opened;
+    EntryType found;
+    std::optional<Bytes> data;
+  };
+  const Case cases[] = {
+      {"sub", "file", HandleStatus::Opened, EntryType::Regular, "data"},
+      {"sub", "link", HandleStatus::Opened, EntryType::Link, std::nullopt},
+      {"sub", "folder", HandleStatus::Opened, EntryType::Folder, std::nullopt},
+      {"sub", "missing", HandleStatus::Opened, EntryType::Missing, std::nullopt},
+      {"folder-link", "file", HandleStatus::NotFolder, EntryType::Missing, std::nullopt},
+      {"plain", "file", HandleStatus::NotFolder, EntryType::Missing, std::nullopt},
+      {"missing", "file", HandleStatus::Missing, EntryType::Missing, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    HandleStatus opened = HandleStatus::Failed;
+    EntryType found = EntryType::Unknown;
+    EXPECT_EQ(folder.ReadFileIn(c.folder, c.name, 100, opened, found), c.data)
+        << c.folder << "/" << c.name;
+    EXPECT_EQ(opened, c.opened) << c.folder << "/" << c.name;
+    EXPECT_EQ(found, c.found) << c.folder << "/" << c.name;
+  }
+  HandleStatus opened = HandleStatus::Failed;
+  EntryType found = EntryType::Unknown;
+  EXPECT_EQ(folder.ReadFileIn("sub", "file", 3, opened, found), std::nullopt);  // over the limit
+  EXPECT_EQ(found, EntryType::Regular);
 }
 
 // A second name is given only to a file that has no other yet: one with two names is shared with

@@ -140,6 +140,14 @@ FileStatus StatusOf(const Bytes& path) {
   return status;
 }
 
+FileStatus StampOf(const Bytes& path) {
+  struct stat st {};
+  if (::stat(PathFromBytes(path).c_str(), &st) == 0) return StatusFrom(st);
+  FileStatus status;
+  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
+  return status;
+}
+
 std::optional<Bytes> FinalPath(const Bytes& path) {
   std::filesystem::path current = PathFromBytes(path);
   for (int hops = 0; hops <= 40; ++hops) {
@@ -169,9 +177,9 @@ bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& 
 std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
   if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
   std::error_code error;
-  const std::filesystem::path realBase =
-      std::filesystem::weakly_canonical(PathFromBytes(base), error);
-  if (error) return std::nullopt;
+  // Where base really is matters only once a link is found: most paths have none, and finding
+  // it takes a look at every folder on the way up.
+  std::optional<std::filesystem::path> realBase;
   Bytes current = base;
   std::string_view rest = std::string_view(path).substr(base.size());
   while (!rest.empty()) {
@@ -182,11 +190,15 @@ std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
     struct stat link {};
     if (::lstat(native.c_str(), &link) != 0) return std::nullopt;  // nothing further to follow
     if (S_ISLNK(link.st_mode)) {
+      if (!realBase) {
+        realBase = std::filesystem::weakly_canonical(PathFromBytes(base), error);
+        if (error) return std::nullopt;
+      }
       const auto final = FinalPath(current);
       if (!final) return current;
       const std::filesystem::path target = PathFromBytes(*final);
       const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
-      if (error || !IsWithin(realBase, realTarget)) {
+      if (error || !IsWithin(*realBase, realTarget)) {
         struct stat owner {};
         const bool known =
             ::stat(native.c_str(), &owner) == 0 || ::stat(FolderOf(*final).c_str(), &owner) == 0;

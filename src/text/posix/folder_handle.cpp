@@ -5,7 +5,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/openat2.h>
+#endif
 
 #include <cerrno>
 
@@ -167,30 +172,79 @@ bool FolderHandle::RemoveFolder(const Bytes& name) {
   return ::unlinkat(Fd(handle_), Native(name).c_str(), AT_REMOVEDIR) == 0;
 }
 
-std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit) const {
-  const int fd = ::openat(Fd(handle_), Native(name).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// The regular file open as fd read whole, up to limit bytes, as FolderHandle::ReadFile; found
+// says what fd is. Closes fd.
+std::optional<Bytes> ReadOpened(int fd, std::uint64_t limit, EntryType* found) {
   struct stat st {};
   Bytes data;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uint64_t>(st.st_size) <= limit;
+  const bool examined = ::fstat(fd, &st) == 0;
+  if (found) *found = examined ? EntryFrom(st).type : EntryType::Unknown;
+  bool ok = examined && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= limit;
   if (ok) {
-    data.resize(static_cast<std::size_t>(st.st_size));
+    // One byte more than the size: a read that comes back short at the size has found the end,
+    // so that a file read whole takes one read. A file that grew meanwhile is read no further
+    // than its size when opened, and then refused.
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
-    while (ok && done < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    while (ok) {
+      const std::size_t asked = data.size() - done;
+      const ssize_t n = ::read(fd, data.data() + done, asked);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      if (n > 0) done += static_cast<std::size_t>(n);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+      if (done == data.size()) ok = false;
+      if (static_cast<std::size_t>(n) < asked && done + 1 == data.size()) break;
     }
-    // A file that grew meanwhile is read no further than its size when opened, and then refused.
-    char more;
-    if (ok && ::read(fd, &more, 1) != 0) ok = false;
+    ok = ok && done + 1 == data.size();
+    data.resize(done);
   }
   ::close(fd);
   if (!ok) return std::nullopt;
   return data;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit,
+                                            EntryType* found) const {
+  const int fd = ::openat(Fd(handle_), Native(name).c_str(), kReadFlags);
+  if (fd < 0) {
+    // Nothing there, a link (ELOOP), or something that cannot be opened: what it is comes from a
+    // look at the name, only on this rare way.
+    if (found) *found = errno == ENOENT ? EntryType::Missing : StatusOf(name).type;
+    return std::nullopt;
+  }
+  return ReadOpened(fd, limit, found);
+}
+
+std::optional<Bytes> FolderHandle::ReadFileIn(const Bytes& folder, const Bytes& name,
+                                              std::uint64_t limit, HandleStatus& opened,
+                                              EntryType& found) const {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+  // One open for both names, no link followed on the way nor at the end, and nothing outside
+  // this folder reached. Any failure (a link, nothing there, a kernel without openat2) is told
+  // apart the long way below.
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kReadFlags);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+  // One name to convert: no byte of a CP932 character is '/'.
+  const std::string path = Native(folder + "/" + name);
+  const long fd = ::syscall(SYS_openat2, Fd(handle_), path.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    opened = HandleStatus::Opened;
+    return ReadOpened(static_cast<int>(fd), limit, &found);
+  }
+#endif
+  FolderHandle inner;
+  opened = inner.OpenIn(*this, folder);
+  found = EntryType::Missing;
+  if (opened != HandleStatus::Opened) return std::nullopt;
+  return inner.ReadFile(name, limit, &found);
 }
 
 bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {

@@ -86,6 +86,9 @@ FileStatus StatusOf(const Bytes& path) {
   return status;
 }
 
+// The access check of StatusOf is POSIX's alone: here they are one look already.
+FileStatus StampOf(const Bytes& path) { return StatusOf(path); }
+
 std::optional<Bytes> FinalPath(const Bytes& path) {
   const std::wstring native = Wide(path);
   if (!IsSymbolicLink(native)) return path;

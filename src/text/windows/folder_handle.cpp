@@ -165,10 +165,15 @@ bool FolderHandle::RemoveFolder(const Bytes& name) {
   return ::RemoveDirectoryW(path.c_str()) != 0;
 }
 
-std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit) const {
+std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t limit,
+                                            EntryType* found) const {
   const HANDLE file = OpenNoFollow(Wide(path_ + name), GENERIC_READ, kShareAll);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (file == INVALID_HANDLE_VALUE) {
+    if (found) *found = StatusOf(name).type;
+    return std::nullopt;
+  }
   const EntryStatus status = EntryFrom(file);
+  if (found) *found = status.type;
   std::optional<Bytes> data;
   if (status.type == EntryType::Regular && status.stamp.size <= limit) {
     Bytes bytes(static_cast<std::size_t>(status.stamp.size), '\0');
@@ -184,6 +189,16 @@ std::optional<Bytes> FolderHandle::ReadFile(const Bytes& name, std::uint64_t lim
   }
   ::CloseHandle(file);
   return data;
+}
+
+std::optional<Bytes> FolderHandle::ReadFileIn(const Bytes& folder, const Bytes& name,
+                                              std::uint64_t limit, HandleStatus& opened,
+                                              EntryType& found) const {
+  FolderHandle inner;
+  opened = inner.OpenIn(*this, folder);
+  found = EntryType::Missing;
+  if (opened != HandleStatus::Opened) return std::nullopt;
+  return inner.ReadFile(name, limit, &found);
 }
 
 bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
