@@ -532,17 +532,32 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
     fs::copy_file(entry.path(), made / entry.path().filename());
     model.push_back(entry.path().filename().string());
   }
-  std::vector<double> runs, runCpus, models, modelCpus, cats, nothing;
+  // The same with the ledger and the pruning of a full history, its history full from the start.
+  std::vector<std::string> keptModel = model;
+  keptModel.insert(keptModel.begin() + 1, {"--kept", std::to_string(kHistoryKept)});
+  const auto runModel = [](const std::vector<std::string>& command) {
+    const Child child = RunChild(command, false);
+    if (child.status != 0) throw std::runtime_error("orvane-durable-model failed");
+    return child;
+  };
+  for (int r = 0; r < kHistoryKept; ++r) {
+    reset();
+    runModel(keptModel);
+  }
+  std::vector<double> runs, runCpus, models, modelCpus, keptModels, keptModelCpus, cats, nothing;
   for (int r = 0; r < kRuns; ++r) {
     reset();
     const Child child = runCli();
     runs.push_back(child.seconds);
     runCpus.push_back(child.cpu);
     reset();
-    const Child modelled = RunChild(model, false);
-    if (modelled.status != 0) throw std::runtime_error("orvane-durable-model failed");
+    const Child modelled = runModel(model);
     models.push_back(modelled.seconds);
     modelCpus.push_back(modelled.cpu);
+    reset();
+    const Child keptModelled = runModel(keptModel);
+    keptModels.push_back(keptModelled.seconds);
+    keptModelCpus.push_back(keptModelled.cpu);
     cats.push_back(RunChild({"cat", input}, true).seconds);
     nothing.push_back(RunChild({"/bin/true"}, true).seconds);
   }
@@ -556,6 +571,12 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
       "  durable model   %6.2f ms (min %.2f), cpu %6.2f ms: orvane-cli %.2f x, cpu %.2f x\n",
       Median(models) * 1e3, *std::min_element(models.begin(), models.end()) * 1e3,
       Median(modelCpus) * 1e3, Median(runs) / Median(models), Median(runCpus) / Median(modelCpus));
+  std::printf(
+      "  the same, with ledger and pruning %6.2f ms (min %.2f), cpu %6.2f ms: orvane-cli %.2f x, "
+      "cpu %.2f x\n",
+      Median(keptModels) * 1e3, *std::min_element(keptModels.begin(), keptModels.end()) * 1e3,
+      Median(keptModelCpus) * 1e3, Median(runs) / Median(keptModels),
+      Median(runCpus) / Median(keptModelCpus));
   std::printf("  cat of the file %6.2f ms: orvane-cli %.2f x; /bin/true %.2f ms\n",
               Median(cats) * 1e3, Median(runs) / Median(cats), Median(nothing) * 1e3);
 }

@@ -9,12 +9,18 @@
  *   - the history's folders flushed, the manifest renamed into place, its folder flushed;
  *   - each new file waited for, the renames, the comment folder flushed.
  *
- * With N comment files that is N + 5 flushes, as the program makes.
+ * With N comment files that is N + 5 flushes.
  *
- *   orvane-durable-model HOST INPUT NEWDIR NAME...
+ * With --kept K it does, besides, the two things the program's history does on a day of a full
+ * history: the input recorded in a ledger (the old ledger read, the new one written to a temporary
+ * file and flushed with the new files, renamed after them, its folder flushed: N + 7 flushes, as
+ * the program makes), and the oldest imports beyond the last K removed after the renames (their
+ * links, manifest and folders), unflushed as the program leaves them.
  *
- * HOST/MDATA/NAME is replaced by NEWDIR/NAME; the history goes to HOST/ModelBackup. Exits 0, or
- * 1 with a message. */
+ *   orvane-durable-model [--kept K] HOST INPUT NEWDIR NAME...
+ *
+ * HOST/MDATA/NAME is replaced by NEWDIR/NAME; the history goes to HOST/ModelBackup, or with --kept
+ * to HOST/ModelKeptBackup. Exits 0, or 1 with a message. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
@@ -97,23 +103,64 @@ static void SyncFolder(const char* path) {
   close(fd);
 }
 
-/* One more than the highest number among the history's folders, as the program numbers its
- * imports. */
-static long NextNumber(const char* history) {
-  long highest = 0;
+/* The numbers of the history's import folders (named by their numbers), ascending, and how many
+ * there are; *numbers is malloc'd. */
+static int Imports(const char* history, long** numbers) {
+  int count = 0, room = 64;
+  *numbers = malloc(sizeof **numbers * (size_t)room);
+  if (!*numbers) Fail("no memory", "");
   DIR* folder = opendir(history);
-  if (!folder) return 1;
+  if (!folder) return 0;
   for (struct dirent* entry; (entry = readdir(folder)) != NULL;) {
     const long number = strtol(entry->d_name, NULL, 10);
-    if (number > highest) highest = number;
+    if (number <= 0) continue;
+    if (count == room) {
+      room *= 2;
+      *numbers = realloc(*numbers, sizeof **numbers * (size_t)room);
+      if (!*numbers) Fail("no memory", "");
+    }
+    (*numbers)[count++] = number;
   }
   closedir(folder);
-  return highest + 1;
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && (*numbers)[j - 1] > (*numbers)[j]; --j) {
+      const long swap = (*numbers)[j];
+      (*numbers)[j] = (*numbers)[j - 1];
+      (*numbers)[j - 1] = swap;
+    }
+  }
+  return count;
+}
+
+/* Removes an import folder of the history: its copies, their folder, the manifest, itself. */
+static void RemoveImport(const char* history, long number) {
+  char import[PATH_SIZE], copies[PATH_SIZE], path[PATH_SIZE];
+  MakePath(import, "%s/%ld", history, number);
+  MakePath(copies, "%s/MDATA", import);
+  DIR* folder = opendir(copies);
+  if (folder) {
+    for (struct dirent* entry; (entry = readdir(folder)) != NULL;) {
+      if (entry->d_name[0] == '.') continue;
+      MakePath(path, "%s/%s", copies, entry->d_name);
+      if (unlink(path) != 0) Fail("cannot remove", path);
+    }
+    closedir(folder);
+    if (rmdir(copies) != 0) Fail("cannot remove", copies);
+  }
+  MakePath(path, "%s/history", import);
+  if (unlink(path) != 0 && errno != ENOENT) Fail("cannot remove", path);
+  if (rmdir(import) != 0) Fail("cannot remove", import);
 }
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    fputs("usage: orvane-durable-model HOST INPUT NEWDIR NAME...\n", stderr);
+  long kept = 0;
+  if (argc > 2 && strcmp(argv[1], "--kept") == 0) {
+    kept = strtol(argv[2], NULL, 10);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc < 5 || kept < 0) {
+    fputs("usage: orvane-durable-model [--kept K] HOST INPUT NEWDIR NAME...\n", stderr);
     return 2;
   }
   const char* host = argv[1];
@@ -141,10 +188,12 @@ int main(int argc, char** argv) {
   }
 
   char history[PATH_SIZE], import[PATH_SIZE], copies[PATH_SIZE];
-  MakePath(history, "%s/ModelBackup", host);
+  MakePath(history, kept > 0 ? "%s/ModelKeptBackup" : "%s/ModelBackup", host);
   const int made = mkdir(history, 0777) == 0;
   if (!made && errno != EEXIST) Fail("cannot create", history);
-  MakePath(import, "%s/%ld", history, NextNumber(history));
+  long* numbers = NULL;
+  const int imports = Imports(history, &numbers);
+  MakePath(import, "%s/%ld", history, imports > 0 ? numbers[imports - 1] + 1 : 1);
   if (mkdir(import, 0777) != 0) Fail("cannot create", import);
   MakePath(copies, "%s/MDATA", import);
   if (mkdir(copies, 0777) != 0) Fail("cannot create", copies);
@@ -170,14 +219,42 @@ int main(int argc, char** argv) {
   SyncFolder(history);
   if (made) SyncFolder(host);
 
+  /* The ledger: its old lines and one more, staged beside it. */
+  char ledger[PATH_SIZE], ledgerTemp[PATH_SIZE];
+  int ledgerFd = -1;
+  if (kept > 0) {
+    MakePath(ledger, "%s/imported", history);
+    struct Buffer old = ReadAll(ledger);
+    const size_t line = 64 + strlen(argv[2]);
+    char* contents = malloc(old.size + line);
+    if (!contents) Fail("no memory", "");
+    if (old.size > 0) memcpy(contents, old.data, old.size);
+    const size_t size =
+        old.size + (size_t)snprintf(contents + old.size, line,
+                                    "2027-01-01 00:00:00\t%zu\t0123456789abcdef\t%s\r\n",
+                                    input.size, argv[2]);
+    ledgerFd = Stage(ledger, contents, size, ledgerTemp);
+    free(contents);
+    free(old.data);
+  }
+
   for (int i = 0; i < count; ++i) {
     if (fdatasync(fds[i]) != 0 || close(fds[i]) != 0) Fail("cannot flush", temps[i]);
   }
+  if (ledgerFd >= 0 && (fdatasync(ledgerFd) != 0 || close(ledgerFd) != 0))
+    Fail("cannot flush", ledgerTemp);
   for (int i = 0; i < count; ++i) {
     if (rename(temps[i], targets[i]) != 0) Fail("cannot rename", temps[i]);
   }
   MakePath(path, "%s/MDATA", host);
   SyncFolder(path);
+  if (kept > 0) {
+    if (rename(ledgerTemp, ledger) != 0) Fail("cannot rename", ledgerTemp);
+    SyncFolder(history);
+    /* The new import is one more than those listed before it was made. */
+    for (long i = 0; i + kept < imports + 1; ++i) RemoveImport(history, numbers[i]);
+  }
+  free(numbers);
   free(input.data);
   return 0;
 }
