@@ -144,11 +144,52 @@ void Meetings::Save(Meeting& meeting) {
   }
 }
 
+// The reports of a run's progress: the first, then one whenever the percentage of the records done
+// changes, the last included, instead of one per record through the caller's functions, which show
+// no finer step. Before an Error the records done so far are reported, so that the caller knows
+// the record that failed.
+class Progress {
+ public:
+  Progress(const RunControl& control, std::size_t total) : control_(control), total_(total) {
+    Report(0);
+  }
+  void Done(std::size_t done) {
+    if (done >= next_) Report(done);
+  }
+  void BeforeError(std::size_t done) {
+    if (done != reported_) Report(done);
+  }
+
+ private:
+  void Report(std::size_t done) {
+    control_.Report(done, total_);
+    reported_ = done;
+    if (total_ == 0) return;
+    // The first count of records past the next percentage.
+    const std::size_t percent = done * 100 / total_;
+    next_ = ((percent + 1) * total_ + 99) / 100;
+  }
+
+  const RunControl& control_;
+  std::size_t total_;
+  std::size_t reported_ = 0;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
+
+std::vector<std::string_view> ViewsOf(const Lines& lines) {
+  return std::vector<std::string_view>(lines.begin(), lines.end());
+}
 
 RunEnd ImportComments(const Lines& records, const Settings& settings,
                       std::span<const FieldRow> fields, CommentStore& store,
                       const RunControl& control) {
+  return ImportComments(Records(ViewsOf(records)), settings, fields, store, control);
+}
+
+RunEnd ImportComments(Records records, const Settings& settings, std::span<const FieldRow> fields,
+                      CommentStore& store, const RunControl& control) {
   Meetings meetings(settings, store);
   Bytes comments[2];  // the horse's comments, their buffers used again for every record
   // Each row's layouts in the two comments, those that are on; most are off.
@@ -159,10 +200,11 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
       layouts[r][static_cast<std::size_t>(k)] = layout.enabled ? &layout : nullptr;
     }
   }
-  control.Report(0, records.size());
+  Progress progress(control, records.size());
+  std::size_t done = 0;
   try {
-    for (std::size_t done = 0; done < records.size(); ++done) {
-      const Bytes& record = records[done];
+    for (; done < records.size(); ++done) {
+      const std::string_view record = records[done];
       const std::string_view key = ColumnsView(record, 1, kMeetingKeyBytes);
       if (key != meetings.Current().key) {
         if (!meetings.Current().key.empty()) {
@@ -188,11 +230,12 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
         }
       }
       for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
-      control.Report(done + 1, records.size());
+      progress.Done(done + 1);
     }
     if (!meetings.Current().key.empty()) meetings.Leave();
     meetings.SaveKept();
   } catch (const Error&) {
+    progress.BeforeError(done);
     meetings.SaveKeptAfterError();
     throw;
   }

@@ -222,7 +222,7 @@ TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
 TEST(ImportCommentsTest, EmptyInputWritesNothing) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  ImportComments({}, settings, kBothItems, store);
+  ImportComments(Lines{}, settings, kBothItems, store);
   EXPECT_TRUE(store.saves.empty());
 }
 

@@ -59,7 +59,8 @@ class Sandbox {
       auto prepared = PrepareInput(chosen, kind);
       EXPECT_EQ(prepared.chosenName, NamePart(chosen));
       outcome.refused = prepared.refused;
-      if (!prepared.refused) outcome.lines = std::move(prepared.lines);
+      if (!prepared.refused)
+        outcome.lines = Lines(prepared.records.begin(), prepared.records.end());
     } catch (const Error& e) {
       outcome.error = e.Text();
     }
