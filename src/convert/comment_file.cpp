@@ -263,10 +263,13 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   NotePut(horseKey, kindDigit, comment, blank);
   if (blank) return;
   const std::size_t position = lines_.size();
-  lines_.push_back({text_.size(), horseKey.size() + 1 + comment.size()});
-  text_ += horseKey;
-  text_ += kindDigit;
-  text_ += comment;
+  const std::size_t size = horseKey.size() + 1 + comment.size();
+  // An import puts back about as many lines as a file has: room for that many at the first, so
+  // that the buffer does not grow by copying itself.
+  if (added_.size() + size > added_.capacity())
+    added_.reserve(std::max(added_.size() + size, std::max(2 * added_.capacity(), text_.size())));
+  lines_.push_back({kAdded | added_.size(), size});
+  added_.append(horseKey).append(1, kindDigit).append(comment);
   present_.push_back(true);
   if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
     Index(position);
@@ -297,6 +300,31 @@ Bytes CommentFile::ToBytes() const {
   return out;
 }
 
+void CommentFile::WriteTo(const BlockSink& put) const {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  Bytes block;
+  block.reserve(kBlock);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!present_[i]) continue;
+    const std::string_view line = View(i);
+    if (block.size() + line.size() + 2 > kBlock && !block.empty()) {
+      put(block);
+      block.clear();
+    }
+    block.append(line).append("\r\n");
+  }
+  if (!block.empty()) put(block);
+}
+
+void CommentFile::DropIndex() {
+  next_ = {};
+  chains_ = {};
+  table_ = {};
+  taken_ = {};
+  tally_.emptied = {};
+  checkpointTally_ = {};
+}
+
 // The tally keeps those keys, so that a later take of one is still known as a second take. A
 // count with many of them is given up rather than carried from checkpoint to checkpoint.
 void CommentFile::NoteEmptied() {
@@ -313,12 +341,12 @@ void CommentFile::NoteEmptied() {
 }
 
 void CommentFile::Checkpoint() {
-  if (takenBytes_ > text_.size() / 2) {
+  if (takenBytes_ > (text_.size() + added_.size()) / 2) {
     NoteEmptied();
     Compact();
   }
   checkpointLines_ = lines_.size();
-  checkpointText_ = text_.size();
+  checkpointText_ = added_.size();
   taken_.clear();
   checkpointTally_ = tally_;
 }
@@ -327,7 +355,7 @@ void CommentFile::RollBack() {
   for (const std::size_t position : taken_) present_[position] = true;
   lines_.resize(checkpointLines_);
   present_.resize(checkpointLines_);
-  text_.resize(checkpointText_);
+  added_.resize(checkpointText_);
   tally_ = checkpointTally_;
   Compact();
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "convert/comment_file.h"
@@ -132,15 +134,20 @@ void Meetings::SaveKeptAfterError() {
   SaveKept();
 }
 
-// With the file's figures when it counted them, so that nobody compares the files again.
+// With the file's figures when it counted them, so that nobody compares the files again. The file
+// goes to the store as it is, to be written from its lines block by block when the store writes
+// it: no copy of it is made whole.
 void Meetings::Save(Meeting& meeting) {
   for (int k = 0; k < 2; ++k) {
-    const CommentFile& file = meeting.files[k];
-    if (const auto counts = file.Counts()) {
-      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
-    } else {
-      store_.SaveBytes(meeting.paths[k], file.ToBytes());
-    }
+    const std::optional<SaveCounts> counts = meeting.files[k].Counts();
+    auto file = std::make_shared<CommentFile>(std::move(meeting.files[k]));
+    file->DropIndex();
+    store_.SaveStreamed(
+        meeting.paths[k],
+        [file = std::shared_ptr<const CommentFile>(std::move(file))](const BlockSink& put) {
+          file->WriteTo(put);
+        },
+        counts);
   }
 }
 
