@@ -77,12 +77,21 @@ void CommentFile::Append(std::string_view line) {
   text_ += line;
 }
 
+// The table is made at once as large as the lines need, not doubled on the way (each doubling
+// places every chain again), and the per-line vectors with room for as many lines put again, as an
+// import puts back about as many lines as a file has.
 void CommentFile::IndexAll() {
+  const std::size_t room = 2 * lines_.size();
+  lines_.reserve(room);
+  present_.reserve(room);
   present_.assign(lines_.size(), true);
   next_.clear();
-  next_.reserve(lines_.size());
+  next_.reserve(room);
   chains_.clear();
   chains_.reserve(lines_.size());
+  std::size_t size = 16;
+  while (size < 2 * (lines_.size() + 1)) size *= 2;
+  table_.assign(size, 0);
   for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
 }
 
