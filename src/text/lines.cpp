@@ -1,13 +1,8 @@
 #include "text/lines.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "text/checksum.h"
 #include "text/cp932.h"
@@ -51,47 +46,6 @@ std::string_view AppendLines(LineList& lines, std::string_view data, bool last) 
 
 namespace {
 
-#if defined(__SSE2__)
-
-// AppendLines of a whole file, in one pass: 16 bytes at a time are compared with CR and with LF
-// at once, and the breaks found are taken in order from the mask, instead of two searches per
-// line.
-template <class LineList>
-void AppendAllLines(LineList& lines, std::string_view data) {
-  const char* const begin = data.data();
-  const std::size_t size = data.size();
-  constexpr std::size_t kNoLf = static_cast<std::size_t>(-1);
-  std::size_t start = 0;         // of the line not yet ended
-  std::size_t pairedLf = kNoLf;  // right after a CR: an LF there only completes its break
-  const auto lineBreak = [&](std::size_t at) {
-    if (at == pairedLf && begin[at] == '\n') {
-      start = at + 1;
-      return;
-    }
-    lines.emplace_back(begin + start, begin + at);
-    start = at + 1;
-    pairedLf = begin[at] == '\r' ? at + 1 : kNoLf;
-  };
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    while (mask != 0) {
-      lineBreak(at + static_cast<std::size_t>(std::countr_zero(mask)));
-      mask &= mask - 1;
-    }
-  }
-  for (; at < size; ++at) {
-    if (begin[at] == '\r' || begin[at] == '\n') lineBreak(at);
-  }
-  if (start < size) lines.emplace_back(begin + start, begin + size);
-}
-
-#endif
-
 template <class LineList>
 LineList SplitInto(std::string_view data) {
   std::size_t lineFeeds = 0;
@@ -101,11 +55,7 @@ LineList SplitInto(std::string_view data) {
   }
   LineList lines;
   lines.reserve(lineFeeds + 1);
-#if defined(__SSE2__)
-  AppendAllLines(lines, data);
-#else
   AppendLines(lines, data, true);
-#endif
   return lines;
 }
 
