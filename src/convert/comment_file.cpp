@@ -309,31 +309,6 @@ Bytes CommentFile::ToBytes() const {
   return out;
 }
 
-void CommentFile::WriteTo(const BlockSink& put) const {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  Bytes block;
-  block.reserve(kBlock);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (!present_[i]) continue;
-    const std::string_view line = View(i);
-    if (block.size() + line.size() + 2 > kBlock && !block.empty()) {
-      put(block);
-      block.clear();
-    }
-    block.append(line).append("\r\n");
-  }
-  if (!block.empty()) put(block);
-}
-
-void CommentFile::DropIndex() {
-  next_ = {};
-  chains_ = {};
-  table_ = {};
-  taken_ = {};
-  tally_.emptied = {};
-  checkpointTally_ = {};
-}
-
 // The tally keeps those keys, so that a later take of one is still known as a second take. A
 // count with many of them is given up rather than carried from checkpoint to checkpoint.
 void CommentFile::NoteEmptied() {

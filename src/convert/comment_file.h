@@ -68,12 +68,6 @@ class CommentFile {
 
   // The lines joined as JoinLines does.
   Bytes ToBytes() const;
-  // The same bytes handed to put in blocks of about a megabyte, so that they need not be held
-  // whole.
-  void WriteTo(const BlockSink& put) const;
-  // Frees what only the lookups and the counts need, for a file that is only to be written from
-  // now on (WriteTo, ToBytes).
-  void DropIndex();
 
   // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
   // earlier checkpoint: the number of lines, and which of them are taken out later. The bytes of

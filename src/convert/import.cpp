@@ -135,19 +135,17 @@ void Meetings::SaveKeptAfterError() {
 }
 
 // With the file's figures when it counted them, so that nobody compares the files again. The file
-// goes to the store as it is, to be written from its lines block by block when the store writes
-// it: no copy of it is made whole.
+// is joined into bytes of their own and dropped at once: streaming it from its lines when the
+// store writes it would keep every meeting's buffers, with the bytes of the lines taken out, until
+// the commit (a peak of 742 MB against 460 MB for the horse data of 10^6 records).
 void Meetings::Save(Meeting& meeting) {
   for (int k = 0; k < 2; ++k) {
-    const std::optional<SaveCounts> counts = meeting.files[k].Counts();
-    auto file = std::make_shared<CommentFile>(std::move(meeting.files[k]));
-    file->DropIndex();
-    store_.SaveStreamed(
-        meeting.paths[k],
-        [file = std::shared_ptr<const CommentFile>(std::move(file))](const BlockSink& put) {
-          file->WriteTo(put);
-        },
-        counts);
+    CommentFile file = std::move(meeting.files[k]);
+    if (const auto counts = file.Counts()) {
+      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
+    } else {
+      store_.SaveBytes(meeting.paths[k], file.ToBytes());
+    }
   }
 }
 
