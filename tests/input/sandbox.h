@@ -21,8 +21,10 @@ inline Bytes PathBytes(const std::filesystem::path& path) { return BytesFromPath
 
 struct Outcome {
   bool refused = false;
-  std::optional<Lines> lines;  // when neither refused nor failed
-  std::optional<Bytes> error;  // the error's text
+  std::optional<Lines> lines;   // when neither refused nor failed
+  std::optional<Bytes> error;   // the error's text
+  std::uint64_t inputSize = 0;  // PreparedInput's, when not failed
+  Bytes inputChecksum;
 };
 
 // The chosen files live two levels down (root/a/b), so that a stored name with ".." parts would
@@ -61,6 +63,8 @@ class Sandbox {
       outcome.refused = prepared.refused;
       if (!prepared.refused)
         outcome.lines = Lines(prepared.records.begin(), prepared.records.end());
+      outcome.inputSize = prepared.inputSize;
+      outcome.inputChecksum = prepared.inputChecksum;
     } catch (const Error& e) {
       outcome.error = e.Text();
     }
