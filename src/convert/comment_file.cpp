@@ -60,13 +60,7 @@ CommentFile::CommentFile(const Lines& lines) {
 CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
-  const auto views = SplitLineViews(file.text_);
-  file.lines_.reserve(views.size());
-  for (const std::string_view line : views) {
-    const auto offset =
-        line.empty() ? 0 : static_cast<std::size_t>(line.data() - file.text_.data());
-    file.lines_.push_back({offset, line.size()});
-  }
+  file.lines_ = SplitLineSpans(file.text_);
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
   return file;
@@ -275,10 +269,12 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   const std::size_t size = horseKey.size() + 1 + comment.size();
   // An import puts back about as many lines as a file has: room for that many at the first, so
   // that the buffer does not grow by copying itself.
-  if (added_.size() + size > added_.capacity())
-    added_.reserve(std::max(added_.size() + size, std::max(2 * added_.capacity(), text_.size())));
+  if (added_.size() + size + 2 > added_.capacity()) {
+    added_.reserve(std::max(added_.size() + size + 2,
+                            std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
+  }
   lines_.push_back({kAdded | added_.size(), size});
-  added_.append(horseKey).append(1, kindDigit).append(comment);
+  added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
   present_.push_back(true);
   if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
     Index(position);
@@ -307,6 +303,17 @@ Bytes CommentFile::ToBytes() const {
     out += "\r\n";
   }
   return out;
+}
+
+// The lines put in lie in added_ in the order of the file, each with its CR LF: when they are all
+// there and no line read is, they are the file.
+Bytes CommentFile::TakeBytes() && {
+  bool onlyPut = true;
+  for (std::size_t i = 0; i < lines_.size() && onlyPut; ++i)
+    onlyPut = present_[i] == ((lines_[i].offset & kAdded) != 0);
+  Bytes bytes = onlyPut ? std::move(added_) : ToBytes();
+  *this = CommentFile();
+  return bytes;
 }
 
 // The tally keeps those keys, so that a later take of one is still known as a second take. A

@@ -68,6 +68,8 @@ class CommentFile {
 
   // The lines joined as JoinLines does.
   Bytes ToBytes() const;
+  // The same, leaving the file empty: without a copy when the lines are all lines put in.
+  Bytes TakeBytes() &&;
 
   // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
   // earlier checkpoint: the number of lines, and which of them are taken out later. The bytes of
@@ -82,10 +84,7 @@ class CommentFile {
 
   // Where a line lies in text_, or with kAdded in added_: offsets, not views, stay right when a
   // buffer grows or moves.
-  struct Line {
-    std::size_t offset;
-    std::size_t size;
-  };
+  using Line = LineSpan;
   static constexpr std::size_t kAdded = std::size_t{1} << (8 * sizeof(std::size_t) - 1);
 
   // A key (at most 10 bytes) packed into two words, its length in the top byte of the second:

@@ -135,16 +135,17 @@ void Meetings::SaveKeptAfterError() {
 }
 
 // With the file's figures when it counted them, so that nobody compares the files again. The file
-// is joined into bytes of their own and dropped at once: streaming it from its lines when the
-// store writes it would keep every meeting's buffers, with the bytes of the lines taken out, until
-// the commit (a peak of 742 MB against 460 MB for the horse data of 10^6 records).
+// becomes bytes of their own (its buffer of lines put in, when they are all its lines) and is
+// dropped at once: streaming it from its lines when the store writes it would keep every meeting's
+// buffers, with the bytes of the lines taken out, until the commit (a peak of 742 MB against
+// 460 MB for the horse data of 10^6 records).
 void Meetings::Save(Meeting& meeting) {
   for (int k = 0; k < 2; ++k) {
     CommentFile file = std::move(meeting.files[k]);
     if (const auto counts = file.Counts()) {
-      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
+      store_.SaveCountedBytes(meeting.paths[k], std::move(file).TakeBytes(), *counts);
     } else {
-      store_.SaveBytes(meeting.paths[k], file.ToBytes());
+      store_.SaveBytes(meeting.paths[k], std::move(file).TakeBytes());
     }
   }
 }

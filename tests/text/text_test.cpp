@@ -220,8 +220,8 @@ TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
   EXPECT_EQ(JoinLines({"a", "", " "}), "a\r\n\r\n \r\n");
 }
 
-// Breaks of every kind at every place, across the blocks the split scans at once too (a CR at the
-// end of one and its LF at the start of the next): the same lines as a split byte by byte.
+// Breaks of every kind at every place: the same lines as a split byte by byte, as lines, views and
+// places.
 TEST(SplitLines, AnyMixOfBreaksGivesTheLinesOfASplitByteByByte) {
   const auto byteByByte = [](const std::string& data) {
     Lines lines;
@@ -246,6 +246,10 @@ TEST(SplitLines, AnyMixOfBreaksGivesTheLinesOfASplitByteByByte) {
     EXPECT_EQ(SplitLines(data), byteByByte(data)) << testing::PrintToString(data);
     const auto views = SplitLineViews(data);
     EXPECT_EQ(Lines(views.begin(), views.end()), byteByByte(data));
+    Lines spanned;
+    for (const LineSpan& span : SplitLineSpans(data))
+      spanned.push_back(data.substr(span.offset, span.size));
+    EXPECT_EQ(spanned, byteByByte(data));
   }
 }
 
