@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -163,7 +164,7 @@ class CodeValues {
         format_(format),
         width_(static_cast<std::size_t>(width)),
         values_(new Value[std::size_t{1} << (8 * width)]),
-        known_(std::size_t{1} << (8 * width), false) {}
+        known_(std::size_t{1} << (8 * width), 0) {}
 
   // The formatter's value for the code; a code shorter than the field (the record ended early)
   // goes to the formatter every time.
@@ -175,7 +176,7 @@ class CodeValues {
     if (!known_[index]) {
       const std::string_view formatted = format_(settings_, code);
       value = {formatted.data(), formatted.size()};
-      known_[index] = true;
+      known_[index] = 1;
     }
     return {value.data, value.size};
   }
@@ -190,7 +191,7 @@ class CodeValues {
     std::size_t size;
   };
   std::unique_ptr<Value[]> values_;
-  std::vector<bool> known_;
+  std::vector<std::uint8_t> known_;  // bytes, not bits: a lookup is one load
 };
 
 // One row of the field table as the record loop runs it.
