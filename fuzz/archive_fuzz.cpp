@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const PreparedInput prepared = PrepareInput(path, InputKind::Horse);
     FUZZ_CHECK(!prepared.refused);
-    FUZZ_CHECK(isArchive && member && prepared.lines == SplitLines(*member));
+    FUZZ_CHECK(isArchive && member &&
+               Lines(prepared.records.begin(), prepared.records.end()) == SplitLines(*member));
   } catch (const Error& e) {
     FUZZ_CHECK(!member);
     FUZZ_CHECK(e.Text() == CannotOpenError(TextFileFor(path)).Text());

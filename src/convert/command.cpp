@@ -19,8 +19,8 @@ namespace {
 RunEnd Process(InputKind kind, const PreparedInput& input, const Settings& settings,
                CommentStore& store, const RunControl& control) {
   if (kind == InputKind::Odds)
-    return ConvertOdds(input.lines, input.chosenName, settings, store, control);
-  return ImportFields(input.lines, settings, FieldsOf(kind), store, control);
+    return ConvertOdds(input.records, input.chosenName, settings, store, control);
+  return ImportFields(input.records, settings, FieldsOf(kind), store, control);
 }
 
 // Thrown by the hook before the renames when the commit would leave every file as it is: the

@@ -60,13 +60,7 @@ CommentFile::CommentFile(const Lines& lines) {
 CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
-  const auto views = SplitLineViews(file.text_);
-  file.lines_.reserve(views.size());
-  for (const std::string_view line : views) {
-    const auto offset =
-        line.empty() ? 0 : static_cast<std::size_t>(line.data() - file.text_.data());
-    file.lines_.push_back({offset, line.size()});
-  }
+  file.lines_ = SplitLineSpans(file.text_);
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
   return file;
@@ -77,12 +71,21 @@ void CommentFile::Append(std::string_view line) {
   text_ += line;
 }
 
+// The table is made at once as large as the lines need, not doubled on the way (each doubling
+// places every chain again), and the per-line vectors with room for as many lines put again, as an
+// import puts back about as many lines as a file has.
 void CommentFile::IndexAll() {
+  const std::size_t room = 2 * lines_.size();
+  lines_.reserve(room);
+  present_.reserve(room);
   present_.assign(lines_.size(), true);
   next_.clear();
-  next_.reserve(lines_.size());
+  next_.reserve(room);
   chains_.clear();
   chains_.reserve(lines_.size());
+  std::size_t size = 16;
+  while (size < 2 * (lines_.size() + 1)) size *= 2;
+  table_.assign(size, 0);
   for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
 }
 
@@ -263,10 +266,15 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   NotePut(horseKey, kindDigit, comment, blank);
   if (blank) return;
   const std::size_t position = lines_.size();
-  lines_.push_back({text_.size(), horseKey.size() + 1 + comment.size()});
-  text_ += horseKey;
-  text_ += kindDigit;
-  text_ += comment;
+  const std::size_t size = horseKey.size() + 1 + comment.size();
+  // An import puts back about as many lines as a file has: room for that many at the first, so
+  // that the buffer does not grow by copying itself.
+  if (added_.size() + size + 2 > added_.capacity()) {
+    added_.reserve(std::max(added_.size() + size + 2,
+                            std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
+  }
+  lines_.push_back({kAdded | added_.size(), size});
+  added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
   present_.push_back(true);
   if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
     Index(position);
@@ -297,6 +305,17 @@ Bytes CommentFile::ToBytes() const {
   return out;
 }
 
+// The lines put in lie in added_ in the order of the file, each with its CR LF: when they are all
+// there and no line read is, they are the file.
+Bytes CommentFile::TakeBytes() && {
+  bool onlyPut = true;
+  for (std::size_t i = 0; i < lines_.size() && onlyPut; ++i)
+    onlyPut = present_[i] == ((lines_[i].offset & kAdded) != 0);
+  Bytes bytes = onlyPut ? std::move(added_) : ToBytes();
+  *this = CommentFile();
+  return bytes;
+}
+
 // The tally keeps those keys, so that a later take of one is still known as a second take. A
 // count with many of them is given up rather than carried from checkpoint to checkpoint.
 void CommentFile::NoteEmptied() {
@@ -313,12 +332,12 @@ void CommentFile::NoteEmptied() {
 }
 
 void CommentFile::Checkpoint() {
-  if (takenBytes_ > text_.size() / 2) {
+  if (takenBytes_ > (text_.size() + added_.size()) / 2) {
     NoteEmptied();
     Compact();
   }
   checkpointLines_ = lines_.size();
-  checkpointText_ = text_.size();
+  checkpointText_ = added_.size();
   taken_.clear();
   checkpointTally_ = tally_;
 }
@@ -327,7 +346,7 @@ void CommentFile::RollBack() {
   for (const std::size_t position : taken_) present_[position] = true;
   lines_.resize(checkpointLines_);
   present_.resize(checkpointLines_);
-  text_.resize(checkpointText_);
+  added_.resize(checkpointText_);
   tally_ = checkpointTally_;
   Compact();
 }

@@ -39,9 +39,10 @@ bool IsSafeMeetingKey(std::string_view meetingKey);
 // bytes alone, the first such line winning; lines that are taken out and put back go to the end.
 // Lookups go through an index, so a meeting's import stays linear in the size of its files.
 //
-// The lines are not strings of their own: they lie in one buffer, the file's bytes as read and then
+// The lines are not strings of their own: they lie in two buffers, the file's bytes as read and
 // the lines put in after, so that reading, taking out and putting back a line allocates nothing
-// per line. The bytes of a line taken out stay in the buffer until it is compacted (Checkpoint).
+// per line, and the bytes read are never copied to make room for the lines put. The bytes of a
+// line taken out stay where they are until the file is compacted (Checkpoint).
 class CommentFile {
  public:
   CommentFile() = default;
@@ -67,6 +68,8 @@ class CommentFile {
 
   // The lines joined as JoinLines does.
   Bytes ToBytes() const;
+  // The same, leaving the file empty: without a copy when the lines are all lines put in.
+  Bytes TakeBytes() &&;
 
   // Keeps from now on what RollBack needs to give the file back as it is now, replacing an
   // earlier checkpoint: the number of lines, and which of them are taken out later. The bytes of
@@ -79,11 +82,10 @@ class CommentFile {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // Where a line lies in text_: offsets, not views, stay right when the buffer grows or moves.
-  struct Line {
-    std::size_t offset;
-    std::size_t size;
-  };
+  // Where a line lies in text_, or with kAdded in added_: offsets, not views, stay right when a
+  // buffer grows or moves.
+  using Line = LineSpan;
+  static constexpr std::size_t kAdded = std::size_t{1} << (8 * sizeof(std::size_t) - 1);
 
   // A key (at most 10 bytes) packed into two words, its length in the top byte of the second:
   // keys compare as two integers, and the chain keeps its key although its lines are taken out.
@@ -104,7 +106,9 @@ class CommentFile {
   };
 
   std::string_view View(std::size_t position) const {
-    return std::string_view(text_).substr(lines_[position].offset, lines_[position].size);
+    const Line& line = lines_[position];
+    const char* base = (line.offset & kAdded) != 0 ? added_.data() : text_.data();
+    return {base + (line.offset & ~kAdded), line.size};
   }
   void Append(std::string_view line);
   void IndexAll();
@@ -118,6 +122,7 @@ class CommentFile {
   void GrowTable();
 
   Bytes text_;
+  Bytes added_;              // the lines put in since the file was read, made or compacted
   std::vector<Line> lines_;  // in file order, taken-out ones included
   std::vector<bool> present_;
   std::size_t takenBytes_ = 0;     // in text_, of the lines taken out
@@ -128,7 +133,7 @@ class CommentFile {
   // and a meeting's files are indexed again every time the import loads the meeting.
   std::vector<std::uint32_t> table_;
 
-  // The checkpoint: the lines and bytes of text_ there were (0 when there is none), and the lines
+  // The checkpoint: the lines and bytes of added_ there were (0 when there is none), and the lines
   // of those taken out since.
   std::size_t checkpointLines_ = 0;
   std::size_t checkpointText_ = 0;

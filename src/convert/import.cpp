@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "convert/comment_file.h"
@@ -132,37 +135,147 @@ void Meetings::SaveKeptAfterError() {
   SaveKept();
 }
 
-// With the file's figures when it counted them, so that nobody compares the files again.
+// With the file's figures when it counted them, so that nobody compares the files again. The file
+// becomes bytes of their own (its buffer of lines put in, when they are all its lines) and is
+// dropped at once: streaming it from its lines when the store writes it would keep every meeting's
+// buffers, with the bytes of the lines taken out, until the commit (a peak of 742 MB against
+// 460 MB for the horse data of 10^6 records).
 void Meetings::Save(Meeting& meeting) {
   for (int k = 0; k < 2; ++k) {
-    const CommentFile& file = meeting.files[k];
+    CommentFile file = std::move(meeting.files[k]);
     if (const auto counts = file.Counts()) {
-      store_.SaveCountedBytes(meeting.paths[k], file.ToBytes(), *counts);
+      store_.SaveCountedBytes(meeting.paths[k], std::move(file).TakeBytes(), *counts);
     } else {
-      store_.SaveBytes(meeting.paths[k], file.ToBytes());
+      store_.SaveBytes(meeting.paths[k], std::move(file).TakeBytes());
     }
   }
 }
 
+// The values a formatter gives for the codes of a field of one or two bytes, worked out at the
+// first record with each code and looked up for the others: a formatter's value depends on the
+// code and the settings alone, and the settings do not change during a run. A code that the
+// formatter refuses is never noted, so that it throws at every record, as it did at the first.
+class CodeValues {
+ public:
+  static constexpr int kMaxWidth = 2;
+
+  CodeValues(const Settings& settings, Formatter format, int width)
+      : settings_(settings),
+        format_(format),
+        width_(static_cast<std::size_t>(width)),
+        values_(new Value[std::size_t{1} << (8 * width)]),
+        known_(std::size_t{1} << (8 * width), 0) {}
+
+  // The formatter's value for the code; a code shorter than the field (the record ended early)
+  // goes to the formatter every time.
+  std::string_view Of(std::string_view code) {
+    if (code.size() != width_) return format_(settings_, code);
+    std::size_t index = static_cast<unsigned char>(code[0]);
+    if (width_ == 2) index |= std::size_t{static_cast<unsigned char>(code[1])} << 8;
+    Value& value = values_[index];
+    if (!known_[index]) {
+      const std::string_view formatted = format_(settings_, code);
+      value = {formatted.data(), formatted.size()};
+      known_[index] = 1;
+    }
+    return {value.data, value.size};
+  }
+
+ private:
+  const Settings& settings_;
+  Formatter format_;
+  std::size_t width_;
+  // Not filled first: only the entries of known codes are ever read.
+  struct Value {
+    const char* data;
+    std::size_t size;
+  };
+  std::unique_ptr<Value[]> values_;
+  std::vector<std::uint8_t> known_;  // bytes, not bits: a lookup is one load
+};
+
+// One row of the field table as the record loop runs it.
+struct Step {
+  FieldRow row;
+  std::array<const ItemLayout*, 2> layouts;
+  CodeValues* values;  // for a formatted field of one or two bytes
+};
+
+// The reports of a run's progress: the first, then one whenever the percentage of the records done
+// changes, the last included, instead of one per record through the caller's functions, which show
+// no finer step. Before an Error the records done so far are reported, so that the caller knows
+// the record that failed.
+class Progress {
+ public:
+  Progress(const RunControl& control, std::size_t total) : control_(control), total_(total) {
+    Report(0);
+  }
+  void Done(std::size_t done) {
+    if (done >= next_) Report(done);
+  }
+  void BeforeError(std::size_t done) {
+    if (done != reported_) Report(done);
+  }
+
+ private:
+  void Report(std::size_t done) {
+    control_.Report(done, total_);
+    reported_ = done;
+    if (total_ == 0) return;
+    // The first count of records past the next percentage.
+    const std::size_t percent = done * 100 / total_;
+    next_ = ((percent + 1) * total_ + 99) / 100;
+  }
+
+  const RunControl& control_;
+  std::size_t total_;
+  std::size_t reported_ = 0;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
+
+std::vector<std::string_view> ViewsOf(const Lines& lines) {
+  return std::vector<std::string_view>(lines.begin(), lines.end());
+}
 
 RunEnd ImportComments(const Lines& records, const Settings& settings,
                       std::span<const FieldRow> fields, CommentStore& store,
                       const RunControl& control) {
+  return ImportComments(Records(ViewsOf(records)), settings, fields, store, control);
+}
+
+RunEnd ImportComments(Records records, const Settings& settings, std::span<const FieldRow> fields,
+                      CommentStore& store, const RunControl& control) {
   Meetings meetings(settings, store);
   Bytes comments[2];  // the horse's comments, their buffers used again for every record
-  // Each row's layouts in the two comments, those that are on; most are off.
-  std::vector<std::array<const ItemLayout*, 2>> layouts(fields.size());
-  for (std::size_t r = 0; r < fields.size(); ++r) {
+  // The rows that do anything: those with a formatter, whose value is computed also when no layout
+  // is on (a code that a formatter refuses stops the import), and those with a layout on; a row
+  // without either is left out. Each row's layouts in the two comments, those that are on.
+  std::vector<Step> steps;
+  steps.reserve(fields.size());
+  for (const FieldRow& row : fields) {
+    Step step{row, {}, nullptr};
     for (int k = 0; k < 2; ++k) {
-      const ItemLayout& layout = settings.Layout(fields[r].item, kKinds[k]);
-      layouts[r][static_cast<std::size_t>(k)] = layout.enabled ? &layout : nullptr;
+      const ItemLayout& layout = settings.Layout(row.item, kKinds[k]);
+      step.layouts[static_cast<std::size_t>(k)] = layout.enabled ? &layout : nullptr;
+    }
+    if (!row.format && !step.layouts[0] && !step.layouts[1]) continue;
+    steps.push_back(step);
+  }
+  std::vector<CodeValues> caches;
+  caches.reserve(steps.size());
+  for (Step& step : steps) {
+    if (step.row.format && step.row.width >= 1 && step.row.width <= CodeValues::kMaxWidth) {
+      caches.emplace_back(settings, step.row.format, step.row.width);
+      step.values = &caches.back();
     }
   }
-  control.Report(0, records.size());
+  Progress progress(control, records.size());
+  std::size_t done = 0;
   try {
-    for (std::size_t done = 0; done < records.size(); ++done) {
-      const Bytes& record = records[done];
+    for (; done < records.size(); ++done) {
+      const std::string_view record = records[done];
       const std::string_view key = ColumnsView(record, 1, kMeetingKeyBytes);
       if (key != meetings.Current().key) {
         if (!meetings.Current().key.empty()) {
@@ -177,22 +290,22 @@ RunEnd ImportComments(const Lines& records, const Settings& settings,
       Meeting& meeting = meetings.Current();
       const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
       for (int k = 0; k < 2; ++k) meeting.files[k].TakeComment(horse, comments[k]);
-      for (std::size_t r = 0; r < fields.size(); ++r) {
-        const FieldRow& row = fields[r];
+      for (const Step& step : steps) {
+        const FieldRow& row = step.row;
         const std::string_view field = Field(record, row.firstColumn, row.width);
-        // Computed also when no layout is on: a code that a formatter refuses stops the import.
-        const std::string_view itemValue = row.format ? row.format(settings, field) : field;
-        for (int k = 0; k < 2; ++k) {
-          const ItemLayout* layout = layouts[r][static_cast<std::size_t>(k)];
-          if (layout) PlaceItem(comments[k], *layout, itemValue);
-        }
+        const std::string_view itemValue = step.values  ? step.values->Of(field)
+                                           : row.format ? row.format(settings, field)
+                                                        : field;
+        if (step.layouts[0]) PlaceItem(comments[0], *step.layouts[0], itemValue);
+        if (step.layouts[1]) PlaceItem(comments[1], *step.layouts[1], itemValue);
       }
       for (int k = 0; k < 2; ++k) meeting.files[k].PutComment(horse, kKindDigits[k], comments[k]);
-      control.Report(done + 1, records.size());
+      progress.Done(done + 1);
     }
     if (!meetings.Current().key.empty()) meetings.Leave();
     meetings.SaveKept();
   } catch (const Error&) {
+    progress.BeforeError(done);
     meetings.SaveKeptAfterError();
     throw;
   }

@@ -2,6 +2,8 @@
 // The comment import that all four comment importers share: the meeting loop over the records
 // of a ZARN file, writing item values into the horses' prediction (MD) and result (MS) comments.
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "convert/comment_store.h"
 #include "convert/formatters.h"
@@ -13,6 +15,12 @@ namespace orvane {
 
 // One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
 // record (what the record holds of them), through format when it is set.
+// The records of an input, as views into its text (PreparedInput, prepare.h).
+using Records = std::span<const std::string_view>;
+
+// Views of lines, for a caller that holds its records as lines: valid while lines are.
+std::vector<std::string_view> ViewsOf(const Lines& lines);
+
 struct FieldRow {
   int item;
   int firstColumn;
@@ -35,9 +43,11 @@ struct FieldRow {
 // keeps each file's last save, in the order of the last saves, ends exactly as if both files had
 // been saved at every leave and loaded again at every entry.
 //
-// Progress is reported after every record (RunControl). A stop is asked for at each change of
-// meeting, after the meeting has been left: when it is granted, every meeting left is saved, the
-// run ends there and returns RunEnd::Cancelled, nothing of the next meeting loaded.
+// Progress is reported at the start, then every few records and whenever the percentage done
+// changes, after the last record, and before an Error is thrown, with the records done so far. A
+// stop is asked for at each change of meeting, after the meeting has been left: when it is granted,
+// every meeting left is saved, the run ends there and returns RunEnd::Cancelled, nothing of the
+// next meeting loaded.
 //
 // Throws Error and stops there: every meeting left is saved as it was when last left, nothing
 // done in the current meeting is saved. A racecourse code that is not a number throws
@@ -46,6 +56,8 @@ struct FieldRow {
 // throws at the same point, before any file of that meeting is named, loaded or saved, so that no
 // record can make the import write elsewhere; its text (msg::UnsafeMeetingKey) shows columns 3-5,
 // control bytes as \xHH.
+RunEnd ImportComments(Records records, const Settings& settings, std::span<const FieldRow> fields,
+                      CommentStore& store, const RunControl& control = {});
 RunEnd ImportComments(const Lines& records, const Settings& settings,
                       std::span<const FieldRow> fields, CommentStore& store,
                       const RunControl& control = {});

@@ -102,6 +102,11 @@ std::span<const FieldRow> FieldsOf(InputKind kind) {
 RunEnd ImportFields(const Lines& records, const Settings& settings,
                     std::span<const FieldRow> fields, CommentStore& store,
                     const RunControl& control) {
+  return ImportFields(Records(ViewsOf(records)), settings, fields, store, control);
+}
+
+RunEnd ImportFields(Records records, const Settings& settings, std::span<const FieldRow> fields,
+                    CommentStore& store, const RunControl& control) {
   if (fields.empty()) throw std::logic_error("empty field table");
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].item != fields.front().item + static_cast<int>(i)) {

@@ -23,6 +23,8 @@ namespace orvane {
 std::span<const FieldRow> FieldsOf(InputKind kind);
 
 // ImportComments over the items of a field table.
+RunEnd ImportFields(Records records, const Settings& settings, std::span<const FieldRow> fields,
+                    CommentStore& store, const RunControl& control = {});
 RunEnd ImportFields(const Lines& records, const Settings& settings,
                     std::span<const FieldRow> fields, CommentStore& store,
                     const RunControl& control = {});

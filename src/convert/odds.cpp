@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -335,10 +336,10 @@ namespace {
 // a block is reserved once and never grows by copying itself.
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
-void WriteOddsLines(const Lines& lines, const BlockSink& put) {
+void WriteOddsLines(std::span<const std::string_view> records, const BlockSink& put) {
   Bytes block;
   block.reserve(kBlock);
-  for (const Bytes& record : lines) {
+  for (const std::string_view record : records) {
     const int n = RunnerCount(record);
     if (block.size() + static_cast<std::size_t>(std::max(n, 0)) * kLineTemplate.size() > kBlock &&
         !block.empty()) {
@@ -365,15 +366,19 @@ void WriteOddsLines(const Lines& lines, const BlockSink& put) {
 // the lines noted, so that the figures of a new file need no look at it; the lines are made only
 // when the store writes the file, straight into it in blocks, so that the 5 times larger output
 // is never held whole.
-RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
-                   CommentStore& store, const RunControl& control) {
+namespace {
+
+// ConvertOdds, with what the store's writer keeps alive for the records (null: nothing).
+RunEnd Convert(std::span<const std::string_view> records, std::shared_ptr<const void> keep,
+               const Bytes& chosenName, const Settings& settings, CommentStore& store,
+               const RunControl& control) {
   const Bytes path = OddsFilePath(settings.hostFolder, chosenName);
   DistinctKeys keys;
   int made = 0;
-  control.Report(0, lines.size());
-  for (std::size_t done = 0; done < lines.size(); ++done) {
+  control.Report(0, records.size());
+  for (std::size_t done = 0; done < records.size(); ++done) {
     if (done > 0 && control.StopRequested()) return RunEnd::Cancelled;
-    const Bytes& record = lines[done];
+    const std::string_view record = records[done];
     const int n = RunnerCount(record);
     if (IsFullRecord(record, n)) {
       keys.FullRecord(record);
@@ -385,13 +390,29 @@ RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& 
       }
     }
     made += std::max(n, 0);
-    control.Report(done + 1, lines.size());
+    control.Report(done + 1, records.size());
   }
   std::optional<SaveCounts> counts;
   if (keys.AllDistinct()) counts = SaveCounts{0, made, 0};
   store.SaveStreamed(
-      path, [&lines](const BlockSink& put) { WriteOddsLines(lines, put); }, counts);
+      path,
+      [records, keep = std::move(keep)](const BlockSink& put) { WriteOddsLines(records, put); },
+      counts);
   return RunEnd::Finished;
+}
+
+}  // namespace
+
+RunEnd ConvertOdds(std::span<const std::string_view> records, const Bytes& chosenName,
+                   const Settings& settings, CommentStore& store, const RunControl& control) {
+  return Convert(records, nullptr, chosenName, settings, store, control);
+}
+
+RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
+                   CommentStore& store, const RunControl& control) {
+  const auto views =
+      std::make_shared<const std::vector<std::string_view>>(lines.begin(), lines.end());
+  return Convert(*views, views, chosenName, settings, store, control);
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 // The odds converter: one ZARN odds file (records of one race each) into one VORTAN odds file
 // (one comma-separated line per horse).
+#include <span>
 #include <string_view>
 
 #include "convert/comment_store.h"
@@ -36,12 +37,16 @@ Lines OddsLines(std::string_view record);
 // those bytes hold a folder separator or a control byte, which would name a file elsewhere.
 Bytes OddsFilePath(const Bytes& hostFolder, const Bytes& chosenName);
 
-// Converts the lines of a prepared odds file and saves the odds file into the store in one save,
-// streamed (CommentStore::SaveStreamed): the store may make the file from lines after this
-// returns, so lines must live as long as the store, up to its commit.
+// Converts the records of a prepared odds file and saves the odds file into the store in one
+// save, streamed (CommentStore::SaveStreamed): the store may make the file from the records after
+// this returns, so the records and what they view must live as long as the store, up to its
+// commit. (The overload for lines keeps views of them with the store's writer: the lines alone
+// must live.)
 // Nothing is saved when any record fails. Progress is reported after every record; a stop is
 // asked for before each record after the first, and when granted nothing is saved (the one file
 // is written whole or not at all) and RunEnd::Cancelled is returned. Throws Error.
+RunEnd ConvertOdds(std::span<const std::string_view> records, const Bytes& chosenName,
+                   const Settings& settings, CommentStore& store, const RunControl& control = {});
 RunEnd ConvertOdds(const Lines& lines, const Bytes& chosenName, const Settings& settings,
                    CommentStore& store, const RunControl& control = {});
 

@@ -1,7 +1,9 @@
 #pragma once
 // Preparing an input file: the kind check by name, the archive, the lines of the text.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "text/bytes.h"
@@ -30,10 +32,14 @@ std::optional<InputKind> KindOfName(const Bytes& name);
 struct PreparedInput {
   bool refused = false;  // wrong kind: show KindOf(kind).refusal, write nothing
   Bytes chosenName;      // the chosen file's name without folder (CP932)
-  Lines lines;           // the records of the input text
-  // What the import ledger knows the input by: the size and ContentChecksum of the chosen file
-  // (for an LZH archive, the archive's bytes). Empty checksum when the chosen file itself cannot
-  // be read (a missing archive name standing for its text file).
+  // The input text, read once into one buffer on the heap, which stays where it is when the
+  // PreparedInput moves; the records are views into it, split as SplitLines splits.
+  std::shared_ptr<const char> text;
+  std::vector<std::string_view> records;
+  // The chosen file as read, as FingerprintOf (import_ledger.h) gives them: its size and the
+  // ContentChecksum of its bytes (of the archive's, not its member's, for an LZH archive), taken
+  // as the file was read. For a chosen file that stands for another text file, of the chosen file
+  // itself; size 0 and no checksum when it does not exist.
   std::uint64_t inputSize = 0;
   Bytes inputChecksum;
 };

@@ -47,21 +47,40 @@ std::string_view AppendLines(LineList& lines, std::string_view data, bool last) 
 namespace {
 
 template <class LineList>
-LineList SplitInto(std::string_view data) {
+LineList SplitInto(std::string_view data, LineList lines = {}) {
   std::size_t lineFeeds = 0;
   for (const char *p = data.data(), *end = p + data.size();
        (p = static_cast<const char*>(p < end ? std::memchr(p, '\n', end - p) : nullptr)); ++p) {
     ++lineFeeds;
   }
-  LineList lines;
   lines.reserve(lineFeeds + 1);
   AppendLines(lines, data, true);
   return lines;
 }
 
+// The lines' places in data, for SplitInto.
+class LineSpans {
+ public:
+  explicit LineSpans(const char* data) : data_(data) {}
+  void reserve(std::size_t count) { spans_.reserve(count); }
+  void emplace_back(const char* begin, const char* end) {
+    spans_.push_back(
+        {static_cast<std::size_t>(begin - data_), static_cast<std::size_t>(end - begin)});
+  }
+  std::vector<LineSpan> Take() { return std::move(spans_); }
+
+ private:
+  const char* data_;
+  std::vector<LineSpan> spans_;
+};
+
 }  // namespace
 
 Lines SplitLines(std::string_view data) { return SplitInto<Lines>(data); }
+
+std::vector<LineSpan> SplitLineSpans(std::string_view data) {
+  return SplitInto<LineSpans>(data, LineSpans(data.data())).Take();
+}
 
 std::vector<std::string_view> SplitLineViews(std::string_view data) {
   return SplitInto<std::vector<std::string_view>>(data);

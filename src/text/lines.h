@@ -15,6 +15,12 @@ namespace orvane {
 Lines SplitLines(std::string_view data);
 // The same lines as views into data, for a caller that only reads them while data lives.
 std::vector<std::string_view> SplitLineViews(std::string_view data);
+// The same lines as where they lie in data, for a caller whose data may move.
+struct LineSpan {
+  std::size_t offset;
+  std::size_t size;
+};
+std::vector<LineSpan> SplitLineSpans(std::string_view data);
 
 // Joins lines for writing: every line, the last included, followed by CR LF.
 Bytes JoinLines(const Lines& lines);

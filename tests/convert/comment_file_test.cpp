@@ -159,5 +159,31 @@ TEST(CommentFileTest, RollBackGivesTheFileAsAtTheCheckpoint) {
   EXPECT_EQ(file.TakeComment(kB), "put");
 }
 
+// TakeBytes gives what ToBytes gives, whether the lines put in are all the file or not.
+TEST(CommentFileTest, TakeBytesGivesTheBytesOfToBytes) {
+  const auto check = [](const CommentFile& file, const Bytes& want) {
+    EXPECT_EQ(file.ToBytes(), want);
+    CommentFile copy = file;
+    EXPECT_EQ(std::move(copy).TakeBytes(), want);
+  };
+  CommentFile file({kA + "0one", kB + "0two"});
+  file.TakeComment(kA);
+  file.PutComment(kA, '0', "new");
+  check(file, kB + "0two\r\n" + kA + "0new\r\n");
+  file.TakeComment(kB);
+  file.PutComment(kB, '0', "put");
+  check(file, kA + "0new\r\n" + kB + "0put\r\n");
+  file.TakeComment(kA);
+  file.PutComment(kA, '0', Blanks(60));
+  check(file, kB + "0put\r\n");
+  file.Checkpoint();
+  file.TakeComment(kB);
+  file.PutComment(kB, '0', "again");
+  check(file, kB + "0again\r\n");
+  file.RollBack();
+  check(file, kB + "0put\r\n");
+  check(CommentFile(), "");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -222,7 +222,7 @@ TEST(ImportCommentsTest, RacecourseCodesWithoutAName) {
 TEST(ImportCommentsTest, EmptyInputWritesNothing) {
   MemoryCommentStore store;
   const Settings settings = PredictionOnly();
-  ImportComments({}, settings, kBothItems, store);
+  ImportComments(Lines{}, settings, kBothItems, store);
   EXPECT_TRUE(store.saves.empty());
 }
 
@@ -272,6 +272,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Asked for in the last meeting: no change of meeting follows to stop at.
         StopCase{"InTheLastMeeting", 3, RunEnd::Finished, {"059931", "069931", "079931"}, 2, 4}),
     [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
+
+// Beyond a hundred records progress is reported as its percentage changes, the last record
+// included, and before an error with the records done, so that the caller can name the record.
+TEST(ImportCommentsTest, ReportsEachPercentAndTheRecordsDoneBeforeAnError) {
+  Lines records;
+  for (int i = 0; i < 250; ++i) records.push_back(test::Record("0599311201", 14, {{14, "1"}}));
+  records[180] = test::Record("0599311201", 14, {{14, "x"}});
+  for (const std::size_t total : {std::size_t{180}, std::size_t{250}}) {
+    std::vector<std::size_t> reports;
+    RunControl control;
+    control.progress = [&](std::size_t done, std::size_t all) {
+      EXPECT_EQ(all, total);
+      reports.push_back(done);
+    };
+    MemoryCommentStore store;
+    const Lines input(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(total));
+    std::vector<std::size_t> want;
+    for (std::size_t done = 0; done <= std::min<std::size_t>(total, 180); ++done) {
+      if (done == 0 || done == 180 || done * 100 / total != (done - 1) * 100 / total)
+        want.push_back(done);
+    }
+    if (total == 180) {
+      ImportComments(input, PredictionOnly(), kBothItems, store, control);
+    } else {
+      EXPECT_THROW(ImportComments(input, PredictionOnly(), kBothItems, store, control), Error);
+    }
+    EXPECT_EQ(reports, want) << total;
+  }
+}
 
 // Files of the meeting the error happens in.
 const Lines kMeetingB = {

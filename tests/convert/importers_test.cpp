@@ -245,5 +245,35 @@ INSTANTIATE_TEST_SUITE_P(
                       test::Record("0599311207", 46, {{46, "A"}}), "A"}),
     [](const testing::TestParamInfo<CodeErrorCase>& param) { return param.param.name; });
 
+// A run formats each code once and looks it up after: the files of one run over many records are
+// those of one run per record, for codes seen again, blank, of one and two bytes ("01" and " 1"
+// are codes of their own), above the last, and cut short by the record's end. A code refused stops
+// the run however often the field's other codes came before.
+TEST(ImportHorseDataTest, CodesSeenBeforeGiveTheValuesOfTheirFirstRecord) {
+  Settings settings = test::DefaultSettings();
+  test::Enable(settings, 4, kP, 0, "", "");    // running style, 1 byte
+  test::Enable(settings, 29, kP, 4, "", "");   // hoof, 2 bytes
+  test::Enable(settings, 31, kR, 10, "", "");  // race class, 2 bytes
+  const std::tuple<Bytes, Bytes, Bytes> codes[] = {
+      {"1", "01", "01"}, {"2", "02", "21"}, {"1", "01", "01"}, {" ", "  ", "00"}, {"0", "00", " 1"},
+      {"1", " 1", "62"}, {"6", "12", "63"}, {"7", "13", "  "}, {"2", "02", "21"}, {"1", "01", "01"},
+  };
+  Lines records;
+  for (const auto& [style, hoof, raceClass] : codes) {
+    records.push_back(test::Record("05993112" + std::to_string(10 + records.size()), 168,
+                                   {{90, style}, {164, hoof}, {167, raceClass}}));
+  }
+  records.push_back(test::Record("0599311299", 167, {{90, "3"}, {164, "07"}, {167, "2"}}));
+  MemoryCommentStore one;
+  ImportHorseData(records, settings, one);
+  MemoryCommentStore each;
+  for (const Bytes& record : records) ImportHorseData({record}, settings, each);
+  EXPECT_EQ(one.files, each.files);
+
+  records.push_back(test::Record("0599311298", 168, {{90, "x"}, {164, "01"}, {167, "01"}}));
+  MemoryCommentStore refused;
+  EXPECT_THROW(ImportHorseData(records, settings, refused), Error);
+}
+
 }  // namespace
 }  // namespace orvane

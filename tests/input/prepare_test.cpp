@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/sandbox.h"
+#include "text/lines.h"
 #include "text/messages.h"
 
 namespace orvane {
@@ -170,6 +171,31 @@ TEST(PrepareInput, MissingTextNamesTheTextFile) {
   std::filesystem::create_directory(sandbox.folder() / "KYA061215.txt");
   EXPECT_EQ(sandbox.Prepare(sandbox.folder() / "KYA061215.lzh", InputKind::Horse).error,
             CannotOpenText(sandbox.folder() / "KYA061215.txt"));
+}
+
+// The chosen file's size and checksum, as a fingerprint of it takes them, come with its records:
+// of the text itself (read in pieces, so a long one too), of the file that stands for the text
+// beside it, of an archive and not of its member.
+TEST(PrepareInput, GivesTheChosenFilesSizeAndChecksumAsRead) {
+  Sandbox sandbox;
+  Bytes large;
+  for (int i = 0; large.size() < 1500000; ++i) large += "record " + std::to_string(i) + "\r\n";
+  const auto check = [&](const std::filesystem::path& chosen, const Lines& lines) {
+    const auto outcome = sandbox.Prepare(chosen, InputKind::Horse);
+    const auto read = ChecksumFileIfExists(test::PathBytes(chosen));
+    ASSERT_TRUE(outcome.lines && read) << chosen;
+    EXPECT_EQ(*outcome.lines, lines) << chosen;
+    EXPECT_EQ(outcome.inputSize, read->size) << chosen;
+    EXPECT_EQ(outcome.inputChecksum, read->checksum) << chosen;
+  };
+  check(sandbox.Write("KYA061215.txt", large), SplitLines(large));
+  check(sandbox.Write("KYA061215.txt", ""), Lines{});
+  sandbox.Write("KYA061215.txt", "beside\r\n");
+  check(sandbox.Write("KYA061215.lzh", "not an archive"), Lines{"beside"});
+  std::filesystem::remove(sandbox.folder() / "KYA061215.txt");
+  std::filesystem::remove(sandbox.folder() / "KYA061215.lzh");
+  const auto member = test::ReadAll(test::kFixtures / "KYA061215.txt");
+  check(sandbox.Copy("h2_lh5/KYA061215.lzh", "KYA061215.lzh"), SplitLines(member));
 }
 
 // A name of fewer than four bytes still names a TextFile by dropping four bytes of the path.

@@ -21,8 +21,10 @@ inline Bytes PathBytes(const std::filesystem::path& path) { return BytesFromPath
 
 struct Outcome {
   bool refused = false;
-  std::optional<Lines> lines;  // when neither refused nor failed
-  std::optional<Bytes> error;  // the error's text
+  std::optional<Lines> lines;   // when neither refused nor failed
+  std::optional<Bytes> error;   // the error's text
+  std::uint64_t inputSize = 0;  // PreparedInput's, when not failed
+  Bytes inputChecksum;
 };
 
 // The chosen files live two levels down (root/a/b), so that a stored name with ".." parts would
@@ -59,7 +61,10 @@ class Sandbox {
       auto prepared = PrepareInput(chosen, kind);
       EXPECT_EQ(prepared.chosenName, NamePart(chosen));
       outcome.refused = prepared.refused;
-      if (!prepared.refused) outcome.lines = std::move(prepared.lines);
+      if (!prepared.refused)
+        outcome.lines = Lines(prepared.records.begin(), prepared.records.end());
+      outcome.inputSize = prepared.inputSize;
+      outcome.inputChecksum = prepared.inputChecksum;
     } catch (const Error& e) {
       outcome.error = e.Text();
     }

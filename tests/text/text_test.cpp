@@ -260,6 +260,39 @@ TEST(SplitLines, EveryBreakEndsALineAndTheLastAddsNone) {
   EXPECT_EQ(JoinLines({"a", "", " "}), "a\r\n\r\n \r\n");
 }
 
+// Breaks of every kind at every place: the same lines as a split byte by byte, as lines, views and
+// places.
+TEST(SplitLines, AnyMixOfBreaksGivesTheLinesOfASplitByteByByte) {
+  const auto byteByByte = [](const std::string& data) {
+    Lines lines;
+    Bytes line;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (data[i] != '\r' && data[i] != '\n') {
+        line += data[i];
+        continue;
+      }
+      lines.push_back(line);
+      line.clear();
+      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+  };
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int n = 0; n < 3000; ++n) {
+    std::string data(next() % 80, 'a');
+    for (char& c : data) c = "ab\r\n"[next() % 4];
+    EXPECT_EQ(SplitLines(data), byteByByte(data)) << testing::PrintToString(data);
+    const auto views = SplitLineViews(data);
+    EXPECT_EQ(Lines(views.begin(), views.end()), byteByByte(data));
+    Lines spanned;
+    for (const LineSpan& span : SplitLineSpans(data))
+      spanned.push_back(data.substr(span.offset, span.size));
+    EXPECT_EQ(spanned, byteByByte(data));
+  }
+}
+
 TEST(LineFiles, WriteReplacesWholeAndLeavesNoTemporaryFile) {
   test::TempDir dir;
   const Bytes path = dir.folder() + "f.DAT";
