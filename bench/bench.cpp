@@ -535,8 +535,8 @@ void PrintStartUp(const Bytes& folder, const std::string& cli) {
   // The same with the ledger and the pruning of a full history, its history full from the start.
   std::vector<std::string> keptModel = model;
   keptModel.insert(keptModel.begin() + 1, {"--kept", std::to_string(kHistoryKept)});
-  const auto runModel = [](const std::vector<std::string>& command) {
-    const Child child = RunChild(command, false);
+  const auto runModel = [](const std::vector<std::string>& args) {
+    const Child child = RunChild(args, false);
     if (child.status != 0) throw std::runtime_error("orvane-durable-model failed");
     return child;
   };
