@@ -695,14 +695,49 @@ Bytes ImportLabel(const HistoryEntry& entry) {
   return entry.source.empty() ? entry.name : entry.source + " (" + entry.name + ")";
 }
 
+struct KeptHistory::State {
+  FolderHandle host;
+  FolderHandle history;
+  std::vector<Folder> folders;  // the newest first, the one kept among them
+  std::vector<Bytes> temporary;
+};
+
+KeptHistory::KeptHistory() = default;
+KeptHistory::~KeptHistory() = default;
+KeptHistory::KeptHistory(KeptHistory&&) noexcept = default;
+KeptHistory& KeptHistory::operator=(KeptHistory&&) noexcept = default;
+
+namespace {
+
+// Tidies history as TidyHistory says, its import folders (the newest first) and temporary names
+// as listed.
+void Tidy(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history,
+          const std::vector<Folder>& folders, const std::vector<Bytes>& temporary) {
+  for (const Bytes& name : temporary) RemoveTree(history, name);
+  if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
+    Prune(hostFolder, host, history, folders);
+    return;
+  }
+  // Within the limit nothing is pruned and no manifest read; only what stands in an import's
+  // name without being a folder (a link) goes, as it would be shown as damaged.
+  for (const Folder& folder : folders) {
+    if (history.StatusOf(folder.name).type != EntryType::Folder) history.RemoveFile(folder.name);
+  }
+}
+
+}  // namespace
+
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                    const std::vector<ReplacedFile>& files) {
+                    const std::vector<ReplacedFile>& files, KeptHistory* kept) {
+  if (kept) kept->state.reset();
   FolderHandle host;
   if (host.Open(hostFolder) != HandleStatus::Opened)
     throw CannotCreateError(HistoryPath(hostFolder));
   bool made = false;
   FolderHandle history = *OpenHistory(host, true, &made);
-  const Folder folder = MakeImportFolder(history, ImportFolders(history, nullptr));
+  std::vector<Bytes> temporary;
+  std::vector<Folder> folders = ImportFolders(history, &temporary);
+  const Folder folder = MakeImportFolder(history, folders);
   FolderHandle import;
   try {
     if (import.OpenIn(history, folder.name) != HandleStatus::Opened)
@@ -723,28 +758,29 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     RemoveTree(history, folder.name);
     throw;
   }
+  if (kept) {
+    // The new import is the newest: its number is above every other's.
+    folders.insert(folders.begin(), folder);
+    kept->state = std::make_unique<KeptHistory::State>(KeptHistory::State{
+        std::move(host), std::move(history), std::move(folders), std::move(temporary)});
+  }
   return folder.name;
 }
 
-void TidyHistory(const Bytes& hostFolder) {
+void TidyHistory(const Bytes& hostFolder, KeptHistory* kept) {
   try {
+    if (kept && kept->state) {
+      const std::unique_ptr<KeptHistory::State> state = std::move(kept->state);
+      Tidy(hostFolder, state->host, state->history, state->folders, state->temporary);
+      return;
+    }
     FolderHandle host;
     if (host.Open(hostFolder) != HandleStatus::Opened) return;
     auto history = OpenHistory(host, false);
     if (!history) return;
     std::vector<Bytes> temporary;
     const std::vector<Folder> folders = ImportFolders(*history, &temporary);
-    for (const Bytes& name : temporary) RemoveTree(*history, name);
-    if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
-      Prune(hostFolder, host, *history, folders);
-      return;
-    }
-    // Within the limit nothing is pruned and no manifest read; only what stands in an import's
-    // name without being a folder (a link) goes, as it would be shown as damaged.
-    for (const Folder& folder : folders) {
-      if (history->StatusOf(folder.name).type != EntryType::Folder)
-        history->RemoveFile(folder.name);
-    }
+    Tidy(hostFolder, host, *history, folders, temporary);
   } catch (const Error&) {
     // Tidying comes after the import is done; what is left goes with a later run.
   }
