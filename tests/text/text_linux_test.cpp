@@ -37,6 +37,47 @@ TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
   ::umask(mask);
 }
 
+// The new file is made with the old one's permission bits less the umask, and given what that
+// left out: a mode, owner or group it has already is not set again, one it lacks always is. Root
+// gives it the old owner and group, its own or another's.
+TEST(LineFiles, AReplacedFileKeepsItsModeAndOwnerWhateverTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+    uid_t owner;  // as root only: the old file's owner and group
+    gid_t group;
+  };
+  const Case cases[] = {
+      {022, 0600, 0, 0},       {077, 0664, 0, 0},     {022, 02644, 0, 0},
+      {0, 0640, 65534, 65534}, {022, 0644, 0, 65534}, {027, 0666, 65534, 0},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.mode << std::dec << " "
+                                    << c.owner << ":" << c.group);
+    test::TempDir dir;
+    const Bytes path = dir.folder() + "a.dat";
+    WriteLines(path, {"1"});
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const mode_t mask = ::umask(c.umask);
+    WriteLines(path, {"2"});
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, before.st_ino);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    if (root) {
+      EXPECT_EQ(st.st_uid, c.owner);
+    }
+  }
+}
+
 // A replaced file keeps its extended attributes: the user's own, and a POSIX ACL (the binary form
 // of system.posix_acl_access, version 2: the owner rw-, user 4321 r--, the group r--, the mask
 // r--, others ---), which the file system may refuse, and the test then skips.

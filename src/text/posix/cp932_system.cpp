@@ -62,9 +62,19 @@ std::optional<std::string> system::DecodeCp932(std::string_view cp932) {
   return decoder.Run(cp932);
 }
 
+std::string NativePathFromBytes(std::string_view cp932) {
+  if (auto utf8 = TryFromCp932(cp932)) return std::move(*utf8);
+  return std::string(cp932);
+}
+
+std::optional<Bytes> BytesFromNativeName(std::string_view name) {
+  auto bytes = TryToCp932(name);
+  if (!bytes || NativePathFromBytes(*bytes) != name) return std::nullopt;
+  return bytes;
+}
+
 std::filesystem::path PathFromBytes(std::string_view cp932) {
-  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(std::move(*utf8));
-  return std::filesystem::path(std::string(cp932));
+  return std::filesystem::path(NativePathFromBytes(cp932));
 }
 
 }  // namespace orvane
