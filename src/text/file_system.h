@@ -176,11 +176,15 @@ class ReplacementFile {
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is
   // written after it. POSIX: sync_file_range with SYNC_FILE_RANGE_WRITE where the system has it,
   // then the descriptor is closed until Flush, so that a commit of thousands of files holds none
-  // per file (kept only where the file's mode would not let it be opened again). Windows:
-  // nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start: Flush,
-  // which must follow, waits and reports every error, this one's included. Started for many
+  // per file (kept where the file's mode would not let it be opened again, and after HoldOpen).
+  // Windows: nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start:
+  // Flush, which must follow, waits and reports every error, this one's included. Started for many
   // files before the first Flush, it lets the disk take them together.
   void StartFlush();
+  // Keeps the descriptor from StartFlush to Flush (POSIX), which then looks only whether the name
+  // is still on the file made: for the first files of a batch, where a few held open cost nothing
+  // and each saves opening it again. Windows holds every file open anyway.
+  void HoldOpen() { holdOpen_ = true; }
   // Forces the written bytes to the disk, with the file's size, owner and mode (POSIX: fsync, on
   // the file opened again by its name after StartFlush, refused when a file of another identity
   // is found there then; Windows: FlushFileBuffers).
@@ -215,6 +219,7 @@ class ReplacementFile {
   bool renamed_ = false;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
+  bool holdOpen_ = false;
   bool diskFull_ = false;
 };
 

@@ -251,6 +251,7 @@ Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target,
     file.Discard();
     throw WriteError(file, shownPath);
   }
+  if (waiting_.size() < kHeldOpen) file.HoldOpen();
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
   return checksum.Finish();

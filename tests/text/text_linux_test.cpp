@@ -174,29 +174,34 @@ TEST(LineFiles, ABatchOfMoreFilesThanMayBeOpenIsWrittenWhole) {
   }
 }
 
-// Between its write and its flush a new file is known by its name only; when another file has
+// Between its write and its flush a new file is known by its name only (the first files of a
+// batch held open meanwhile, the later ones opened again by their names); when another file has
 // been put under that name meanwhile, that one is neither flushed nor renamed into place, and the
 // files before it in the batch are still ready.
 TEST(LineFiles, ANewFileSwappedBeforeItsFlushIsRefused) {
-  test::TempDir dir;
-  std::deque<ReplacementFile> files;
-  ReplacementBatch batch;
-  std::vector<Bytes> paths;
-  for (const char* name : {"a.DAT", "b.DAT", "c.DAT"}) {
-    paths.push_back(dir.folder() + name);
-    batch.Add(files.emplace_back(), TargetOfWrite(paths.back()), name, paths.back());
+  for (const std::size_t swapped : {std::size_t{1}, std::size_t{18}}) {
+    SCOPED_TRACE(swapped);
+    test::TempDir dir;
+    std::deque<ReplacementFile> files;
+    ReplacementBatch batch;
+    std::vector<Bytes> paths;
+    for (int i = 0; i < 20; ++i) {
+      const Bytes name = std::to_string(i) + ".DAT";
+      paths.push_back(dir.folder() + name);
+      batch.Add(files.emplace_back(), TargetOfWrite(paths.back()), name, paths.back());
+    }
+    test::WriteAll(dir.path() / "other", "another program's");
+    ASSERT_EQ(::rename((dir.path() / "other").c_str(), files[swapped].TempPath().c_str()), 0);
+    try {
+      batch.Finish();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), CannotCreateError(paths[swapped]).Text());
+    }
+    EXPECT_EQ(batch.Done(), swapped);
+    EXPECT_TRUE(files[0].ReplaceWithRename());
+    EXPECT_EQ(test::ReadAll(dir.path() / "0.DAT"), "0.DAT");
   }
-  test::WriteAll(dir.path() / "other", "another program's");
-  ASSERT_EQ(::rename((dir.path() / "other").c_str(), files[1].TempPath().c_str()), 0);
-  try {
-    batch.Finish();
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), CannotCreateError(paths[1]).Text());
-  }
-  EXPECT_EQ(batch.Done(), 1u);
-  EXPECT_TRUE(files[0].ReplaceWithRename());
-  EXPECT_EQ(test::ReadAll(dir.path() / "a.DAT"), "a.DAT");
 }
 
 }  // namespace

@@ -373,6 +373,7 @@ void ReplacementFile::StartFlush() {
   // Its errors are those the fsync in Flush reports.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+  if (holdOpen_) return;
   // Root opens any file again; others only one whose mode (that of the file it replaces) lets
   // its owner read or write it, and keep the descriptor of any other.
   struct stat st {};
@@ -399,6 +400,12 @@ bool ReplacementFile::Flush() {
     // Another program may have put a file of its own under the name meanwhile.
     struct stat st {};
     const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
+    if (found.volume != created_.volume || found.identity != created_.identity) return false;
+  } else if (holdOpen_) {
+    // The same look for a file held open: the rename goes by the name.
+    struct stat st {};
+    const FileStamp found =
+        ::lstat(Native(tempPath_).c_str(), &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
     if (found.volume != created_.volume || found.identity != created_.identity) return false;
   }
   if (lateError_) return false;
