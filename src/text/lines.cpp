@@ -130,8 +130,17 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
     const bool breaks = std::memchr(piece.data(), '\r', piece.size()) != nullptr ||
                         std::memchr(piece.data(), '\n', piece.size()) != nullptr ||
                         (!rest.empty() && rest.back() == '\r');
+    if (!breaks) {
+      rest += piece;
+      return;
+    }
+    // With no line begun before, the piece is split where it was read, and only its open end
+    // is kept.
+    if (rest.empty()) {
+      rest = AppendLines(lines, piece, false);
+      return;
+    }
     rest += piece;
-    if (!breaks) return;
     const std::size_t left = AppendLines(lines, rest, false).size();
     rest.erase(0, rest.size() - left);
   });
