@@ -132,6 +132,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
     // a run that changes nothing has nothing to take back.
     RunOptions withHistory = options;
     Bytes kept;
+    KeptHistory keptHistory;  // for the pruning after the renames, as the backup found it
     InputRecord record(settings.hostFolder, input, options);
     // Only a run that is to complete records its input: one stopped by a record's error or on
     // request is not done.
@@ -146,7 +147,7 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
         }
         throw NothingToReplace{};
       }
-      kept = KeepInHistory(settings.hostFolder, input.chosenName, files);
+      kept = KeepInHistory(settings.hostFolder, input.chosenName, files, &keptHistory);
       replacing = true;
       if (completing()) record.Stage();
       if (options.beforeReplacing) options.beforeReplacing(files);
@@ -155,13 +156,14 @@ CommandResult RunCommand(InputKind kind, const Bytes& chosenFile, const Settings
       record.Abandon();
       ForgetKept(settings.hostFolder, kept);
       kept.clear();
+      keptHistory = KeptHistory();
       if (options.replacingAbandoned) options.replacingAbandoned();
     };
     // Pruned once, after the renames of the commit that replaced: a run done again keeps and
     // forgets its other backups without pruning for them.
     withHistory.afterReplacing = [&] {
       record.Commit();
-      if (!kept.empty()) TidyHistory(settings.hostFolder);
+      if (!kept.empty()) TidyHistory(settings.hostFolder, &keptHistory);
       if (options.afterReplacing) options.afterReplacing();
     };
     // A stop that the import took has been answered: what it saved is written. Only a stop asked

@@ -263,10 +263,11 @@ ManifestRead ReadManifest(const FolderHandle& history, const Folder& folder) {
 
 // The import in a folder of the history, or nothing when it is no import: a folder without a
 // manifest is a backup that was never finished. An import that cannot be used comes with its
-// damage.
+// damage. Without withFiles its files are checked as ever but not kept (the pruning asks only
+// whether it is sound).
 std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp& host,
                                         const FolderHandle& history, const Folder& folder,
-                                        const ManifestRead& read) {
+                                        const ManifestRead& read, bool withFiles = true) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
   const Bytes importPath = history.Path() + folder.name + kPathSeparator;
   const Bytes manifestPath = importPath + Bytes(kManifestName);
@@ -325,30 +326,33 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
     }
     const auto f = Fields(line, 10);
     if (f.size() < 7 || f[0] != "file" || (f[2] != "existed" && f[2] != "absent")) return bad();
+    // A file that existed has its copy and its checksum before; one that was absent neither.
+    const bool existed = f[2] == "existed";
+    const bool copied = f[5] != kNone;
+    if (copied && !IsPlainRelative(f[5])) return bad();
+    if (existed != copied || existed != (f[3] != kNone && !f[3].empty())) return bad();
+    const bool inData = f[1] == "data" && f.size() == 7;
+    const bool other = f[1] == "other" && f.size() == 10;
+    if (!inData && !other) return bad();
+    const auto placeVolume = other ? ReadNumber(f[7]) : std::nullopt;
+    const auto placeIdentity = other ? ReadNumber(f[8]) : std::nullopt;
+    if (!IsPlainRelative(f[6]) ||
+        (other && (!placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))))
+      return bad();
+    if (!withFiles) continue;
     HistoryFile file;
-    file.existed = f[2] == "existed";
+    file.existed = existed;
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
-    if (f[5] != kNone) {
-      if (!IsPlainRelative(f[5])) return bad();
-      file.copy = importPath + Bytes(f[5]);
-    }
-    if (file.existed == file.copy.empty() || file.existed == file.beforeChecksum.empty())
-      return bad();
-    if (f[1] == "data" && f.size() == 7) {
-      if (!IsPlainRelative(f[6])) return bad();
+    if (copied) file.copy = importPath + Bytes(f[5]);
+    if (inData) {
       file.path = hostFolder + Bytes(f[6]);
-    } else if (f[1] == "other" && f.size() == 10) {
-      const auto placeVolume = ReadNumber(f[7]), placeIdentity = ReadNumber(f[8]);
-      if (!IsPlainRelative(f[6]) || !placeVolume || !placeIdentity || !IsFullPath(Bytes(f[9])))
-        return bad();
+    } else {
       file.other = true;
       file.link = hostFolder + Bytes(f[6]);
       file.place.volume = *placeVolume;
       file.place.identity = *placeIdentity;
       file.path = Bytes(f[9]);
-    } else {
-      return bad();
     }
     entry.files.push_back(std::move(file));
   }
@@ -442,7 +446,7 @@ void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& hist
       history.RemoveFile(folder.name);
       continue;
     }
-    const auto entry = ParseImport(hostFolder, identity, history, folder, read);
+    const auto entry = ParseImport(hostFolder, identity, history, folder, read, false);
     if (!entry) {
       RemoveTree(history, folder.name);
     } else if (entry->damage.empty()) {
@@ -695,14 +699,49 @@ Bytes ImportLabel(const HistoryEntry& entry) {
   return entry.source.empty() ? entry.name : entry.source + " (" + entry.name + ")";
 }
 
+struct KeptHistory::State {
+  FolderHandle host;
+  FolderHandle history;
+  std::vector<Folder> folders;  // the newest first, the one kept among them
+  std::vector<Bytes> temporary;
+};
+
+KeptHistory::KeptHistory() = default;
+KeptHistory::~KeptHistory() = default;
+KeptHistory::KeptHistory(KeptHistory&&) noexcept = default;
+KeptHistory& KeptHistory::operator=(KeptHistory&&) noexcept = default;
+
+namespace {
+
+// Tidies history as TidyHistory says, its import folders (the newest first) and temporary names
+// as listed.
+void Tidy(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history,
+          const std::vector<Folder>& folders, const std::vector<Bytes>& temporary) {
+  for (const Bytes& name : temporary) RemoveTree(history, name);
+  if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
+    Prune(hostFolder, host, history, folders);
+    return;
+  }
+  // Within the limit nothing is pruned and no manifest read; only what stands in an import's
+  // name without being a folder (a link) goes, as it would be shown as damaged.
+  for (const Folder& folder : folders) {
+    if (history.StatusOf(folder.name).type != EntryType::Folder) history.RemoveFile(folder.name);
+  }
+}
+
+}  // namespace
+
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                    const std::vector<ReplacedFile>& files) {
+                    const std::vector<ReplacedFile>& files, KeptHistory* kept) {
+  if (kept) kept->state.reset();
   FolderHandle host;
   if (host.Open(hostFolder) != HandleStatus::Opened)
     throw CannotCreateError(HistoryPath(hostFolder));
   bool made = false;
   FolderHandle history = *OpenHistory(host, true, &made);
-  const Folder folder = MakeImportFolder(history, ImportFolders(history, nullptr));
+  std::vector<Bytes> temporary;
+  std::vector<Folder> folders = ImportFolders(history, &temporary);
+  const Folder folder = MakeImportFolder(history, folders);
   FolderHandle import;
   try {
     if (import.OpenIn(history, folder.name) != HandleStatus::Opened)
@@ -723,28 +762,29 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     RemoveTree(history, folder.name);
     throw;
   }
+  if (kept) {
+    // The new import is the newest: its number is above every other's.
+    folders.insert(folders.begin(), folder);
+    kept->state = std::make_unique<KeptHistory::State>(KeptHistory::State{
+        std::move(host), std::move(history), std::move(folders), std::move(temporary)});
+  }
   return folder.name;
 }
 
-void TidyHistory(const Bytes& hostFolder) {
+void TidyHistory(const Bytes& hostFolder, KeptHistory* kept) {
   try {
+    if (kept && kept->state) {
+      const std::unique_ptr<KeptHistory::State> state = std::move(kept->state);
+      Tidy(hostFolder, state->host, state->history, state->folders, state->temporary);
+      return;
+    }
     FolderHandle host;
     if (host.Open(hostFolder) != HandleStatus::Opened) return;
     auto history = OpenHistory(host, false);
     if (!history) return;
     std::vector<Bytes> temporary;
     const std::vector<Folder> folders = ImportFolders(*history, &temporary);
-    for (const Bytes& name : temporary) RemoveTree(*history, name);
-    if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
-      Prune(hostFolder, host, *history, folders);
-      return;
-    }
-    // Within the limit nothing is pruned and no manifest read; only what stands in an import's
-    // name without being a folder (a link) goes, as it would be shown as damaged.
-    for (const Folder& folder : folders) {
-      if (history->StatusOf(folder.name).type != EntryType::Folder)
-        history->RemoveFile(folder.name);
-    }
+    Tidy(hostFolder, host, *history, folders, temporary);
   } catch (const Error&) {
     // Tidying comes after the import is done; what is left goes with a later run.
   }

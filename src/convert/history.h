@@ -35,6 +35,7 @@
 // The history keeps the last kHistoryKept sound imports; older ones, and damaged ones older than
 // those, are removed once the history holds more than kHistoryKept imports (TidyHistory).
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -97,8 +98,12 @@ Bytes ImportLabel(const HistoryEntry& entry);
 // copied. Throws Error (CannotCreateError naming the file or folder of the history that could not
 // be made; a path with a line break or tab cannot be kept); the import must then replace nothing.
 // Returns the name of the import's folder, for ForgetKept.
+// With kept, the history as it found and left it is held there, open, for TidyHistory after the
+// same run's commit: under the lock no other run changes it meanwhile, so that it is neither
+// opened nor listed again.
+struct KeptHistory;
 Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
-                    const std::vector<ReplacedFile>& files);
+                    const std::vector<ReplacedFile>& files, KeptHistory* kept = nullptr);
 
 // Removes the import just kept as name by KeepInHistory, when the run then replaced nothing after
 // all (RunOptions::replacingAbandoned): a backup of files that were never replaced would only
@@ -112,7 +117,18 @@ void ForgetKept(const Bytes& hostFolder, const Bytes& name);
 // history holds more than kHistoryKept imports, prunes it to the last kHistoryKept sound ones (with
 // the damaged ones among them) and removes backups never finished. Throws nothing: what cannot be
 // removed now goes with a later run.
-void TidyHistory(const Bytes& hostFolder);
+// With kept (from KeepInHistory of this run, its import not forgotten since), the history is
+// tidied as kept holds it, which is then empty.
+void TidyHistory(const Bytes& hostFolder, KeptHistory* kept = nullptr);
+
+struct KeptHistory {
+  struct State;  // history.cpp
+  std::unique_ptr<State> state;
+  KeptHistory();
+  ~KeptHistory();
+  KeptHistory(KeptHistory&&) noexcept;
+  KeptHistory& operator=(KeptHistory&&) noexcept;
+};
 
 // The imports of the history, the newest first, damaged ones with their damage. Nothing when
 // there is no history folder; throws Error when the data folder is missing (msg::NoDataFolder)

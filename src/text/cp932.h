@@ -34,6 +34,15 @@ std::optional<std::string> TryFromCp932(std::string_view cp932);
 // name may hold, so the path names nothing and every call on it fails.
 std::filesystem::path PathFromBytes(std::string_view cp932);
 
+#ifndef _WIN32
+// The native string of PathFromBytes(cp932), without the path's parts made: for the calls of
+// the system, which take only the string.
+std::string NativePathFromBytes(std::string_view cp932);
+// BytesFromPath of one name in a folder (no separator) as the system lists it, without the path
+// made.
+std::optional<Bytes> BytesFromNativeName(std::string_view name);
+#endif
+
 // The CP932 bytes of a native path, or nothing when its name cannot be written in CP932 (or
 // would not name the same path again).
 std::optional<Bytes> BytesFromPath(const std::filesystem::path& path);

@@ -44,6 +44,7 @@ bool ReplacementFile::Create(const Bytes& target, const FileStatus& existing) {
   target_ = target;
   renamed_ = false;
   lateError_ = false;
+  holdOpen_ = false;
   diskFull_ = false;
   const Bytes prefix = FolderPart(target) + Bytes(kTempPrefix) + NamePart(target) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -42,6 +42,11 @@ struct FileStatus {
   // POSIX: any of the write bits 0222 set, and (StatusOf) the process may write the file;
   // Windows: not read-only.
   bool writable = false;
+  // POSIX: st_mode, st_uid and st_gid from the same look, which a file that replaces this one
+  // takes over (ReplacementFile::Create); a mode of 0 where they are not known. Windows: 0.
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
 };
 
 // The status of what is at path, links followed. Never blocks on a FIFO or device.
@@ -58,6 +63,9 @@ FileStatus StampOf(const Bytes& path);
 // be read, the chain is longer than 40 links, or the target's name has no CP932 form. The target
 // need not exist. Windows: NTFS symbolic links likewise; other reparse points count as no link.
 std::optional<Bytes> FinalPath(const Bytes& path);
+// FinalPath(path), and into status StatusOf what it gives: POSIX one look less for a path that is
+// no link, as most are.
+std::optional<Bytes> FinalPathAndStatus(const Bytes& path, FileStatus& status);
 
 // The first symbolic link on the way from base (a folder, itself not looked at) to path, path's
 // own name included, that leads out of base to something whose owner is not the link's: for a
@@ -129,6 +137,10 @@ class ReadOnlyFile {
 
   // Up to size bytes from offset; fewer only at the end of the file. -1 on a read error.
   long long ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const;
+  // Up to size bytes from offset in one read of the system (POSIX: pread; Windows: ReadFile):
+  // fewer at the end of the file, but a file system may also give fewer before it. -1 on a read
+  // error.
+  long long ReadOnce(void* buffer, std::size_t size, std::uint64_t offset) const;
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;  // POSIX: a descriptor; Windows: a HANDLE
@@ -164,11 +176,15 @@ class ReplacementFile {
   // Starts writing the written bytes to the disk and returns without waiting for them; nothing is
   // written after it. POSIX: sync_file_range with SYNC_FILE_RANGE_WRITE where the system has it,
   // then the descriptor is closed until Flush, so that a commit of thousands of files holds none
-  // per file (kept only where the file's mode would not let it be opened again). Windows:
-  // nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start: Flush,
-  // which must follow, waits and reports every error, this one's included. Started for many
+  // per file (kept where the file's mode would not let it be opened again, and after HoldOpen).
+  // Windows: nothing (FlushFileBuffers has no such half; the handle stays open). Only a head start:
+  // Flush, which must follow, waits and reports every error, this one's included. Started for many
   // files before the first Flush, it lets the disk take them together.
   void StartFlush();
+  // Keeps the descriptor from StartFlush to Flush (POSIX), which then looks only whether the name
+  // is still on the file made: for the first files of a batch, where a few held open cost nothing
+  // and each saves opening it again. Windows holds every file open anyway.
+  void HoldOpen() { holdOpen_ = true; }
   // Forces the written bytes to the disk, with the file's size, owner and mode (POSIX: fsync, on
   // the file opened again by its name after StartFlush, refused when a file of another identity
   // is found there then; Windows: FlushFileBuffers).
@@ -203,6 +219,7 @@ class ReplacementFile {
   bool renamed_ = false;
   FileStamp created_;       // the volume and identity of the temporary file, to know it again
   bool lateError_ = false;  // a close in StartFlush reported a write error
+  bool holdOpen_ = false;
   bool diskFull_ = false;
 };
 

@@ -118,15 +118,22 @@ std::optional<FileStamp> ReadPieces(const Bytes& path,
   if (stamp.size > kMaxFileSize) throw TooLargeError(path);
   if (start) start(stamp.size);
   // Read to the end, not to the size the stamp gave: another program may still be writing. A
-  // changed file has a changed stamp, which a later replacement checks.
+  // changed file has a changed stamp, which a later replacement checks. The last piece asks for
+  // one byte more than the size: a read that gives fewer than asked once the size is reached is
+  // the end, so that a file within one piece takes one read. A read that gives fewer before the
+  // size (a file system may) or all that was asked (the file grew) is read on from.
   char buffer[65536];
   for (std::uint64_t done = 0;;) {
-    const long long n = file.ReadAt(buffer, sizeof buffer, done);
+    const std::uint64_t left = done < stamp.size ? stamp.size - done : 0;
+    const std::size_t asked =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left + 1, sizeof buffer));
+    const long long n = file.ReadOnce(buffer, asked, done);
     if (n < 0) throw CannotOpenError(path);
     if (n == 0) break;
     done += static_cast<std::uint64_t>(n);
     if (done > kMaxFileSize) throw TooLargeError(path);
     take(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) < asked && done >= stamp.size) break;
   }
   return stamp;
 }
@@ -142,8 +149,17 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
     const bool breaks = std::memchr(piece.data(), '\r', piece.size()) != nullptr ||
                         std::memchr(piece.data(), '\n', piece.size()) != nullptr ||
                         (!rest.empty() && rest.back() == '\r');
+    if (!breaks) {
+      rest += piece;
+      return;
+    }
+    // With no line begun before, the piece is split where it was read, and only its open end
+    // is kept.
+    if (rest.empty()) {
+      rest = AppendLines(lines, piece, false);
+      return;
+    }
     rest += piece;
-    if (!breaks) return;
     const std::size_t left = AppendLines(lines, rest, false).size();
     rest.erase(0, rest.size() - left);
   });
@@ -201,10 +217,10 @@ bool FileExists(const Bytes& path) {
 }
 
 WriteTarget TargetOfWrite(const Bytes& path) {
-  auto final = FinalPath(path);
+  FileStatus existing;
+  auto final = FinalPathAndStatus(path, existing);
   if (!final) throw CannotCreateError(path);
-  WriteTarget target{std::move(*final), {}};
-  target.existing = StatusOf(target.path);
+  WriteTarget target{std::move(*final), existing};
   const FileType type = target.existing.type;
   const bool replaceable =
       type == FileType::Missing || (type == FileType::Regular && target.existing.writable);
@@ -263,6 +279,7 @@ Bytes ReplacementBatch::Add(ReplacementFile& file, const WriteTarget& target,
     file.Discard();
     throw WriteError(file, shownPath);
   }
+  if (waiting_.size() < kHeldOpen) file.HoldOpen();
   file.StartFlush();
   waiting_.push_back({&file, shownPath});
   return checksum.Finish();

@@ -126,6 +126,9 @@ class ReplacementBatch {
   std::size_t Done() const { return done_; }
 
  private:
+  // The first files added are held open until their flushes (ReplacementFile::HoldOpen): a
+  // daily import's all, a year's first few.
+  static constexpr std::size_t kHeldOpen = 16;
   struct Waiting {
     ReplacementFile* file;
     Bytes shownPath;

@@ -452,6 +452,43 @@ TEST_F(History, DamagedImportsDoNotCountTowardThoseKept) {
   EXPECT_TRUE(history.back().damage.empty());
 }
 
+// The pruning tells a damaged file line as undo does, without keeping the files: imports whose
+// manifests are sound but for one file line each (a copy that is none, a checksum missing or
+// given where none may be, a kind or a place that is no such thing) do not count toward those
+// kept either.
+TEST_F(History, ImportsDamagedInAFileLineDoNotCountTowardThoseKept) {
+  Import({{"A.DAT", "new a\r\n"}});
+  const HistoryEntry oldest = Newest();
+  const Lines lines = ReadLines(ManifestPath(oldest));
+  ASSERT_EQ(lines.size(), 4u);
+  const Bytes sep(1, kPathSeparator);
+  const Bytes copy = "MDATA" + sep + "A.DAT";
+  const Bytes before = oldest.files[0].beforeChecksum, after = oldest.files[0].writtenChecksum;
+  const Bytes fileLines[] = {
+      "file\tdata\texisted\t" + before + "\t" + after + "\t-\t" + copy,
+      "file\tdata\texisted\t-\t" + after + "\t" + copy + "\t" + copy,
+      "file\tdata\tabsent\t" + before + "\t" + after + "\t-\t" + copy,
+      "file\tmoved\texisted\t" + before + "\t" + after + "\t" + copy + "\t" + copy,
+      "file\tother\texisted\t" + before + "\t" + after + "\tother" + sep + "1\t" + copy +
+          "\tx\t1\t" + *BytesFromPath(Outside("a")),
+      "file\tdata\texisted\t" + before + "\t" + after + "\t" + copy + "\t.." + sep + "x",
+  };
+  for (int i = 0; i < kHistoryKept; ++i) {
+    const fs::path damaged = HistoryFolder() / ("20000101-000000-" + std::to_string(100 + i));
+    fs::create_directories(damaged);
+    WriteLines(*BytesFromPath(damaged / "Orvane.history"),
+               {lines[0], lines[1], lines[2], fileLines[i % std::size(fileLines)]});
+  }
+  Import({{"B.DAT", "new b\r\n"}});
+  const std::vector<HistoryEntry> history = ReadHistory(host_);
+  ASSERT_EQ(history.size(), kHistoryKept + 2u);
+  EXPECT_EQ(history.back().name, oldest.name);
+  EXPECT_TRUE(history.back().damage.empty());
+  for (std::size_t i = 1; i + 1 < history.size(); ++i)
+    EXPECT_EQ(history[i].damage, msg::Format(msg::HistoryNotManifest(), ManifestPath(history[i])))
+        << history[i].name;
+}
+
 // A temporary file a killed run left in the history (a manifest being rewritten by an undo, an
 // import being dropped), or beside a data file that a killed undo was putting back, is removed by
 // the next run under the lock.

@@ -37,6 +37,47 @@ TEST(LineFiles, ANewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
   ::umask(mask);
 }
 
+// The new file is made with the old one's permission bits less the umask, and given what that
+// left out: a mode, owner or group it has already is not set again, one it lacks always is. Root
+// gives it the old owner and group, its own or another's.
+TEST(LineFiles, AReplacedFileKeepsItsModeAndOwnerWhateverTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+    uid_t owner;  // as root only: the old file's owner and group
+    gid_t group;
+  };
+  const Case cases[] = {
+      {022, 0600, 0, 0},       {077, 0664, 0, 0},     {022, 02644, 0, 0},
+      {0, 0640, 65534, 65534}, {022, 0644, 0, 65534}, {027, 0666, 65534, 0},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.mode << std::dec << " "
+                                    << c.owner << ":" << c.group);
+    test::TempDir dir;
+    const Bytes path = dir.folder() + "a.dat";
+    WriteLines(path, {"1"});
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const mode_t mask = ::umask(c.umask);
+    WriteLines(path, {"2"});
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, before.st_ino);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    if (root) {
+      EXPECT_EQ(st.st_uid, c.owner);
+    }
+  }
+}
+
 // A replaced file keeps its extended attributes: the user's own, and a POSIX ACL (the binary form
 // of system.posix_acl_access, version 2: the owner rw-, user 4321 r--, the group r--, the mask
 // r--, others ---), which the file system may refuse, and the test then skips.
@@ -133,29 +174,34 @@ TEST(LineFiles, ABatchOfMoreFilesThanMayBeOpenIsWrittenWhole) {
   }
 }
 
-// Between its write and its flush a new file is known by its name only; when another file has
+// Between its write and its flush a new file is known by its name only (the first files of a
+// batch held open meanwhile, the later ones opened again by their names); when another file has
 // been put under that name meanwhile, that one is neither flushed nor renamed into place, and the
 // files before it in the batch are still ready.
 TEST(LineFiles, ANewFileSwappedBeforeItsFlushIsRefused) {
-  test::TempDir dir;
-  std::deque<ReplacementFile> files;
-  ReplacementBatch batch;
-  std::vector<Bytes> paths;
-  for (const char* name : {"a.DAT", "b.DAT", "c.DAT"}) {
-    paths.push_back(dir.folder() + name);
-    batch.Add(files.emplace_back(), TargetOfWrite(paths.back()), name, paths.back());
+  for (const std::size_t swapped : {std::size_t{1}, std::size_t{18}}) {
+    SCOPED_TRACE(swapped);
+    test::TempDir dir;
+    std::deque<ReplacementFile> files;
+    ReplacementBatch batch;
+    std::vector<Bytes> paths;
+    for (int i = 0; i < 20; ++i) {
+      const Bytes name = std::to_string(i) + ".DAT";
+      paths.push_back(dir.folder() + name);
+      batch.Add(files.emplace_back(), TargetOfWrite(paths.back()), name, paths.back());
+    }
+    test::WriteAll(dir.path() / "other", "another program's");
+    ASSERT_EQ(::rename((dir.path() / "other").c_str(), files[swapped].TempPath().c_str()), 0);
+    try {
+      batch.Finish();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), CannotCreateError(paths[swapped]).Text());
+    }
+    EXPECT_EQ(batch.Done(), swapped);
+    EXPECT_TRUE(files[0].ReplaceWithRename());
+    EXPECT_EQ(test::ReadAll(dir.path() / "0.DAT"), "0.DAT");
   }
-  test::WriteAll(dir.path() / "other", "another program's");
-  ASSERT_EQ(::rename((dir.path() / "other").c_str(), files[1].TempPath().c_str()), 0);
-  try {
-    batch.Finish();
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), CannotCreateError(paths[1]).Text());
-  }
-  EXPECT_EQ(batch.Done(), 1u);
-  EXPECT_TRUE(files[0].ReplaceWithRename());
-  EXPECT_EQ(test::ReadAll(dir.path() / "a.DAT"), "a.DAT");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
@@ -62,9 +64,40 @@ std::optional<std::string> system::DecodeCp932(std::string_view cp932) {
   return decoder.Run(cp932);
 }
 
+std::string NativePathFromBytes(std::string_view cp932) {
+  const bool ascii = std::all_of(cp932.begin(), cp932.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(cp932);
+  // A run names the same few paths again and again (each data file's some ten times): the last
+  // ones converted are kept, so that the converter is not asked again for them.
+  struct Converted {
+    std::string cp932;
+    std::string native;
+  };
+  constexpr std::size_t kKept = 16;
+  constexpr std::size_t kLongestKept = 1024;
+  thread_local std::array<Converted, kKept> recent;
+  thread_local std::size_t next = 0;
+  for (const Converted& path : recent) {
+    if (!path.cp932.empty() && path.cp932 == cp932) return path.native;
+  }
+  auto utf8 = TryFromCp932(cp932);
+  std::string native = utf8 ? std::move(*utf8) : std::string(cp932);
+  if (cp932.size() <= kLongestKept) {
+    recent[next] = {std::string(cp932), native};
+    next = (next + 1) % kKept;
+  }
+  return native;
+}
+
+std::optional<Bytes> BytesFromNativeName(std::string_view name) {
+  auto bytes = TryToCp932(name);
+  if (!bytes || NativePathFromBytes(*bytes) != name) return std::nullopt;
+  return bytes;
+}
+
 std::filesystem::path PathFromBytes(std::string_view cp932) {
-  if (auto utf8 = TryFromCp932(cp932)) return std::filesystem::path(std::move(*utf8));
-  return std::filesystem::path(std::string(cp932));
+  return std::filesystem::path(NativePathFromBytes(cp932));
 }
 
 }  // namespace orvane

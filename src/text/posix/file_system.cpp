@@ -21,6 +21,9 @@ namespace {
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// A path for the calls of the system, which take only its string.
+std::string Native(const Bytes& path) { return NativePathFromBytes(path); }
+
 FileType TypeOf(mode_t mode) {
   if (S_ISREG(mode)) return FileType::Regular;
   if (S_ISDIR(mode)) return FileType::Folder;
@@ -36,6 +39,9 @@ FileStatus StatusFrom(const struct stat& st) {
   status.stamp.volume = static_cast<std::uint64_t>(st.st_dev);
   status.stamp.identity = static_cast<std::uint64_t>(st.st_ino);
   status.writable = (st.st_mode & 0222) != 0;
+  status.mode = st.st_mode;
+  status.owner = st.st_uid;
+  status.group = st.st_gid;
   return status;
 }
 
@@ -71,7 +77,7 @@ std::optional<struct stat> OwnerToAdopt(const std::filesystem::path& folder) {
 // One the kernel refuses to set in the security.* space (a security module's label, which it sets
 // itself, or file capabilities, which take a privilege) is left out; any other refusal fails.
 bool CopyAttributes(int fd, const Bytes& from) {
-  const std::filesystem::path native = PathFromBytes(from);
+  const std::string native = Native(from);
   for (;;) {
     const ssize_t size = ::listxattr(native.c_str(), nullptr, 0);
     if (size < 0) return errno == ENOTSUP;
@@ -100,62 +106,99 @@ bool CopyAttributes(int fd, const Bytes& from) {
 
 // Gives the new file the mode, and as root the owner and group, of the file it replaces; others
 // keep at least its group where they belong to it. A file that replaces none keeps the mode it was
-// made with and, as root, takes its folder's owner.
-bool TakeOver(int fd, const FileStatus& existing, const struct stat& old, const Bytes& target) {
+// made with and, as root, takes its folder's owner. made: the new file as its fstat found it; an
+// owner, group or mode it has already is not given again.
+bool TakeOver(int fd, const FileStatus& existing, const struct stat& old, const struct stat& made,
+              const Bytes& target) {
   if (existing.type != FileType::Regular) {
     const auto owner = OwnerToAdopt(FolderOf(target));
-    return !owner || ::fchown(fd, owner->st_uid, owner->st_gid) == 0;
+    return !owner || (owner->st_uid == made.st_uid && owner->st_gid == made.st_gid) ||
+           ::fchown(fd, owner->st_uid, owner->st_gid) == 0;
   }
   const bool root = ::geteuid() == 0;
   // Not root: the group is kept where the process belongs to it, else the new file has the
   // process's own, as any new file would.
-  const bool given = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
+  const bool same = made.st_gid == old.st_gid && (!root || made.st_uid == old.st_uid);
+  const bool given =
+      same || ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
   if (root && !given) return false;
-  // After fchown, which clears the set-id bits; the attributes last, as an ACL set by them is the
-  // old file's whole, mode bits and mask included.
-  return ::fchmod(fd, old.st_mode & 07777) == 0 && CopyAttributes(fd, target);
+  // After fchown, which clears the set-id bits (the new file was made without them, so that one
+  // not made changes none); the attributes last, as an ACL set by them is the old file's whole,
+  // mode bits and mask included.
+  const bool moded =
+      (made.st_mode & 07777) == (old.st_mode & 07777) || ::fchmod(fd, old.st_mode & 07777) == 0;
+  return moded && CopyAttributes(fd, target);
 }
 
 bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 int OpenFolder(const Bytes& folder) {
-  return ::open(PathFromBytes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+namespace {
+
+// StatusOf what st found at native.
+FileStatus StatusWithAccess(const struct stat& st, const std::string& native) {
+  FileStatus status = StatusFrom(st);
+  // The write bits alone would let a user replace another user's file that it may not write,
+  // in a folder it may write in, and so take the file over.
+  status.writable = status.writable && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) == 0;
+  return status;
+}
+
+// StatusOf where a look at it failed with errno.
+FileStatus StatusOfFailedLook() {
+  FileStatus status;
+  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
+  return status;
 }
 
 }  // namespace
 
 FileStatus StatusOf(const Bytes& path) {
   struct stat st {};
-  const std::filesystem::path native = PathFromBytes(path);
-  if (::stat(native.c_str(), &st) == 0) {
-    FileStatus status = StatusFrom(st);
-    // The write bits alone would let a user replace another user's file that it may not write,
-    // in a folder it may write in, and so take the file over.
-    status.writable =
-        status.writable && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) == 0;
-    return status;
+  const std::string native = Native(path);
+  if (::stat(native.c_str(), &st) == 0) return StatusWithAccess(st, native);
+  return StatusOfFailedLook();
+}
+
+// What lstat finds at a path that is no link is what stat would.
+std::optional<Bytes> FinalPathAndStatus(const Bytes& path, FileStatus& status) {
+  struct stat st {};
+  const std::string native = Native(path);
+  if (::lstat(native.c_str(), &st) != 0) {
+    status = StatusOfFailedLook();
+    return path;
   }
-  FileStatus status;
-  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
-  return status;
+  if (!S_ISLNK(st.st_mode)) {
+    status = StatusWithAccess(st, native);
+    return path;
+  }
+  auto final = FinalPath(path);
+  if (final) status = StatusOf(*final);
+  return final;
 }
 
 FileStatus StampOf(const Bytes& path) {
   struct stat st {};
-  if (::stat(PathFromBytes(path).c_str(), &st) == 0) return StatusFrom(st);
+  if (::stat(Native(path).c_str(), &st) == 0) return StatusFrom(st);
   FileStatus status;
   status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
   return status;
 }
 
 std::optional<Bytes> FinalPath(const Bytes& path) {
+  // Most paths are no link: their path is made only when one is followed.
+  struct stat first {};
+  if (::lstat(Native(path).c_str(), &first) != 0 || !S_ISLNK(first.st_mode)) return path;
   std::filesystem::path current = PathFromBytes(path);
   for (int hops = 0; hops <= 40; ++hops) {
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      if (hops == 0) return path;
+    if (hops > 0 && (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)))
       return BytesFromPath(current);
-    }
     char target[PATH_MAX];
     const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
     if (n < 0 || static_cast<std::size_t>(n) == sizeof target) return std::nullopt;
@@ -186,7 +229,7 @@ std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
     const std::size_t end = rest.find(kPathSeparator);
     current += rest.substr(0, end);
     rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
-    const std::filesystem::path native = PathFromBytes(current);
+    const std::string native = Native(current);
     struct stat link {};
     if (::lstat(native.c_str(), &link) != 0) return std::nullopt;  // nothing further to follow
     if (S_ISLNK(link.st_mode)) {
@@ -212,28 +255,28 @@ std::optional<Bytes> LinkToAnotherOwner(const Bytes& base, const Bytes& path) {
 
 bool AdoptFolderOwner(const Bytes& path) {
   const auto owner = OwnerToAdopt(FolderOf(path));
-  return !owner || ::lchown(PathFromBytes(path).c_str(), owner->st_uid, owner->st_gid) == 0;
+  return !owner || ::lchown(Native(path).c_str(), owner->st_uid, owner->st_gid) == 0;
 }
 
 std::optional<std::vector<Bytes>> FolderEntries(const Bytes& folder) {
-  DIR* dir = ::opendir(PathFromBytes(folder).c_str());
+  DIR* dir = ::opendir(Native(folder).c_str());
   if (!dir) return std::nullopt;
   std::vector<Bytes> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (auto bytes = BytesFromPath(std::filesystem::path(name))) names.push_back(std::move(*bytes));
+    if (auto bytes = BytesFromNativeName(name)) names.push_back(std::move(*bytes));
   }
   ::closedir(dir);
   return names;
 }
 
-bool RemoveFile(const Bytes& path) { return ::unlink(PathFromBytes(path).c_str()) == 0; }
+bool RemoveFile(const Bytes& path) { return ::unlink(Native(path).c_str()) == 0; }
 
 bool LinkFile(const Bytes& existing, const Bytes& link) {
   struct stat st {};
-  if (::stat(PathFromBytes(existing).c_str(), &st) != 0 || st.st_nlink > 1) return false;
-  return ::linkat(AT_FDCWD, PathFromBytes(existing).c_str(), AT_FDCWD, PathFromBytes(link).c_str(),
+  if (::stat(Native(existing).c_str(), &st) != 0 || st.st_nlink > 1) return false;
+  return ::linkat(AT_FDCWD, Native(existing).c_str(), AT_FDCWD, Native(link).c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }
 
@@ -249,7 +292,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 OpenStatus ReadOnlyFile::Open(const Bytes& path) {
-  const int fd = ::open(PathFromBytes(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenStatus::Missing;
     // A FIFO with no writer opens at once with O_NONBLOCK; ENXIO is a socket or a device gone.
@@ -283,14 +326,27 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
   return static_cast<long long>(done);
 }
 
+long long ReadOnlyFile::ReadOnce(void* buffer, std::size_t size, std::uint64_t offset) const {
+  for (;;) {
+    const ssize_t n = ::pread(Fd(handle_), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<long long>(n);
+    if (errno != EINTR) return -1;
+  }
+}
+
 // 0666 for a new file: the kernel takes the umask off, as for any new file. For one that replaces
 // a file, no more than that file's permission bits from the start; TakeOver then gives them all.
 bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, bool& taken) {
+  // The target's mode and owner as the look that found it gave them, else from a look now.
   struct stat old {};
-  if (existing.type == FileType::Regular && ::stat(PathFromBytes(target_).c_str(), &old) != 0)
+  old.st_mode = existing.mode;
+  old.st_uid = existing.owner;
+  old.st_gid = existing.group;
+  if (existing.type == FileType::Regular && existing.mode == 0 &&
+      ::stat(Native(target_).c_str(), &old) != 0)
     return false;
   const mode_t mode = existing.type == FileType::Regular ? (old.st_mode & 0777) : 0666;
-  const int fd = ::open(PathFromBytes(path).c_str(),
+  const int fd = ::open(Native(path).c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     taken = errno == EEXIST;
@@ -301,7 +357,7 @@ bool ReplacementFile::MakeNew(const Bytes& path, const FileStatus& existing, boo
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   created_ = StatusFrom(st).stamp;
-  return TakeOver(fd, existing, old, target_);
+  return TakeOver(fd, existing, old, st, target_);
 }
 
 bool ReplacementFile::Write(std::string_view data) {
@@ -317,6 +373,7 @@ void ReplacementFile::StartFlush() {
   // Its errors are those the fsync in Flush reports.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+  if (holdOpen_) return;
   // Root opens any file again; others only one whose mode (that of the file it replaces) lets
   // its owner read or write it, and keep the descriptor of any other.
   struct stat st {};
@@ -334,7 +391,7 @@ void ReplacementFile::StartFlush() {
 // it. Nothing here touches the process's state, so that several files may be flushed at once.
 bool ReplacementFile::Flush() {
   if (handle_ == -1) {
-    const std::filesystem::path native = PathFromBytes(tempPath_);
+    const std::string native = Native(tempPath_);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(native.c_str(), O_RDONLY | kFlags);
     if (fd < 0 && errno == EACCES) fd = ::open(native.c_str(), O_WRONLY | kFlags);
@@ -343,6 +400,12 @@ bool ReplacementFile::Flush() {
     // Another program may have put a file of its own under the name meanwhile.
     struct stat st {};
     const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
+    if (found.volume != created_.volume || found.identity != created_.identity) return false;
+  } else if (holdOpen_) {
+    // The same look for a file held open: the rename goes by the name.
+    struct stat st {};
+    const FileStamp found =
+        ::lstat(Native(tempPath_).c_str(), &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
     if (found.volume != created_.volume || found.identity != created_.identity) return false;
   }
   if (lateError_) return false;
@@ -360,7 +423,7 @@ bool ReplacementFile::Close() {
 }
 
 bool ReplacementFile::RenameOverTarget() const {
-  return ::rename(PathFromBytes(tempPath_).c_str(), PathFromBytes(target_).c_str()) == 0;
+  return ::rename(Native(tempPath_).c_str(), Native(target_).c_str()) == 0;
 }
 
 void ReplacementFile::CloseHandle() {

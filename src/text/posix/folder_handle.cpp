@@ -21,7 +21,7 @@ namespace {
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
-std::string Native(const Bytes& name) { return PathFromBytes(name).native(); }
+std::string Native(const Bytes& name) { return NativePathFromBytes(name); }
 
 EntryStatus EntryFrom(const struct stat& st) {
   EntryStatus status;
@@ -145,7 +145,7 @@ std::optional<std::vector<Bytes>> FolderHandle::Entries() const {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (auto bytes = BytesFromPath(std::filesystem::path(name))) names.push_back(std::move(*bytes));
+    if (auto bytes = BytesFromNativeName(name)) names.push_back(std::move(*bytes));
   }
   const bool failed = errno != 0;
   ::closedir(dir);

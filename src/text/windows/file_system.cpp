@@ -115,6 +115,12 @@ std::optional<Bytes> FinalPath(const Bytes& path) {
   return BytesFromPath(std::filesystem::path(final));
 }
 
+std::optional<Bytes> FinalPathAndStatus(const Bytes& path, FileStatus& status) {
+  auto final = FinalPath(path);
+  if (final) status = StatusOf(*final);
+  return final;
+}
+
 std::optional<Bytes> LinkToAnotherOwner(const Bytes&, const Bytes&) { return std::nullopt; }
 
 bool AdoptFolderOwner(const Bytes&) { return true; }
@@ -196,6 +202,17 @@ long long ReadOnlyFile::ReadAt(void* buffer, std::size_t size, std::uint64_t off
     done += n;
   }
   return static_cast<long long>(done);
+}
+
+long long ReadOnlyFile::ReadOnce(void* buffer, std::size_t size, std::uint64_t offset) const {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD n = 0;
+  if (!::ReadFile(Handle(handle_), buffer, chunk, &n, &position))
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long long>(n);
 }
 
 // No sharing: open only to this process until it is closed and renamed.
