@@ -65,10 +65,24 @@ std::uint64_t Merged(const std::uint64_t (&lanes)[4]) {
   return hash;
 }
 
+// The four lanes are four chains of their own: held in locals, so that the compiler keeps them in
+// registers. Left in the array, they would be stored and loaded again for every stripe, since the
+// bytes read (char) may alias them as far as it can tell, and each round would wait on memory.
 const char* Stripes(std::uint64_t (&lanes)[4], const char* p, const char* end) {
+  std::uint64_t lane0 = lanes[0];
+  std::uint64_t lane1 = lanes[1];
+  std::uint64_t lane2 = lanes[2];
+  std::uint64_t lane3 = lanes[3];
   for (; end - p >= 32; p += 32) {
-    for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Read(p + 8 * i, 8));
+    lane0 = Round(lane0, Read(p, 8));
+    lane1 = Round(lane1, Read(p + 8, 8));
+    lane2 = Round(lane2, Read(p + 16, 8));
+    lane3 = Round(lane3, Read(p + 24, 8));
   }
+  lanes[0] = lane0;
+  lanes[1] = lane1;
+  lanes[2] = lane2;
+  lanes[3] = lane3;
   return p;
 }
 

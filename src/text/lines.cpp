@@ -103,10 +103,8 @@ namespace {
 // Reads the file at path piece by piece, each handed to take as it comes: so a caller that keeps
 // only what it makes of the pieces never holds the whole file as well. Returns the stamp the file
 // had when it was opened, or nothing when there is none.
-std::optional<FileStamp> ReadPieces(const Bytes& path,
-                                    const std::function<void(std::uint64_t size)>& start,
-                                    const std::function<void(std::string_view piece)>& take) {
-  ReadOnlyFile file;
+// Opens the file at path for reading; returns the stamp it had then, or nothing when there is none.
+std::optional<FileStamp> OpenToRead(ReadOnlyFile& file, const Bytes& path) {
   switch (file.Open(path)) {
     case OpenStatus::Opened: break;
     case OpenStatus::Missing: return std::nullopt;
@@ -116,7 +114,15 @@ std::optional<FileStamp> ReadPieces(const Bytes& path,
   }
   const FileStamp stamp = file.Status().stamp;
   if (stamp.size > kMaxFileSize) throw TooLargeError(path);
-  if (start) start(stamp.size);
+  return stamp;
+}
+
+std::optional<FileStamp> ReadPieces(const Bytes& path,
+                                    const std::function<void(std::string_view piece)>& take) {
+  ReadOnlyFile file;
+  const auto opened = OpenToRead(file, path);
+  if (!opened) return std::nullopt;
+  const FileStamp stamp = *opened;
   // Read to the end, not to the size the stamp gave: another program may still be writing. A
   // changed file has a changed stamp, which a later replacement checks. The last piece asks for
   // one byte more than the size: a read that gives fewer than asked once the size is reached is
@@ -143,7 +149,7 @@ std::optional<FileStamp> ReadPieces(const Bytes& path,
 std::optional<Lines> ReadLinesOf(const Bytes& path) {
   Lines lines;
   Bytes rest;
-  const auto stamp = ReadPieces(path, {}, [&](std::string_view piece) {
+  const auto stamp = ReadPieces(path, [&](std::string_view piece) {
     // A piece without a break only makes the open line longer; not splitting again then keeps a
     // file of one long line linear.
     const bool breaks = std::memchr(piece.data(), '\r', piece.size()) != nullptr ||
@@ -170,18 +176,34 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
 
 }  // namespace
 
+// Read straight into the bytes returned, not through a buffer of its own: the kernel's copy is
+// the only pass over them besides the checksum's, which follows each read while its bytes are in
+// the cache. The reads end as ReadPieces' do; a file that grew is read on in larger steps.
 std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum) {
+  ReadOnlyFile file;
+  const auto stamp = OpenToRead(file, path);
+  if (!stamp) return std::nullopt;
   FileContents contents;
+  contents.stamp = *stamp;
   Bytes& data = contents.data;
   ContentChecksummer checksummer;
-  const auto stamp = ReadPieces(
-      path, [&](std::uint64_t size) { data.reserve(static_cast<std::size_t>(size)); },
-      [&](std::string_view piece) {
-        if (checksum) checksummer.Add(piece);
-        data += piece;
-      });
-  if (!stamp) return std::nullopt;
-  contents.stamp = *stamp;
+  constexpr std::size_t kStep = std::size_t{1} << 18;  // within the cache, for the checksum
+  constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxFileSize) + 1;
+  data.resize(static_cast<std::size_t>(stamp->size) + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == data.size()) data.resize(std::min(done + std::max(done / 2, kStep), kLimit));
+    const std::size_t asked = std::min(data.size() - done, kStep);
+    const long long n = file.ReadOnce(data.data() + done, asked, done);
+    if (n < 0) throw CannotOpenError(path);
+    if (n == 0) break;
+    const std::string_view piece(data.data() + done, static_cast<std::size_t>(n));
+    done += piece.size();
+    if (done > kMaxFileSize) throw TooLargeError(path);
+    if (checksum) checksummer.Add(piece);
+    if (piece.size() < asked && done >= stamp->size) break;
+  }
+  data.resize(done);
   if (checksum) *checksum = checksummer.Finish();
   return contents;
 }
@@ -189,7 +211,7 @@ std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum)
 std::optional<FileChecksum> ChecksumFileIfExists(const Bytes& path) {
   ContentChecksummer checksummer;
   std::uint64_t size = 0;
-  const auto stamp = ReadPieces(path, {}, [&](std::string_view piece) {
+  const auto stamp = ReadPieces(path, [&](std::string_view piece) {
     checksummer.Add(piece);
     size += piece.size();
   });

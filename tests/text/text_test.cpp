@@ -337,6 +337,7 @@ TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
       std::string(piece - 2, 'a') + "\r\n" + std::string(10, 'c'),  // CR LF at the piece's end
       "x\n" + std::string(3 * piece, 'l') + "\ry\r",                // one line over three pieces
       std::string(2 * piece, 'z'),                                  // no break at all
+      std::string(4 * piece + 3, 'w'),  // beyond one step of ReadFileIfExists (256 KiB)
   };
   test::TempDir dir;
   const Bytes path = dir.folder() + "f.txt";
