@@ -16,6 +16,33 @@ const Bytes& BlankComment() {
   return blank;
 }
 
+// Whether N bytes at a and b are the same, compared eight at a time with no call: the sizes here
+// are known, and a call of memcmp for a key or a comment costs more than the compare.
+template <std::size_t N>
+bool SameBytes(const char* a, const char* b) {
+  std::uint64_t diff = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    diff |= x ^ y;
+  }
+  for (; i < N; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// a == b, without a call for the sizes of a horse key and of a comment.
+bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  switch (a.size()) {
+    case kHorseKeyBytes: return SameBytes<kHorseKeyBytes>(a.data(), b.data());
+    case kCommentWidth: return SameBytes<kCommentWidth>(a.data(), b.data());
+    default: return a == b;
+  }
+}
+
 }  // namespace
 
 Bytes RacecourseShortName(std::string_view code) {
@@ -140,11 +167,23 @@ std::size_t Mix(std::uint64_t h) {
 
 }  // namespace
 
+std::size_t CommentFile::FirstSlot(const PackedKey& key) const {
+  return Mix(key.first ^ (key.second * 0x9E3779B97F4A7C15ULL)) & (table_.size() - 1);
+}
+
+void CommentFile::Prefetch(std::string_view horseKey) const {
+#if defined(__GNUC__)
+  if (table_.empty() || horseKey.size() > kHorseKeyBytes) return;
+  __builtin_prefetch(&table_[FirstSlot(Pack(horseKey))]);
+#else
+  (void)horseKey;
+#endif
+}
+
 std::size_t CommentFile::FindChain(const PackedKey& key, std::size_t* slot) const {
   if (table_.empty()) return kNone;
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = Mix(key.first ^ (key.second * 0x9E3779B97F4A7C15ULL)) & mask;;
-       i = (i + 1) & mask) {
+  for (std::size_t i = FirstSlot(key);; i = (i + 1) & mask) {
     const std::uint32_t entry = table_[i];
     if (entry == 0 || chains_[entry - 1].key == key) {
       if (slot != nullptr) *slot = i;
@@ -247,8 +286,9 @@ void CommentFile::NotePut(std::string_view horseKey, char kindDigit, std::string
   }
   const std::string_view old = View(tally.pendingLine);
   const bool same = !blank && old.size() == horseKey.size() + 1 + comment.size() &&
-                    old.substr(0, horseKey.size()) == horseKey &&
-                    old[horseKey.size()] == kindDigit && old.substr(horseKey.size() + 1) == comment;
+                    Same(old.substr(0, horseKey.size()), horseKey) &&
+                    old[horseKey.size()] == kindDigit &&
+                    Same(old.substr(horseKey.size() + 1), comment);
   ++(same ? tally.counts.kept : tally.counts.changed);
 }
 
@@ -260,7 +300,7 @@ std::optional<SaveCounts> CommentFile::Counts() const {
 }
 
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  const bool blank = comment == BlankComment();
+  const bool blank = Same(comment, BlankComment());
   // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
   const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
   NotePut(horseKey, kindDigit, comment, blank);
