@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/cp932.h"
 #include "text/integer.h"
 #include "text/lines.h"
@@ -16,25 +20,39 @@ const Bytes& BlankComment() {
   return blank;
 }
 
-// Whether N bytes at a and b are the same, compared eight at a time with no call: the sizes here
-// are known, and a call of memcmp for a key or a comment costs more than the compare.
+// Whether N bytes (8 to 64) at a and b are the same, compared sixteen or eight at a time with no
+// call: the sizes here are known, and a call of memcmp for a comment costs more than the compare.
 template <std::size_t N>
 bool SameBytes(const char* a, const char* b) {
+  static_assert(N >= 8 && N <= 64);
+#if defined(__SSE2__)
+  if constexpr (N >= 16) {
+    // Four loads, the last ending at N, overlapping the one before where N is not a multiple.
+    const auto load = [](const char* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    constexpr std::size_t kLast = N - 16;
+    __m128i same = _mm_cmpeq_epi8(load(a + kLast), load(b + kLast));
+    for (std::size_t i = 0; i + 16 <= kLast; i += 16)
+      same = _mm_and_si128(same, _mm_cmpeq_epi8(load(a + i), load(b + i)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+  }
+#endif
   std::uint64_t diff = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= N; i += 8) {
+  for (std::size_t i = 0;; i += 8) {
+    const std::size_t at = i + 8 <= N ? i : N - 8;
     std::uint64_t x = 0;
     std::uint64_t y = 0;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
     diff |= x ^ y;
+    if (at + 8 >= N) break;
   }
-  for (; i < N; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
 }
 
 // a == b, without a call for the sizes of a horse key and of a comment.
-bool Same(std::string_view a, std::string_view b) {
+inline bool Same(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   switch (a.size()) {
     case kHorseKeyBytes: return SameBytes<kHorseKeyBytes>(a.data(), b.data());
