@@ -105,7 +105,9 @@ CommentFile::CommentFile(const Lines& lines) {
 CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
-  file.lines_ = SplitLineSpans(file.text_);
+  // With the room IndexAll asks for at once, so that it does not move the lines.
+  file.lines_.reserve(2 * (file.text_.size() / 64 + 1));
+  file.lines_ = SplitLineSpans(file.text_, std::move(file.lines_));
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
   return file;

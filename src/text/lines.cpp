@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,7 +90,9 @@ LineList SplitInto(std::string_view data, LineList lines = {}) {
 // The lines' places in data, for SplitInto.
 class LineSpans {
  public:
-  explicit LineSpans(const char* data) : data_(data) {}
+  LineSpans(const char* data, std::vector<LineSpan> room) : data_(data), spans_(std::move(room)) {
+    spans_.clear();
+  }
   void reserve(std::size_t count) { spans_.reserve(count); }
   void emplace_back(const char* begin, const char* end) {
     spans_.push_back(
@@ -106,8 +109,8 @@ class LineSpans {
 
 Lines SplitLines(std::string_view data) { return SplitInto<Lines>(data); }
 
-std::vector<LineSpan> SplitLineSpans(std::string_view data) {
-  return SplitInto<LineSpans>(data, LineSpans(data.data())).Take();
+std::vector<LineSpan> SplitLineSpans(std::string_view data, std::vector<LineSpan> room) {
+  return SplitInto<LineSpans>(data, LineSpans(data.data(), std::move(room))).Take();
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view data) {
