@@ -334,7 +334,19 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
                             std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
   }
   lines_.push_back({kAdded | added_.size(), size});
-  added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
+  if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {
+    // Nearly every line: made whole at its fixed sizes and appended at once, one copy instead of
+    // four appends.
+    char line[kHorseKeyBytes + 1 + kCommentWidth + 2];
+    std::memcpy(line, horseKey.data(), kHorseKeyBytes);
+    line[kHorseKeyBytes] = kindDigit;
+    std::memcpy(line + kHorseKeyBytes + 1, comment.data(), kCommentWidth);
+    line[sizeof line - 2] = '\r';
+    line[sizeof line - 1] = '\n';
+    added_.append(line, sizeof line);
+  } else {
+    added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
+  }
   present_.push_back(true);
   if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
     Index(position);
