@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/cp932.h"
 #include "text/integer.h"
 #include "text/lines.h"
@@ -14,6 +18,47 @@ namespace {
 const Bytes& BlankComment() {
   static const Bytes blank(kCommentWidth, ' ');
   return blank;
+}
+
+// Whether N bytes (8 to 64) at a and b are the same, compared sixteen or eight at a time with no
+// call: the sizes here are known, and a call of memcmp for a comment costs more than the compare.
+template <std::size_t N>
+bool SameBytes(const char* a, const char* b) {
+  static_assert(N >= 8 && N <= 64);
+#if defined(__SSE2__)
+  if constexpr (N >= 16) {
+    // Four loads, the last ending at N, overlapping the one before where N is not a multiple.
+    const auto load = [](const char* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    constexpr std::size_t kLast = N - 16;
+    __m128i same = _mm_cmpeq_epi8(load(a + kLast), load(b + kLast));
+    for (std::size_t i = 0; i + 16 <= kLast; i += 16)
+      same = _mm_and_si128(same, _mm_cmpeq_epi8(load(a + i), load(b + i)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+  }
+#endif
+  std::uint64_t diff = 0;
+  for (std::size_t i = 0;; i += 8) {
+    const std::size_t at = i + 8 <= N ? i : N - 8;
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    diff |= x ^ y;
+    if (at + 8 >= N) break;
+  }
+  return diff == 0;
+}
+
+// a == b, without a call for the sizes of a horse key and of a comment.
+inline bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  switch (a.size()) {
+    case kHorseKeyBytes: return SameBytes<kHorseKeyBytes>(a.data(), b.data());
+    case kCommentWidth: return SameBytes<kCommentWidth>(a.data(), b.data());
+    default: return a == b;
+  }
 }
 
 }  // namespace
@@ -60,7 +105,9 @@ CommentFile::CommentFile(const Lines& lines) {
 CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
-  file.lines_ = SplitLineSpans(file.text_);
+  // With the room IndexAll asks for at once, so that it does not move the lines.
+  file.lines_.reserve(2 * (file.text_.size() / 64 + 1));
+  file.lines_ = SplitLineSpans(file.text_, std::move(file.lines_));
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
   return file;
@@ -140,11 +187,23 @@ std::size_t Mix(std::uint64_t h) {
 
 }  // namespace
 
+std::size_t CommentFile::FirstSlot(const PackedKey& key) const {
+  return Mix(key.first ^ (key.second * 0x9E3779B97F4A7C15ULL)) & (table_.size() - 1);
+}
+
+void CommentFile::Prefetch(std::string_view horseKey) const {
+#if defined(__GNUC__)
+  if (table_.empty() || horseKey.size() > kHorseKeyBytes) return;
+  __builtin_prefetch(&table_[FirstSlot(Pack(horseKey))]);
+#else
+  (void)horseKey;
+#endif
+}
+
 std::size_t CommentFile::FindChain(const PackedKey& key, std::size_t* slot) const {
   if (table_.empty()) return kNone;
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = Mix(key.first ^ (key.second * 0x9E3779B97F4A7C15ULL)) & mask;;
-       i = (i + 1) & mask) {
+  for (std::size_t i = FirstSlot(key);; i = (i + 1) & mask) {
     const std::uint32_t entry = table_[i];
     if (entry == 0 || chains_[entry - 1].key == key) {
       if (slot != nullptr) *slot = i;
@@ -247,8 +306,9 @@ void CommentFile::NotePut(std::string_view horseKey, char kindDigit, std::string
   }
   const std::string_view old = View(tally.pendingLine);
   const bool same = !blank && old.size() == horseKey.size() + 1 + comment.size() &&
-                    old.substr(0, horseKey.size()) == horseKey &&
-                    old[horseKey.size()] == kindDigit && old.substr(horseKey.size() + 1) == comment;
+                    Same(old.substr(0, horseKey.size()), horseKey) &&
+                    old[horseKey.size()] == kindDigit &&
+                    Same(old.substr(horseKey.size() + 1), comment);
   ++(same ? tally.counts.kept : tally.counts.changed);
 }
 
@@ -260,7 +320,7 @@ std::optional<SaveCounts> CommentFile::Counts() const {
 }
 
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  const bool blank = comment == BlankComment();
+  const bool blank = Same(comment, BlankComment());
   // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
   const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
   NotePut(horseKey, kindDigit, comment, blank);
@@ -274,7 +334,19 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
                             std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
   }
   lines_.push_back({kAdded | added_.size(), size});
-  added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
+  if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {
+    // Nearly every line: made whole at its fixed sizes and appended at once, one copy instead of
+    // four appends.
+    char line[kHorseKeyBytes + 1 + kCommentWidth + 2];
+    std::memcpy(line, horseKey.data(), kHorseKeyBytes);
+    line[kHorseKeyBytes] = kindDigit;
+    std::memcpy(line + kHorseKeyBytes + 1, comment.data(), kCommentWidth);
+    line[sizeof line - 2] = '\r';
+    line[sizeof line - 1] = '\n';
+    added_.append(line, sizeof line);
+  } else {
+    added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
+  }
   present_.push_back(true);
   if (chain == kNone || horseKey.size() != kHorseKeyBytes || chains_[chain].key != Pack(horseKey)) {
     Index(position);

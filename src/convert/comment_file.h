@@ -56,6 +56,11 @@ class CommentFile {
   // The same into comment, whose buffer is reused.
   void TakeComment(std::string_view horseKey, Bytes& comment);
 
+  // Starts loading the slot of the index that a lookup of the horse key reads first, for a caller
+  // that knows the next record's key while it works on this one: the slot is seldom in the cache,
+  // the index of a meeting being one of several that a run goes round.
+  void Prefetch(std::string_view horseKey) const;
+
   // Appends key + kind digit + comment, unless the comment is exactly 60 blanks.
   void PutComment(std::string_view horseKey, char kindDigit, std::string_view comment);
 
@@ -119,6 +124,8 @@ class CommentFile {
   std::size_t FindHorse(std::string_view horseKey) const;
   // The chain of a key, or kNone; with slot, where in table_ it is, or would go.
   std::size_t FindChain(const PackedKey& key, std::size_t* slot = nullptr) const;
+  // The first slot of table_ (not empty) that a lookup of the key reads.
+  std::size_t FirstSlot(const PackedKey& key) const;
   void GrowTable();
 
   Bytes text_;

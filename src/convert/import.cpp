@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -194,6 +195,22 @@ class CodeValues {
   std::vector<std::uint8_t> known_;  // bytes, not bits: a lookup is one load
 };
 
+// a == b for meeting keys, with no call of memcmp for a key of its full size: the loop compares
+// every record's key with the current one.
+bool SameMeetingKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() != kMeetingKeyBytes) return a == b;
+  std::uint32_t a4 = 0;
+  std::uint32_t b4 = 0;
+  std::uint16_t a2 = 0;
+  std::uint16_t b2 = 0;
+  std::memcpy(&a4, a.data(), 4);
+  std::memcpy(&b4, b.data(), 4);
+  std::memcpy(&a2, a.data() + 4, 2);
+  std::memcpy(&b2, b.data() + 4, 2);
+  return a4 == b4 && a2 == b2;
+}
+
 // One row of the field table as the record loop runs it.
 struct Step {
   FieldRow row;
@@ -277,7 +294,7 @@ RunEnd ImportComments(Records records, const Settings& settings, std::span<const
     for (; done < records.size(); ++done) {
       const std::string_view record = records[done];
       const std::string_view key = ColumnsView(record, 1, kMeetingKeyBytes);
-      if (key != meetings.Current().key) {
+      if (!SameMeetingKey(key, meetings.Current().key)) {
         if (!meetings.Current().key.empty()) {
           meetings.Leave();
           if (control.StopRequested()) {
@@ -289,6 +306,15 @@ RunEnd ImportComments(Records records, const Settings& settings, std::span<const
       }
       Meeting& meeting = meetings.Current();
       const std::string_view horse = ColumnsView(record, 1, kHorseKeyBytes);
+      // The next record's lookups, started now: most records are of the same meeting as the one
+      // before.
+      if (done + 1 < records.size()) {
+        const std::string_view next = records[done + 1];
+        if (SameMeetingKey(ColumnsView(next, 1, kMeetingKeyBytes), key)) {
+          const std::string_view nextHorse = ColumnsView(next, 1, kHorseKeyBytes);
+          for (const CommentFile& file : meeting.files) file.Prefetch(nextHorse);
+        }
+      }
       for (int k = 0; k < 2; ++k) meeting.files[k].TakeComment(horse, comments[k]);
       for (const Step& step : steps) {
         const FieldRow& row = step.row;

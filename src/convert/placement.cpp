@@ -1,8 +1,41 @@
 #include "convert/placement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace orvane {
+namespace {
+
+// Copies the piece to out and returns the end of the copy. Most pieces are a few bytes (a front
+// text, a value): they are copied with two loads that may overlap, not by a call of memcpy, which
+// costs more than such a copy.
+char* CopyPiece(char* out, std::string_view piece) {
+  const char* from = piece.data();
+  const std::size_t n = piece.size();
+  if (n > 16) {
+    std::memcpy(out, from, n);
+  } else if (n >= 8) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = from[i];
+  }
+  return out + n;
+}
+
+}  // namespace
 
 Bytes ItemText(const ItemLayout& layout, std::string_view value) {
   Bytes text;
@@ -24,7 +57,7 @@ void PlaceItem(Bytes& comment, const ItemLayout& layout, std::string_view value)
   const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, size));
   char* out = comment.data() + at;
   if (inside && length <= comment.size() - at) {  // nearly every item: it only overwrites
-    for (const std::string_view piece : pieces) out += piece.copy(out, piece.size());
+    for (const std::string_view piece : pieces) out = CopyPiece(out, piece);
     return;
   }
   // One replace of what the text overwrites, then the pieces copied into place: no text is built.

@@ -1,8 +1,14 @@
 #include "text/lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/checksum.h"
 #include "text/cp932.h"
@@ -46,22 +52,47 @@ std::string_view AppendLines(LineList& lines, std::string_view data, bool last) 
 
 namespace {
 
+// The first CR or LF from from on, or end: one scan for both, sixteen bytes at a time where the
+// processor allows, where two memchr calls (one for each) would each scan the line.
+const char* FindBreak(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - from >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    if (mask != 0) return from + std::countr_zero(mask);
+    from += 16;
+  }
+#endif
+  while (from < end && *from != '\r' && *from != '\n') ++from;
+  return from;
+}
+
+// The lines of data, each break found in one scan. The room is reserved for lines of 64 bytes
+// (most lines here are longer) rather than counted in a pass of its own: room reserved and never
+// written is address space, not memory.
 template <class LineList>
 LineList SplitInto(std::string_view data, LineList lines = {}) {
-  std::size_t lineFeeds = 0;
-  for (const char *p = data.data(), *end = p + data.size();
-       (p = static_cast<const char*>(p < end ? std::memchr(p, '\n', end - p) : nullptr)); ++p) {
-    ++lineFeeds;
+  lines.reserve(data.size() / 64 + 1);
+  const char* start = data.data();
+  const char* const end = start + data.size();
+  while (start < end) {
+    const char* const lineEnd = FindBreak(start, end);
+    lines.emplace_back(start, lineEnd);
+    if (lineEnd == end) break;
+    start = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
-  lines.reserve(lineFeeds + 1);
-  AppendLines(lines, data, true);
   return lines;
 }
 
 // The lines' places in data, for SplitInto.
 class LineSpans {
  public:
-  explicit LineSpans(const char* data) : data_(data) {}
+  LineSpans(const char* data, std::vector<LineSpan> room) : data_(data), spans_(std::move(room)) {
+    spans_.clear();
+  }
   void reserve(std::size_t count) { spans_.reserve(count); }
   void emplace_back(const char* begin, const char* end) {
     spans_.push_back(
@@ -78,8 +109,8 @@ class LineSpans {
 
 Lines SplitLines(std::string_view data) { return SplitInto<Lines>(data); }
 
-std::vector<LineSpan> SplitLineSpans(std::string_view data) {
-  return SplitInto<LineSpans>(data, LineSpans(data.data())).Take();
+std::vector<LineSpan> SplitLineSpans(std::string_view data, std::vector<LineSpan> room) {
+  return SplitInto<LineSpans>(data, LineSpans(data.data(), std::move(room))).Take();
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view data) {

@@ -20,7 +20,8 @@ struct LineSpan {
   std::size_t offset;
   std::size_t size;
 };
-std::vector<LineSpan> SplitLineSpans(std::string_view data);
+// Into room (emptied first), whose capacity a caller that adds lines later may have set.
+std::vector<LineSpan> SplitLineSpans(std::string_view data, std::vector<LineSpan> room = {});
 
 // Joins lines for writing: every line, the last included, followed by CR LF.
 Bytes JoinLines(const Lines& lines);

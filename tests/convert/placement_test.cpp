@@ -76,5 +76,22 @@ TEST(PlaceItemTest, LaterItemWinsTheOverlap) {
   EXPECT_EQ(comment, "  A:1B:22" + Blanks(11));
 }
 
+// Pieces of every length from 0 to 20, each of the three in turn, overwrite exactly their bytes:
+// short and long pieces are copied in different ways.
+TEST(PlaceItemTest, PiecesOfEveryLengthOverwriteTheirBytesOnly) {
+  const Bytes letters = "abcdefghijklmnopqrstu";
+  for (std::size_t n = 0; n <= 20; ++n) {
+    const Bytes piece = letters.substr(0, n);
+    for (int which = 0; which < 3; ++which) {
+      ItemLayout layout{true, 7, which == 0 ? piece : "<", which == 2 ? piece : ">"};
+      const Bytes value = which == 1 ? piece : "=";
+      Bytes comment(60, '.');
+      PlaceItem(comment, layout, value);
+      const Bytes text = layout.frontText + value + layout.backText;
+      EXPECT_EQ(comment, Bytes(7, '.') + text + Bytes(53 - text.size(), '.')) << n << " " << which;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -280,9 +280,12 @@ TEST(SplitLines, AnyMixOfBreaksGivesTheLinesOfASplitByteByByte) {
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  // Breaks dense, and sparse enough that lines run past the 16 bytes the split scans at a time.
+  const std::string_view mixes[] = {"ab\r\n", "abababababababababababababababab\r\n"};
   for (int n = 0; n < 3000; ++n) {
-    std::string data(next() % 80, 'a');
-    for (char& c : data) c = "ab\r\n"[next() % 4];
+    const std::string_view mix = mixes[n % 2];
+    std::string data(next() % 160, 'a');
+    for (char& c : data) c = mix[next() % mix.size()];
     EXPECT_EQ(SplitLines(data), byteByByte(data)) << testing::PrintToString(data);
     const auto views = SplitLineViews(data);
     EXPECT_EQ(Lines(views.begin(), views.end()), byteByByte(data));
