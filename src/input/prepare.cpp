@@ -1,9 +1,9 @@
 #include "input/prepare.h"
 
-#include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "input/archive.h"
-#include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
@@ -30,53 +30,6 @@ bool HasTextExtension(const Bytes& path) {
          SameNameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".txt");
 }
 
-// The bytes of a file, read whole.
-struct TextBytes {
-  std::shared_ptr<const char> data;
-  std::size_t size = 0;
-  Bytes checksum;  // ContentChecksum of them
-};
-
-// Reads the file at path into one buffer of the size it had when it was opened, and one byte more
-// for the read that finds the end: straight into place, in pieces each checksummed right after
-// it is read, while it is still in the cache. The buffer is not filled with zeros first; a file
-// that grows meanwhile is read to its end all the same, into a larger buffer. Throws as ReadLines.
-TextBytes ReadText(const Bytes& path) {
-  ReadOnlyFile file;
-  switch (file.Open(path)) {
-    case OpenStatus::Opened: break;
-    case OpenStatus::NotRegular: throw NotRegularFileError(path);
-    case OpenStatus::Missing:
-    case OpenStatus::Folder:
-    case OpenStatus::Failed: throw CannotOpenError(path);
-  }
-  const std::uint64_t size = file.Status().stamp.size;
-  if (size > kMaxFileSize) throw TooLargeError(path);
-  constexpr std::size_t kPiece = std::size_t{512} << 10;
-  std::size_t capacity = static_cast<std::size_t>(size) + 1;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  ContentChecksummer checksummer;
-  std::size_t done = 0;
-  for (;;) {
-    if (done == capacity) {
-      if (done > kMaxFileSize) throw TooLargeError(path);
-      const std::size_t larger = std::max(2 * capacity, kPiece);
-      std::unique_ptr<char[]> grown(new char[larger]);
-      std::copy(buffer.get(), buffer.get() + done, grown.get());
-      buffer = std::move(grown);
-      capacity = larger;
-    }
-    const long long n = file.ReadAt(buffer.get() + done, std::min(kPiece, capacity - done), done);
-    if (n < 0) throw CannotOpenError(path);
-    if (n == 0) break;
-    checksummer.Add(std::string_view(buffer.get() + done, static_cast<std::size_t>(n)));
-    done += static_cast<std::size_t>(n);
-    if (done > kMaxFileSize) throw TooLargeError(path);
-  }
-  const std::shared_ptr<const char[]> shared(std::move(buffer));
-  return {std::shared_ptr<const char>(shared, shared.get()), done, checksummer.Finish()};
-}
-
 // The input's text into prepared, with the chosen file's size and checksum.
 void ReadInput(PreparedInput& prepared, const Bytes& chosenFile, const Bytes& textFile) {
   std::string_view text;
@@ -101,17 +54,21 @@ void ReadInput(PreparedInput& prepared, const Bytes& chosenFile, const Bytes& te
     if (const FileStatus status = StatusOf(source);
         status.type == FileType::Regular && status.stamp.size > kMaxFileSize)
       throw TooLargeError(textFile);
-    TextBytes read;
+    // Checksummed piece by piece as it is read, while each piece is still in the cache.
+    std::optional<FileContents> read;
+    Bytes checksum;
     try {
-      read = ReadText(source);
+      read = ReadFileIfExists(source, &checksum);
     } catch (const Error&) {
       throw CannotOpenError(textFile);
     }
-    prepared.text = std::move(read.data);
-    text = std::string_view(prepared.text.get(), read.size);
+    if (!read) throw CannotOpenError(textFile);
+    const auto held = std::make_shared<const Bytes>(std::move(read->data));
+    prepared.text = std::shared_ptr<const char>(held, held->data());
+    text = *held;
     if (chosenIsText) {
-      prepared.inputSize = read.size;
-      prepared.inputChecksum = std::move(read.checksum);
+      prepared.inputSize = held->size();
+      prepared.inputChecksum = std::move(checksum);
     } else {
       // Only to fingerprint it: a chosen file that cannot be read does not stop the import.
       try {
