@@ -75,8 +75,9 @@ class FolderHandle {
   std::optional<std::vector<Bytes>> Entries() const;
 
   MakeStatus MakeFolder(const Bytes& name);
-  // Removes a file or a link (as a link) or an empty folder by name. False when nothing was
-  // removed.
+  // Removes a file or a link (as a link) by name; RemoveFolder an empty folder. False when
+  // nothing was removed: RemoveFile never removes a folder, so that a caller may try it first on a
+  // name it has not looked at.
   bool RemoveFile(const Bytes& name);
   bool RemoveFolder(const Bytes& name);
 
