@@ -76,7 +76,9 @@ SharedBytes DataFolderTransaction::Saved(const Entry& entry) {
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
   Entry& entry = entries_[path];
   Bytes checksum;
-  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)), entry.read ? nullptr : &checksum);
+  bool noLink = false;
+  const Bytes located = names_.Locate(path, &noLink);
+  auto contents = ReadFileIfExists(Trusted(located, noLink), entry.read ? nullptr : &checksum);
   if (!entry.read) {
     entry.read = true;
     entry.stamp = FileStatus{};
