@@ -83,16 +83,31 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
 // character may end in the byte of '\\'), in one pass: every manifest's paths are split at every
 // prune. A full path needs no test of its own, which would cost a conversion of each path: it
 // begins with a separator (an empty first part) or, on Windows, holds a drive's ':'.
+// What each byte is where a character starts: a separator, a byte no name may hold, the lead
+// byte of a double-byte character, or any other; a character's trail byte is refused when it is
+// '/' or one of the refused bytes.
+enum class ByteClass : unsigned char { Plain, Separator, Refused, Lead };
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    if (IsLeadByte(static_cast<unsigned char>(b))) classes[b] = ByteClass::Lead;
+  }
+  classes['/'] = classes['\\'] = ByteClass::Separator;
+  for (const unsigned char b : {':', '\0', '\t', '\r', '\n'}) classes[b] = ByteClass::Refused;
+  return classes;
+}();
+
 template <typename Take>
 bool SplitParts(std::string_view relative, const Take& take) {
   if (relative.empty()) return false;
-  const auto refused = [](char c) {
-    return c == '/' || c == ':' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  const auto classOf = [&](std::size_t i) {
+    return kByteClasses[static_cast<unsigned char>(relative[i])];
   };
   std::size_t start = 0;
   for (std::size_t i = 0;;) {
     const bool end = i == relative.size();
-    if (end || relative[i] == '/' || relative[i] == '\\') {
+    const ByteClass c = end ? ByteClass::Separator : classOf(i);
+    if (c == ByteClass::Separator) {
       const std::string_view name = relative.substr(start, i - start);
       if (name.empty() || name == "." || name == "..") return false;
       take(name);
@@ -100,12 +115,15 @@ bool SplitParts(std::string_view relative, const Take& take) {
       start = ++i;
       continue;
     }
+    if (c == ByteClass::Refused) return false;
     // A lead byte is none of the refused ones; the byte after it may be, in a name that is no
     // CP932.
-    const std::size_t length =
-        IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
-    if (refused(relative[i + length - 1])) return false;
-    i += length;
+    if (c == ByteClass::Lead && i + 1 < relative.size()) {
+      if (relative[i + 1] == '/' || classOf(i + 1) == ByteClass::Refused) return false;
+      i += 2;
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -295,8 +313,10 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
                                         const FolderHandle& history, const Folder& folder,
                                         const ManifestRead& read, bool withFiles = true) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
-  const Bytes importPath = history.Path() + folder.name + kPathSeparator;
-  const Bytes manifestPath = importPath + Bytes(kManifestName);
+  // The paths only a damaged import or a kept file names: made when needed, as the pruning reads
+  // every manifest and most are sound.
+  const auto importPath = [&] { return history.Path() + folder.name + kPathSeparator; };
+  const auto manifestPath = [&] { return importPath() + Bytes(kManifestName); };
   switch (read.opened) {
     case HandleStatus::Opened: break;
     case HandleStatus::Missing: return std::nullopt;
@@ -315,21 +335,21 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
   if (type == EntryType::Missing) return std::nullopt;
   if (type != EntryType::Regular) {
     entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
-                          manifestPath);
+                          manifestPath());
     return entry;
   }
   if (!data) {
-    entry.damage = Damage(msg::HistoryUnreadable(), manifestPath);
+    entry.damage = Damage(msg::HistoryUnreadable(), manifestPath());
     return entry;
   }
   const std::vector<std::string_view> lines = SplitLineViews(*data);
   const auto bad = [&] {
-    entry.damage = Damage(msg::HistoryNotManifest(), manifestPath);
+    entry.damage = Damage(msg::HistoryNotManifest(), manifestPath());
     entry.files.clear();
     return entry;
   };
   if (!lines.empty() && lines[0] == kOldManifestHeader) {
-    entry.damage = Damage(msg::HistoryOldVersion(), manifestPath);
+    entry.damage = Damage(msg::HistoryOldVersion(), manifestPath());
     return entry;
   }
   if (lines.size() < 3 || lines[0] != kManifestHeader) return bad();
@@ -370,7 +390,7 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
     file.existed = existed;
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
-    if (copied) file.copy = importPath + Bytes(f[5]);
+    if (copied) file.copy = importPath() + Bytes(f[5]);
     if (inData) {
       file.path = hostFolder + Bytes(f[6]);
     } else {
