@@ -24,34 +24,35 @@ Bytes LedgerPath(const Bytes& hostFolder) {
 
 Error Damaged(const Bytes& path) { return Error(msg::Format(msg::DamagedLedger(), path)); }
 
-bool IsHexDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-  });
-}
-
-// The fields of one line of the ledger, with its size read, or nothing when it is not one.
+// The fields of one line of the ledger, with its size read, or nothing when it is not one: four
+// fields between tabs, a time of 19 bytes, a size of digits, a checksum of hex digits and a name,
+// none empty. In one pass over the line: an update checks every line of a ledger of thousands.
 struct LineFields {
   std::string_view when, size, checksum, name;
   std::uint64_t bytes = 0;
 };
 std::optional<LineFields> FieldsOf(std::string_view line) {
-  if (line.size() > kLedgerLineLimit) return std::nullopt;
-  std::string_view fields[4];
-  std::size_t count = 0;
-  for (std::size_t start = 0;;) {
-    if (count == 4) return std::nullopt;
-    const std::size_t tab = line.find('\t', start);
-    fields[count++] = line.substr(start, tab - start);
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  if (count != 4 || fields[0].size() != 19 || !IsHexDigits(fields[2]) || fields[3].empty())
+  constexpr std::size_t kWhen = 19;
+  if (line.size() > kLedgerLineLimit || line.size() <= kWhen || line[kWhen] != '\t' ||
+      line.substr(0, kWhen).find('\t') != std::string_view::npos)
     return std::nullopt;
-  LineFields f{fields[0], fields[1], fields[2], fields[3]};
+  const auto run = [&](std::size_t from, auto&& inside) {
+    std::size_t end = from;
+    while (end < line.size() && inside(line[end])) ++end;
+    // Not empty, and a tab after it: any other byte is no byte of the field.
+    return end > from && end < line.size() && line[end] == '\t' ? end : std::string_view::npos;
+  };
+  const std::size_t sizeEnd = run(kWhen + 1, [](char c) { return c >= '0' && c <= '9'; });
+  if (sizeEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t sumEnd =
+      run(sizeEnd + 1, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  if (sumEnd == std::string_view::npos) return std::nullopt;
+  LineFields f{line.substr(0, kWhen), line.substr(kWhen + 1, sizeEnd - kWhen - 1),
+               line.substr(sizeEnd + 1, sumEnd - sizeEnd - 1), line.substr(sumEnd + 1)};
+  if (f.name.empty() || f.name.find('\t') != std::string_view::npos) return std::nullopt;
   const auto [end, error] = std::from_chars(f.size.data(), f.size.data() + f.size.size(), f.bytes);
-  if (f.size.empty() || error != std::errc() || end != f.size.data() + f.size.size())
-    return std::nullopt;
+  if (error != std::errc() || end != f.size.data() + f.size.size())
+    return std::nullopt;  // too large
   return f;
 }
 

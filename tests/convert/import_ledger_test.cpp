@@ -92,6 +92,13 @@ TEST(ImportLedger, ADamagedLedgerIsAnErrorNamingIt) {
       {"a size that is no number", header + "2026-12-01 07:30:00\t7x\t0123456789abcdef\tK\r\n"},
       {"a checksum that is no hex", header + "2026-12-01 07:30:00\t7\tXYZ\tK\r\n"},
       {"a short time", header + "2026-12-01\t7\t0123456789abcdef\tK\r\n"},
+      {"a tab in the time", header + "2026-12-01\t07:30:00\t7\t0123456789abcdef\tK\r\n"},
+      {"five fields", header + "2026-12-01 07:30:00\t7\t0123456789abcdef\tK\tL\r\n"},
+      {"an empty name", header + "2026-12-01 07:30:00\t7\t0123456789abcdef\t\r\n"},
+      {"an empty size", header + "2026-12-01 07:30:00\t\t0123456789abcdef\tK\r\n"},
+      {"an empty checksum", header + "2026-12-01 07:30:00\t7\t\tK\r\n"},
+      {"a size beyond 64 bits",
+       header + "2026-12-01 07:30:00\t18446744073709551616\t0123456789abcdef\tK\r\n"},
       {"a line too long", header + line + "2026-12-01 07:30:00\t7\t0123456789abcdef\t" +
                               std::string(kLedgerLineLimit, 'K') + "\r\n"},
   };
