@@ -149,8 +149,9 @@ bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
 // Whether a data file is still in the place the import wrote it: every folder on the way below
 // the data folder a folder, not a link, and the file a regular file or nothing. With folders, the
 // folders (with their separator) found so already by the same backup are not looked at again,
-// and those found now are added.
-bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* folders = nullptr) {
+// and those found now are added; with file, what the look at the file itself found goes there.
+bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* folders = nullptr,
+               std::optional<EntryStatus>* file = nullptr) {
   if (!path.starts_with(hostFolder)) return false;
   const auto parts = PartsOf(std::string_view(path).substr(hostFolder.size()));
   if (!parts) return false;
@@ -162,7 +163,9 @@ bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* fold
       at += kPathSeparator;
       continue;
     }
-    const EntryType type = EntryStatusOf(at).type;
+    const EntryStatus status = EntryStatusOf(at);
+    if (last && file) *file = status;
+    const EntryType type = status.type;
     if (type == EntryType::Missing) return true;
     if (type != (last ? EntryType::Regular : EntryType::Folder)) return false;
     at += kPathSeparator;
@@ -518,9 +521,11 @@ Folder MakeImportFolder(FolderHandle& history, const std::vector<Folder>& existi
 
 // Where a replaced file goes in the manifest: below the data folder when the run named it there
 // and reached it by that very path, through no link; else as a file a link led to, with the link
-// and the place it led to. folders: as IsInPlace takes them.
+// and the place it led to. folders: as IsInPlace takes them; looked: what IsInPlace found at a
+// file in place, for the link that keeps it (nothing for a file a link led to).
 HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced,
-                     std::set<Bytes>& folders) {
+                     std::set<Bytes>& folders, std::optional<EntryStatus>& looked) {
+  looked.reset();
   const Bytes& named = replaced.named.empty() ? replaced.path : replaced.named;
   HistoryFile file;
   file.path = replaced.path;
@@ -528,7 +533,8 @@ HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced,
   file.writtenChecksum = replaced.afterChecksum;
   if (replaced.existed) file.beforeChecksum = replaced.beforeChecksum;
   if (!IsBelow(hostFolder, named)) throw CannotCreateError(named);
-  if (named == replaced.path && IsInPlace(hostFolder, named, &folders)) return file;
+  if (named == replaced.path && IsInPlace(hostFolder, named, &folders, &looked)) return file;
+  looked.reset();
   auto full = FullPath(replaced.path);
   if (!full) throw CannotCreateError(named);
   file.other = true;
@@ -597,7 +603,8 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
       if (path->find_first_of("\t\r\n") != Bytes::npos)
         throw CannotCreateError(importPath + Bytes(kManifestName));
     }
-    HistoryFile file = Describe(hostFolder, replaced, inPlace);
+    std::optional<EntryStatus> looked;
+    HistoryFile file = Describe(hostFolder, replaced, inPlace, looked);
     if (file.existed) {
       const Bytes relative = file.other ? Bytes(kOtherCopies) + kPathSeparator + IntToText(++others)
                                         : file.path.substr(hostFolder.size());
@@ -610,7 +617,7 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
       // rename, which leaves the old inode, already on disk, to the history alone. A file with
       // another name besides, which could still change it, and one that cannot be linked
       // (another volume, FAT) is copied.
-      if (!folder.LinkHere(replaced.path, name)) {
+      if (!folder.LinkHere(replaced.path, name, looked ? &*looked : nullptr)) {
         // The file as it is now, which the stamps have shown to be what the checksum was made
         // of; a copy that is not is no backup.
         const Bytes before = ReadFileBytes(replaced.path);

@@ -301,18 +301,18 @@ bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
   return ok;
 }
 
-bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name) {
+bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name, const EntryStatus* looked) {
   const std::string from = Native(existing);
-  struct stat before {};
-  if (::lstat(from.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1)
-    return false;
+  const EntryStatus before = looked ? *looked : EntryStatusOf(existing);
+  if (before.type != EntryType::Regular || before.links != 1) return false;
   const std::string native = Native(name);
   if (::linkat(AT_FDCWD, from.c_str(), Fd(handle_), native.c_str(), 0) != 0) return false;
   // The file at existing may have been swapped, or given another name, between the look and the
   // link: the new name must be on the very file looked at, with no third name.
   struct stat after {};
   if (::fstatat(Fd(handle_), native.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0 ||
-      after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_nlink != 2) {
+      static_cast<std::uint64_t>(after.st_dev) != before.stamp.volume ||
+      static_cast<std::uint64_t>(after.st_ino) != before.stamp.identity || after.st_nlink != 2) {
     ::unlinkat(Fd(handle_), native.c_str(), 0);
     return false;
   }
