@@ -8,6 +8,7 @@
 #include "text/checksum.h"
 #include "text/cp932.h"
 #include "text/error.h"
+#include "text/folder_handle.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -75,7 +76,9 @@ SharedBytes DataFolderTransaction::Saved(const Entry& entry) {
 std::optional<Bytes> DataFolderTransaction::Read(const Bytes& path) {
   Entry& entry = entries_[path];
   Bytes checksum;
-  auto contents = ReadFileIfExists(Trusted(names_.Locate(path)), entry.read ? nullptr : &checksum);
+  bool noLink = false;
+  const Bytes located = names_.Locate(path, &noLink);
+  auto contents = ReadFileIfExists(Trusted(located, noLink), entry.read ? nullptr : &checksum);
   if (!entry.read) {
     entry.read = true;
     entry.stamp = FileStatus{};
@@ -129,6 +132,7 @@ void DataFolderTransaction::SaveStreamed(const Bytes& path, ContentsWriter write
 void DataFolderTransaction::Restart() {
   entries_.clear();
   names_.Forget();
+  trustedFolders_.clear();
   leftovers_.Forget();
   saves_ = 0;
 }
@@ -201,6 +205,7 @@ DataFolderTransaction::Plan DataFolderTransaction::Stage() {
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
   Plan plan;
+  trustedFolders_.clear();  // the staging is a phase of its own
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Plan::File>();
@@ -214,7 +219,7 @@ DataFolderTransaction::Plan DataFolderTransaction::Stage() {
         break;
       }
       file->entry = *entry;
-      file->target = TargetOfWrite(Trusted(file->shown));
+      file->target = TrustedTarget(file->shown);
       if (!options_.dryRun) {
         if (lock_.Held()) leftovers_.RemoveFor(file->target.path, names_);
         file->writtenChecksum =
@@ -304,11 +309,35 @@ std::vector<Bytes> DataFolderTransaction::Changed(const Plan& plan, Check check)
 
 // A link in the data folder leads out of it only to a file of the link's own owner: anyone who may
 // write the folder can make a link, and the run (root's perhaps) must not read or write through
-// it what its maker could not.
-const Bytes& DataFolderTransaction::Trusted(const Bytes& located) const {
+// it what its maker could not. The folders on the way are looked at once a phase (the loads, the
+// staging): the files of a run are mostly in one folder, which nothing the run does meanwhile
+// changes. A file in a folder that has passed is looked at by its own name only, and not at all
+// when the caller's look has just found no link there (noLink).
+const Bytes& DataFolderTransaction::Trusted(const Bytes& located, bool noLink) const {
+  const Bytes folder = FolderPart(located);
+  const bool below = folder.size() > host_.size();
+  if (below && trustedFolders_.contains(folder) &&
+      (noLink || EntryStatusOf(located).type != EntryType::Link))
+    return located;
   if (const auto link = LinkToAnotherOwner(host_, located))
     throw Error(msg::Format(msg::ForeignLink(), *link));
+  if (below) trustedFolders_.insert(folder);
   return located;
+}
+
+// The target of a write of a file of the run, trusted as Trusted says: the look of TargetOfWrite
+// at the file's name tells whether it is a link, so that a file in a folder that has passed needs
+// no look of its own. A foreign link is said before any other refusal, as Trusted first would.
+WriteTarget DataFolderTransaction::TrustedTarget(const Bytes& located) const {
+  WriteTarget target;
+  try {
+    target = TargetOfWrite(located);
+  } catch (const Error&) {
+    Trusted(located);
+    throw;
+  }
+  Trusted(located, target.path == located);
+  return target;
 }
 
 RunEnd RunInDataFolder(const Bytes& hostFolder, const RunOptions& options,

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -191,7 +192,8 @@ class DataFolderTransaction final : public CommentStore {
 
   std::optional<Bytes> Read(const Bytes& path);
   static SharedBytes Saved(const Entry& entry);
-  const Bytes& Trusted(const Bytes& located) const;
+  const Bytes& Trusted(const Bytes& located, bool noLink = false) const;
+  WriteTarget TrustedTarget(const Bytes& located) const;
   Plan Stage();
   enum class Check { Stamps, Contents };
   static std::vector<Bytes> Changed(const Plan& plan, Check check);
@@ -204,6 +206,9 @@ class DataFolderTransaction final : public CommentStore {
   DataFolderLock lock_;
   std::map<Bytes, Entry> entries_;  // by the program's path
   FolderNames names_;
+  // The folders (with their separator) that the files of this phase were found in by Trusted,
+  // with no foreign link on the way.
+  mutable std::set<Bytes> trustedFolders_;
   Leftovers leftovers_;
   long saves_ = 0;
   bool cancelled_ = false;

@@ -2,10 +2,12 @@
 
 #include "text/cp932.h"
 #include "text/file_system.h"
+#include "text/folder_handle.h"
 
 namespace orvane {
 
-Bytes FolderNames::Locate(const Bytes& path) {
+Bytes FolderNames::Locate(const Bytes& path, bool* noLinkNow) {
+  if (noLinkNow) *noLinkNow = false;
   const bool below = path.size() > host_.size() && path.compare(0, host_.size(), host_) == 0;
   if (!below) return path;
   if (const auto found = located_.find(path); found != located_.end()) return found->second;
@@ -15,8 +17,16 @@ Bytes FolderNames::Locate(const Bytes& path) {
                                 ? WithTrailingSeparator(Locate(folder.substr(0, folder.size() - 1)))
                                 : folder;
   Bytes found = foundFolder + name;
-  if (TypeOf(found) == FileType::Missing) {
+  // What is at the name itself, a link not followed: nothing there is missing as for a look
+  // that follows links, and only a link needs that look, which finds missing what it leads to
+  // when that is missing.
+  const EntryType type = EntryStatusOf(found).type;
+  const bool missing =
+      type == EntryType::Missing || (type == EntryType::Link && TypeOf(found) == FileType::Missing);
+  if (missing) {
     if (auto match = MatchIgnoringCase(foundFolder, name)) found = foundFolder + *match;
+  } else if (noLinkNow && type != EntryType::Link && type != EntryType::Unknown) {
+    *noLinkNow = true;
   }
   located_[path] = found;
   return found;

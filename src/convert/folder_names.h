@@ -17,8 +17,10 @@ class FolderNames {
 
   // The path on disk for path: each part below the host folder is the entry that equals it byte
   // for byte, else the first in byte order that equals it ignoring ASCII case, else (a new file or
-  // folder) as given. A path not below the host folder is returned as it is.
-  Bytes Locate(const Bytes& path);
+  // folder) as given. A path not below the host folder is returned as it is. With noLinkNow, also
+  // whether the name itself was looked at just now and found to be there and no link: the look
+  // that Locate makes once a run, for a caller that checks for links next.
+  Bytes Locate(const Bytes& path, bool* noLinkNow = nullptr);
   // The names in folder (with its trailing separator), listed once per run; none when it cannot be
   // listed.
   const std::vector<Bytes>& Entries(const Bytes& folder);

@@ -1,10 +1,12 @@
 #include "convert/history.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <ctime>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "convert/data_folder_lock.h"
@@ -81,16 +83,31 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
 // character may end in the byte of '\\'), in one pass: every manifest's paths are split at every
 // prune. A full path needs no test of its own, which would cost a conversion of each path: it
 // begins with a separator (an empty first part) or, on Windows, holds a drive's ':'.
+// What each byte is where a character starts: a separator, a byte no name may hold, the lead
+// byte of a double-byte character, or any other; a character's trail byte is refused when it is
+// '/' or one of the refused bytes.
+enum class ByteClass : unsigned char { Plain, Separator, Refused, Lead };
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    if (IsLeadByte(static_cast<unsigned char>(b))) classes[b] = ByteClass::Lead;
+  }
+  classes['/'] = classes['\\'] = ByteClass::Separator;
+  for (const unsigned char b : {':', '\0', '\t', '\r', '\n'}) classes[b] = ByteClass::Refused;
+  return classes;
+}();
+
 template <typename Take>
 bool SplitParts(std::string_view relative, const Take& take) {
   if (relative.empty()) return false;
-  const auto refused = [](char c) {
-    return c == '/' || c == ':' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  const auto classOf = [&](std::size_t i) {
+    return kByteClasses[static_cast<unsigned char>(relative[i])];
   };
   std::size_t start = 0;
   for (std::size_t i = 0;;) {
     const bool end = i == relative.size();
-    if (end || relative[i] == '/' || relative[i] == '\\') {
+    const ByteClass c = end ? ByteClass::Separator : classOf(i);
+    if (c == ByteClass::Separator) {
       const std::string_view name = relative.substr(start, i - start);
       if (name.empty() || name == "." || name == "..") return false;
       take(name);
@@ -98,12 +115,15 @@ bool SplitParts(std::string_view relative, const Take& take) {
       start = ++i;
       continue;
     }
+    if (c == ByteClass::Refused) return false;
     // A lead byte is none of the refused ones; the byte after it may be, in a name that is no
     // CP932.
-    const std::size_t length =
-        IsLeadByte(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size() ? 2 : 1;
-    if (refused(relative[i + length - 1])) return false;
-    i += length;
+    if (c == ByteClass::Lead && i + 1 < relative.size()) {
+      if (relative[i + 1] == '/' || classOf(i + 1) == ByteClass::Refused) return false;
+      i += 2;
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -127,19 +147,29 @@ bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
 }
 
 // Whether a data file is still in the place the import wrote it: every folder on the way below
-// the data folder a folder, not a link, and the file a regular file or nothing.
-bool IsInPlace(const Bytes& hostFolder, const Bytes& path) {
+// the data folder a folder, not a link, and the file a regular file or nothing. With folders, the
+// folders (with their separator) found so already by the same backup are not looked at again,
+// and those found now are added; with file, what the look at the file itself found goes there.
+bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* folders = nullptr,
+               std::optional<EntryStatus>* file = nullptr) {
   if (!path.starts_with(hostFolder)) return false;
   const auto parts = PartsOf(std::string_view(path).substr(hostFolder.size()));
   if (!parts) return false;
   Bytes at = hostFolder;
   for (std::size_t i = 0; i < parts->size(); ++i) {
     at += (*parts)[i];
-    const EntryType type = EntryStatusOf(at).type;
-    if (type == EntryType::Missing) return true;
     const bool last = i + 1 == parts->size();
+    if (!last && folders && folders->contains(at + kPathSeparator)) {
+      at += kPathSeparator;
+      continue;
+    }
+    const EntryStatus status = EntryStatusOf(at);
+    if (last && file) *file = status;
+    const EntryType type = status.type;
+    if (type == EntryType::Missing) return true;
     if (type != (last ? EntryType::Regular : EntryType::Folder)) return false;
     at += kPathSeparator;
+    if (!last && folders) folders->insert(at);
   }
   return true;
 }
@@ -163,16 +193,25 @@ bool IsSafeToRestore(const Bytes& hostFolder, const HistoryFile& file) {
                     : IsInPlace(hostFolder, file.path);
 }
 
-std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
-  std::vector<std::string_view> fields;
-  fields.reserve(count);
-  while (fields.size() + 1 < count) {
+// The tab-separated fields of a manifest line, at most kMaxFields: in place, as every line of
+// every manifest is split at every prune.
+constexpr std::size_t kMaxFields = 10;
+struct FieldList {
+  std::array<std::string_view, kMaxFields> at;
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return at[i]; }
+};
+
+FieldList Fields(std::string_view line, std::size_t count) {
+  FieldList fields;
+  while (fields.count + 1 < count) {
     const std::size_t tab = line.find('\t');
     if (tab == line.npos) break;
-    fields.push_back(line.substr(0, tab));
+    fields.at[fields.count++] = line.substr(0, tab);
     line.remove_prefix(tab + 1);
   }
-  fields.push_back(line);  // the last field takes the rest, tabs included
+  fields.at[fields.count++] = line;  // the last field takes the rest, tabs included
   return fields;
 }
 
@@ -230,13 +269,21 @@ std::vector<Folder> ImportFolders(const FolderHandle& history, std::vector<Bytes
 
 // Removes name in parent and, when it is a folder, everything in it, as far as it can; a link is
 // removed as a link. What cannot be removed stays.
+// Most of a pruned import is files: each is removed by its name first, with no look before, as
+// a name is removed without following a link. Only a name that is no file, link or anything else
+// that can be removed so is a folder (or gone): the open that follows no link tells which.
 bool RemoveTree(FolderHandle& parent, const Bytes& name, int depth = 0) {
-  if (parent.StatusOf(name).type != EntryType::Folder) return parent.RemoveFile(name);
+  if (parent.RemoveFile(name)) return true;
   if (depth < kTreeDepth) {
     FolderHandle folder;
-    if (folder.OpenIn(parent, name) == HandleStatus::Opened) {
-      for (const Bytes& entry : folder.Entries().value_or(std::vector<Bytes>{}))
-        RemoveTree(folder, entry, depth + 1);
+    switch (folder.OpenIn(parent, name)) {
+      case HandleStatus::Opened:
+        for (const Bytes& entry : folder.Entries().value_or(std::vector<Bytes>{}))
+          RemoveTree(folder, entry, depth + 1);
+        break;
+      case HandleStatus::Missing:
+      case HandleStatus::NotFolder: return false;  // gone, or a file that cannot be removed
+      case HandleStatus::Failed: break;            // a folder that cannot be searched
     }
   }
   return parent.RemoveFolder(name);
@@ -269,8 +316,10 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
                                         const FolderHandle& history, const Folder& folder,
                                         const ManifestRead& read, bool withFiles = true) {
   HistoryEntry entry{folder.name, folder.number, {}, false, {}, {}, {}};
-  const Bytes importPath = history.Path() + folder.name + kPathSeparator;
-  const Bytes manifestPath = importPath + Bytes(kManifestName);
+  // The paths only a damaged import or a kept file names: made when needed, as the pruning reads
+  // every manifest and most are sound.
+  const auto importPath = [&] { return history.Path() + folder.name + kPathSeparator; };
+  const auto manifestPath = [&] { return importPath() + Bytes(kManifestName); };
   switch (read.opened) {
     case HandleStatus::Opened: break;
     case HandleStatus::Missing: return std::nullopt;
@@ -289,21 +338,21 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
   if (type == EntryType::Missing) return std::nullopt;
   if (type != EntryType::Regular) {
     entry.damage = Damage(type == EntryType::Link ? msg::HistoryLink() : msg::HistoryUnreadable(),
-                          manifestPath);
+                          manifestPath());
     return entry;
   }
   if (!data) {
-    entry.damage = Damage(msg::HistoryUnreadable(), manifestPath);
+    entry.damage = Damage(msg::HistoryUnreadable(), manifestPath());
     return entry;
   }
   const std::vector<std::string_view> lines = SplitLineViews(*data);
   const auto bad = [&] {
-    entry.damage = Damage(msg::HistoryNotManifest(), manifestPath);
+    entry.damage = Damage(msg::HistoryNotManifest(), manifestPath());
     entry.files.clear();
     return entry;
   };
   if (!lines.empty() && lines[0] == kOldManifestHeader) {
-    entry.damage = Damage(msg::HistoryOldVersion(), manifestPath);
+    entry.damage = Damage(msg::HistoryOldVersion(), manifestPath());
     return entry;
   }
   if (lines.size() < 3 || lines[0] != kManifestHeader) return bad();
@@ -344,7 +393,7 @@ std::optional<HistoryEntry> ParseImport(const Bytes& hostFolder, const FileStamp
     file.existed = existed;
     file.beforeChecksum = FromNone(f[3]);
     file.writtenChecksum = Bytes(f[4]);
-    if (copied) file.copy = importPath + Bytes(f[5]);
+    if (copied) file.copy = importPath() + Bytes(f[5]);
     if (inData) {
       file.path = hostFolder + Bytes(f[6]);
     } else {
@@ -428,10 +477,9 @@ void RemoveTemporary(FolderHandle& history) {
 // Removes what is no import of the history (a link or file named as one, a backup never
 // finished), the sound imports beyond the last kHistoryKept and the damaged ones older than
 // those. A damaged import among the kept ones stays, shown as damaged, until it is dropped.
-// folders: ImportFolders of history, the newest first.
-void Prune(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history,
+// folders: ImportFolders of history, the newest first; identity: the data folder's.
+void Prune(const Bytes& hostFolder, const FileStamp& identity, FolderHandle& history,
            const std::vector<Folder>& folders) {
-  const FileStamp identity = host.Identity();
   int kept = 0;
   for (const Folder& folder : folders) {
     // Beyond the kept ones, every folder goes without its manifest being read (and anything
@@ -473,8 +521,11 @@ Folder MakeImportFolder(FolderHandle& history, const std::vector<Folder>& existi
 
 // Where a replaced file goes in the manifest: below the data folder when the run named it there
 // and reached it by that very path, through no link; else as a file a link led to, with the link
-// and the place it led to.
-HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced) {
+// and the place it led to. folders: as IsInPlace takes them; looked: what IsInPlace found at a
+// file in place, for the link that keeps it (nothing for a file a link led to).
+HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced,
+                     std::set<Bytes>& folders, std::optional<EntryStatus>& looked) {
+  looked.reset();
   const Bytes& named = replaced.named.empty() ? replaced.path : replaced.named;
   HistoryFile file;
   file.path = replaced.path;
@@ -482,7 +533,8 @@ HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced) {
   file.writtenChecksum = replaced.afterChecksum;
   if (replaced.existed) file.beforeChecksum = replaced.beforeChecksum;
   if (!IsBelow(hostFolder, named)) throw CannotCreateError(named);
-  if (named == replaced.path && IsInPlace(hostFolder, named)) return file;
+  if (named == replaced.path && IsInPlace(hostFolder, named, &folders, &looked)) return file;
+  looked.reset();
   auto full = FullPath(replaced.path);
   if (!full) throw CannotCreateError(named);
   file.other = true;
@@ -542,13 +594,17 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
   const Bytes& importPath = import.Path();
   int others = 0;
   std::map<Bytes, FolderHandle> folders;  // below the import's folder, with a separator
+  // The data folder's folders found in place (IsInPlace) for the files before: the files are
+  // looked at in one pass, with nothing in between that moves a folder of the data folder.
+  std::set<Bytes> inPlace;
   for (const ReplacedFile& replaced : files) {
     // A line break or tab in a path would split its manifest line.
     for (const Bytes* path : {&replaced.path, &replaced.named}) {
       if (path->find_first_of("\t\r\n") != Bytes::npos)
         throw CannotCreateError(importPath + Bytes(kManifestName));
     }
-    HistoryFile file = Describe(hostFolder, replaced);
+    std::optional<EntryStatus> looked;
+    HistoryFile file = Describe(hostFolder, replaced, inPlace, looked);
     if (file.existed) {
       const Bytes relative = file.other ? Bytes(kOtherCopies) + kPathSeparator + IntToText(++others)
                                         : file.path.substr(hostFolder.size());
@@ -561,7 +617,7 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
       // rename, which leaves the old inode, already on disk, to the history alone. A file with
       // another name besides, which could still change it, and one that cannot be linked
       // (another volume, FAT) is copied.
-      if (!folder.LinkHere(replaced.path, name)) {
+      if (!folder.LinkHere(replaced.path, name, looked ? &*looked : nullptr)) {
         // The file as it is now, which the stamps have shown to be what the checksum was made
         // of; a copy that is not is no backup.
         const Bytes before = ReadFileBytes(replaced.path);
@@ -688,9 +744,15 @@ void Restore(const HistoryFile& file, const std::optional<Bytes>& before) {
 Bytes LocalTimeNow(const char* format, const char* unknown) {
   const std::time_t now = std::time(nullptr);
   char text[64];
-  // localtime is the standard library's; the imports of one process never run at the same time.
-  const std::tm* local = std::localtime(&now);
-  if (!local || std::strftime(text, sizeof text, format, local) == 0) return unknown;
+  // The reentrant form: unlike localtime it reads the time zone only once a process, not again at
+  // each call (a look at /etc/localtime each time on glibc).
+  std::tm local{};
+#ifdef _WIN32
+  const bool known = localtime_s(&local, &now) == 0;
+#else
+  const bool known = localtime_r(&now, &local) != nullptr;
+#endif
+  if (!known || std::strftime(text, sizeof text, format, &local) == 0) return unknown;
   return text;
 }
 
@@ -701,6 +763,7 @@ Bytes ImportLabel(const HistoryEntry& entry) {
 
 struct KeptHistory::State {
   FolderHandle host;
+  FileStamp identity;  // host's, as the backup found it: an open folder keeps its identity
   FolderHandle history;
   std::vector<Folder> folders;  // the newest first, the one kept among them
   std::vector<Bytes> temporary;
@@ -714,12 +777,13 @@ KeptHistory& KeptHistory::operator=(KeptHistory&&) noexcept = default;
 namespace {
 
 // Tidies history as TidyHistory says, its import folders (the newest first) and temporary names
-// as listed.
-void Tidy(const Bytes& hostFolder, const FolderHandle& host, FolderHandle& history,
-          const std::vector<Folder>& folders, const std::vector<Bytes>& temporary) {
+// as listed; identity is the data folder's (host's), when it is known already.
+void Tidy(const Bytes& hostFolder, const FolderHandle& host, const FileStamp* identity,
+          FolderHandle& history, const std::vector<Folder>& folders,
+          const std::vector<Bytes>& temporary) {
   for (const Bytes& name : temporary) RemoveTree(history, name);
   if (folders.size() > static_cast<std::size_t>(kHistoryKept)) {
-    Prune(hostFolder, host, history, folders);
+    Prune(hostFolder, identity ? *identity : host.Identity(), history, folders);
     return;
   }
   // Within the limit nothing is pruned and no manifest read; only what stands in an import's
@@ -742,6 +806,7 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
   std::vector<Bytes> temporary;
   std::vector<Folder> folders = ImportFolders(history, &temporary);
   const Folder folder = MakeImportFolder(history, folders);
+  const FileStamp identity = host.Identity();
   FolderHandle import;
   try {
     if (import.OpenIn(history, folder.name) != HandleStatus::Opened)
@@ -750,7 +815,7 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     Bytes shownSource = source;
     std::replace_if(
         shownSource.begin(), shownSource.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    KeepFiles(hostFolder, host.Identity(), import,
+    KeepFiles(hostFolder, identity, import,
               HistoryEntry{folder.name, folder.number, std::move(shownSource), false, {}, {}, {}},
               files);
     // The import's folder is found by its name in the history folder, and a history folder made
@@ -766,7 +831,7 @@ Bytes KeepInHistory(const Bytes& hostFolder, const Bytes& source,
     // The new import is the newest: its number is above every other's.
     folders.insert(folders.begin(), folder);
     kept->state = std::make_unique<KeptHistory::State>(KeptHistory::State{
-        std::move(host), std::move(history), std::move(folders), std::move(temporary)});
+        std::move(host), identity, std::move(history), std::move(folders), std::move(temporary)});
   }
   return folder.name;
 }
@@ -775,7 +840,8 @@ void TidyHistory(const Bytes& hostFolder, KeptHistory* kept) {
   try {
     if (kept && kept->state) {
       const std::unique_ptr<KeptHistory::State> state = std::move(kept->state);
-      Tidy(hostFolder, state->host, state->history, state->folders, state->temporary);
+      Tidy(hostFolder, state->host, &state->identity, state->history, state->folders,
+           state->temporary);
       return;
     }
     FolderHandle host;
@@ -784,7 +850,7 @@ void TidyHistory(const Bytes& hostFolder, KeptHistory* kept) {
     if (!history) return;
     std::vector<Bytes> temporary;
     const std::vector<Folder> folders = ImportFolders(*history, &temporary);
-    Tidy(hostFolder, host, *history, folders, temporary);
+    Tidy(hostFolder, host, nullptr, *history, folders, temporary);
   } catch (const Error&) {
     // Tidying comes after the import is done; what is left goes with a later run.
   }

@@ -22,40 +22,38 @@ Bytes LedgerPath(const Bytes& hostFolder) {
   return HistoryFolder(hostFolder) + kPathSeparator + Bytes(kLedgerName);
 }
 
-// Neither the ledger nor the folder it is in may be a link.
-bool NoLinkOnTheWay(const Bytes& hostFolder) {
-  for (const Bytes& path : {HistoryFolder(hostFolder), LedgerPath(hostFolder)}) {
-    const auto final = FinalPath(path);
-    if (!final || *final != path) return false;
-  }
-  return true;
-}
-
 Error Damaged(const Bytes& path) { return Error(msg::Format(msg::DamagedLedger(), path)); }
 
-bool IsHexDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-  });
-}
-
-// One line of the ledger, or nothing when it is not one.
-std::optional<LedgerEntry> ParseLine(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  if (fields.size() != 4 || fields[0].size() != 19 || !IsHexDigits(fields[2]) || fields[3].empty())
+// The fields of one line of the ledger, with its size read, or nothing when it is not one: four
+// fields between tabs, a time of 19 bytes, a size of digits, a checksum of hex digits and a name,
+// none empty. In one pass over the line: an update checks every line of a ledger of thousands.
+struct LineFields {
+  std::string_view when, size, checksum, name;
+  std::uint64_t bytes = 0;
+};
+std::optional<LineFields> FieldsOf(std::string_view line) {
+  constexpr std::size_t kWhen = 19;
+  if (line.size() > kLedgerLineLimit || line.size() <= kWhen || line[kWhen] != '\t' ||
+      line.substr(0, kWhen).find('\t') != std::string_view::npos)
     return std::nullopt;
-  LedgerEntry entry{Bytes(fields[0]), {Bytes(fields[3]), 0, Bytes(fields[2])}};
-  const std::string_view size = fields[1];
-  const auto [end, error] =
-      std::from_chars(size.data(), size.data() + size.size(), entry.input.size);
-  if (size.empty() || error != std::errc() || end != size.data() + size.size()) return std::nullopt;
-  return entry;
+  const auto run = [&](std::size_t from, auto&& inside) {
+    std::size_t end = from;
+    while (end < line.size() && inside(line[end])) ++end;
+    // Not empty, and a tab after it: any other byte is no byte of the field.
+    return end > from && end < line.size() && line[end] == '\t' ? end : std::string_view::npos;
+  };
+  const std::size_t sizeEnd = run(kWhen + 1, [](char c) { return c >= '0' && c <= '9'; });
+  if (sizeEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t sumEnd =
+      run(sizeEnd + 1, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  if (sumEnd == std::string_view::npos) return std::nullopt;
+  LineFields f{line.substr(0, kWhen), line.substr(kWhen + 1, sizeEnd - kWhen - 1),
+               line.substr(sizeEnd + 1, sumEnd - sizeEnd - 1), line.substr(sumEnd + 1)};
+  if (f.name.empty() || f.name.find('\t') != std::string_view::npos) return std::nullopt;
+  const auto [end, error] = std::from_chars(f.size.data(), f.size.data() + f.size.size(), f.bytes);
+  if (error != std::errc() || end != f.size.data() + f.size.size())
+    return std::nullopt;  // too large
+  return f;
 }
 
 Bytes Line(const LedgerEntry& entry) {
@@ -64,6 +62,29 @@ Bytes Line(const LedgerEntry& entry) {
       name, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
   return entry.when + "\t" + std::to_string(entry.input.size) + "\t" + entry.input.checksum + "\t" +
          name;
+}
+
+// Reads the ledger into data and checks it whole, as ReadLedger says: its lines (the header
+// first) as views into data, or nothing when there is no ledger. status: what the look at its
+// path found there, links not followed. Neither the ledger nor the folder it is in may be a link:
+// one would let whoever can write the data folder have another file read, or written over by
+// RecordImport.
+std::optional<std::vector<std::string_view>> ReadChecked(const Bytes& hostFolder, Bytes& data,
+                                                         FileStatus& status) {
+  const Bytes path = LedgerPath(hostFolder);
+  const auto folder = FinalPath(HistoryFolder(hostFolder));
+  if (!folder || *folder != HistoryFolder(hostFolder)) throw Damaged(path);
+  const auto final = FinalPathAndStatus(path, status);
+  if (!final || *final != path) throw Damaged(path);
+  if (status.type == FileType::Missing) return std::nullopt;
+  if (status.type != FileType::Regular) throw Damaged(path);
+  data = ReadFileBytes(path);
+  std::vector<std::string_view> lines = SplitLineViews(data);
+  if (lines.empty() || lines.front() != kHeader) throw Damaged(path);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (!FieldsOf(lines[i])) throw Damaged(path);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -76,21 +97,15 @@ InputFingerprint FingerprintOf(const Bytes& path) {
 }
 
 std::vector<LedgerEntry> ReadLedger(const Bytes& hostFolder) {
-  const Bytes path = LedgerPath(hostFolder);
-  // A link would let whoever can write the data folder have another file read, or written over
-  // by RecordImport.
-  if (!NoLinkOnTheWay(hostFolder)) throw Damaged(path);
-  const FileType type = TypeOf(path);
-  if (type == FileType::Missing) return {};
-  if (type != FileType::Regular) throw Damaged(path);
-  const Bytes data = ReadFileBytes(path);
-  const std::vector<std::string_view> lines = SplitLineViews(data);
-  if (lines.empty() || lines.front() != kHeader) throw Damaged(path);
+  Bytes data;
+  FileStatus status;
+  const auto lines = ReadChecked(hostFolder, data, status);
+  if (!lines) return {};
   std::vector<LedgerEntry> entries;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto entry = lines[i].size() <= kLedgerLineLimit ? ParseLine(lines[i]) : std::nullopt;
-    if (!entry) throw Damaged(path);
-    entries.push_back(*entry);
+  entries.reserve(lines->size() - 1);
+  for (std::size_t i = 1; i < lines->size(); ++i) {
+    const LineFields f = *FieldsOf((*lines)[i]);
+    entries.push_back({Bytes(f.when), {Bytes(f.name), f.bytes, Bytes(f.checksum)}});
   }
   return entries;
 }
@@ -113,21 +128,48 @@ void RecordImport(const Bytes& hostFolder, const LedgerEntry& entry,
   LedgerUpdate(hostFolder, entry).Commit();
 }
 
+// The lines kept are copied as they are, not made again from their entries: each is written
+// as Line would write it, but for a size with leading zeros, which Line would not write.
 LedgerUpdate::LedgerUpdate(const Bytes& hostFolder, const LedgerEntry& entry)
     : path_(LedgerPath(hostFolder)), file_(std::make_unique<ReplacementFile>()) {
-  std::vector<LedgerEntry> entries = ReadLedger(hostFolder);
-  entries.push_back(entry);
-  const std::size_t dropped = entries.size() > kLedgerKept ? entries.size() - kLedgerKept : 0;
-  // The history folder is the program's own: made here when no import has made it yet.
-  if (TypeOf(HistoryFolder(hostFolder)) == FileType::Missing) {
+  Bytes data;
+  FileStatus status;
+  const auto lines = ReadChecked(hostFolder, data, status);
+  const std::size_t old = lines ? lines->size() - 1 : 0;
+  const std::size_t dropped = old + 1 > kLedgerKept ? old + 1 - kLedgerKept : 0;
+  // The history folder is the program's own: made here when no import has made it yet. A ledger
+  // found in it says it is there.
+  if (!lines && TypeOf(HistoryFolder(hostFolder)) == FileType::Missing) {
     MakeFolder(HistoryFolder(hostFolder));
     SyncFolder(hostFolder);
   }
-  Lines lines{Bytes(kHeader)};
-  for (std::size_t i = dropped; i < entries.size(); ++i) lines.push_back(Line(entries[i]));
-  const WriteTarget target = TargetOfWrite(path_);
+  const Bytes added = Line(entry);
+  Bytes joined;
+  joined.reserve(data.size() + added.size() + kHeader.size() + 4);
+  joined += kHeader;
+  joined += "\r\n";
+  for (std::size_t i = 1 + dropped; i <= old; ++i) {
+    const std::string_view line = (*lines)[i];
+    // The size, the second field: the line has been checked, so it is there and not empty.
+    const std::string_view size = line.substr(line.find('\t') + 1);
+    if (size.size() > 1 && size[0] == '0' && size[1] != '\t') {
+      const LineFields f = *FieldsOf(line);
+      joined += Line({Bytes(f.when), {Bytes(f.name), f.bytes, Bytes(f.checksum)}});
+    } else {
+      joined += line;
+    }
+    joined += "\r\n";
+  }
+  joined += added;
+  joined += "\r\n";
+  // The look that read the ledger is the one a write of it needs (TargetOfWrite): a ledger is
+  // never reached through a link.
+  const WriteTarget target{path_, status};
+  const bool replaceable =
+      status.type == FileType::Missing || (status.type == FileType::Regular && status.writable);
+  if (!replaceable) throw CannotCreateError(path_);
   folder_ = FolderPart(target.path);
-  flush_.Add(*file_, target, JoinLines(lines), path_);
+  flush_.Add(*file_, target, joined, path_);
 }
 
 LedgerUpdate::~LedgerUpdate() = default;

@@ -75,8 +75,9 @@ class FolderHandle {
   std::optional<std::vector<Bytes>> Entries() const;
 
   MakeStatus MakeFolder(const Bytes& name);
-  // Removes a file or a link (as a link) or an empty folder by name. False when nothing was
-  // removed.
+  // Removes a file or a link (as a link) by name; RemoveFolder an empty folder. False when
+  // nothing was removed: RemoveFile never removes a folder, so that a caller may try it first on a
+  // name it has not looked at.
   bool RemoveFile(const Bytes& name);
   bool RemoveFolder(const Bytes& name);
 
@@ -100,7 +101,10 @@ class FolderHandle {
   // Gives the regular file at existing (a path, whose last part must not be a link) a second
   // name here, only when it has no other name yet: a file with more than one name is shared
   // with something that could still change it. False when not made (the caller copies instead).
-  bool LinkHere(const Bytes& existing, const Bytes& name);
+  // looked: what a look at existing (EntryStatusOf) found just before, when the caller has one,
+  // which is then not looked at again; the new name is checked to be on that very file all the
+  // same.
+  bool LinkHere(const Bytes& existing, const Bytes& name, const EntryStatus* looked = nullptr);
 
   // Renames from (a name here) to name in folder to, replacing what is there. False on failure.
   bool RenameTo(const Bytes& from, const FolderHandle& to, const Bytes& name);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -685,6 +689,52 @@ TEST_F(DataFolder, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
       before.at("MDATA/" + test::SnapshotName(ms.filename()));
   EXPECT_EQ(Files(), expected);  // the MD file, saved before, is written
 }
+
+#ifndef _WIN32
+// As root in a user's data folder: a link of the user's to a file of root's is refused whichever
+// file of its folder it is, also after other files of the same folder passed, as it is loaded
+// and as it is written.
+TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kUser = 4321;
+  constexpr gid_t kGroup = 8765;
+  test::TempDir outside;
+  WriteAll(outside.path() / "root.txt", "root's\r\n");
+  const fs::path link = Path(kR, "069931");
+  fs::remove(link);
+  fs::create_symlink(outside.path() / "root.txt", link);
+  for (const fs::path& p : {dir_.path(), dir_.path() / "MDATA", link, Path(kP, "059931"),
+                            Path(kR, "059931"), Path(kP, "069931")})
+    ASSERT_EQ(::lchown(p.c_str(), kUser, kGroup), 0) << p;
+  const Bytes first = *BytesFromPath(Path(kP, "059931"));
+  const Bytes second = *BytesFromPath(Path(kR, "059931"));
+  const Bytes linked = *BytesFromPath(link);
+  const Bytes refused = msg::Format(msg::ForeignLink(), linked);
+  const auto expectRefused = [&](const std::function<void()>& work) {
+    try {
+      work();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), refused);
+    }
+  };
+  {
+    DataFolderTransaction transaction(host_, {});
+    EXPECT_TRUE(transaction.Load(first));
+    EXPECT_TRUE(transaction.Load(second));
+    expectRefused([&] { transaction.Load(linked); });
+  }
+  {
+    DataFolderTransaction transaction(host_, {});
+    EXPECT_TRUE(transaction.Load(first));
+    transaction.SaveBytes(first, "new\r\n");
+    transaction.SaveBytes(second, "new\r\n");
+    transaction.SaveBytes(linked, "new\r\n");
+    expectRefused([&] { transaction.Commit(); });
+  }
+  EXPECT_EQ(ReadAll(outside.path() / "root.txt"), "root's\r\n");
+}
+#endif
 
 // A killed run leaves its temporary files; the next run that writes the file removes them, and
 // only them: the names of earlier versions too, nothing of another pattern or another file.

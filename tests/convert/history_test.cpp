@@ -270,6 +270,25 @@ TEST_F(History, ALinkNamedAsAnImportIsRemovedAsALinkNeverFollowed) {
   EXPECT_EQ(ReadHistory(host_).size(), 1u);
 }
 
+// An import pruned from the history goes whole, and nothing beyond it: a link put into it, to a
+// file or to a folder elsewhere, is removed as a link, and a folder in it with all it holds.
+TEST_F(History, APrunedImportGoesWithItsLinksRemovedAsLinks) {
+  Import({{"A.DAT", "new a\r\n"}});
+  const fs::path oldest = HistoryFolder() / PathFromBytes(Newest().name);
+  fs::create_directories(Outside("precious/sub"));
+  WriteAll(Outside("precious/sub/keep.txt"), "keep");
+  if (!MakeLink(Outside("precious"), oldest / "MDATA" / "folder") ||
+      !MakeLink(Outside("victim.txt"), oldest / "MDATA" / "B.DAT"))
+    GTEST_SKIP() << "no symbolic links here";
+  fs::create_directories(oldest / "extra" / "deeper");
+  WriteAll(oldest / "extra" / "deeper" / "x.txt", "x");
+  const test::Snapshot outside = Files(outside_.path());
+  for (int i = 0; i < kHistoryKept; ++i) Import({{"A.DAT", "a " + std::to_string(i) + "\r\n"}});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(oldest)));
+  EXPECT_EQ(Files(outside_.path()), outside);
+  EXPECT_EQ(ReadHistory(host_).size(), static_cast<std::size_t>(kHistoryKept));
+}
+
 // A manifest written by hand names nothing outside the data folder and its import's folder: each
 // line below stands in for the import's file line, and each makes the import damaged, so that
 // not even --force writes anything.

@@ -61,6 +61,26 @@ TEST(ImportLedger, KeepsTheLastImportsOnly) {
   EXPECT_EQ(ledger.back().input.name, "newest.txt");
 }
 
+// An update writes the lines it keeps as their entries would be written: as they are, with CR LF
+// after each, but for a size with leading zeros, which comes back without them.
+TEST(ImportLedger, AnUpdateWritesTheOldLinesAsTheirEntries) {
+  TempDir dir;
+  fs::create_directory(dir.path() / std::string(kHistoryFolderName));
+  WriteAll(LedgerFile(dir),
+           "Orvane imported 1\r\n"
+           "2026-12-01 07:30:00\t7\t0a\tKYA 1.txt\n"
+           "2026-12-02 07:30:00\t007\t0b\tKYA2.txt\r"
+           "2026-12-03 07:30:00\t0\t0c\tKYA3.txt");
+  RecordImport(dir.folder(), {"2026-12-04 07:30:00", Input("TY061217.txt", "x")});
+  EXPECT_EQ(ReadAll(LedgerFile(dir)),
+            "Orvane imported 1\r\n"
+            "2026-12-01 07:30:00\t7\t0a\tKYA 1.txt\r\n"
+            "2026-12-02 07:30:00\t7\t0b\tKYA2.txt\r\n"
+            "2026-12-03 07:30:00\t0\t0c\tKYA3.txt\r\n"
+            "2026-12-04 07:30:00\t1\t" +
+                ContentChecksum("x") + "\tTY061217.txt\r\n");
+}
+
 // A ledger that is not as this program writes it is not trusted, and never written over.
 TEST(ImportLedger, ADamagedLedgerIsAnErrorNamingIt) {
   const std::string line = "2026-12-01 07:30:00\t7\t0123456789abcdef\tKYA061217.lzh\r\n";
@@ -72,6 +92,13 @@ TEST(ImportLedger, ADamagedLedgerIsAnErrorNamingIt) {
       {"a size that is no number", header + "2026-12-01 07:30:00\t7x\t0123456789abcdef\tK\r\n"},
       {"a checksum that is no hex", header + "2026-12-01 07:30:00\t7\tXYZ\tK\r\n"},
       {"a short time", header + "2026-12-01\t7\t0123456789abcdef\tK\r\n"},
+      {"a tab in the time", header + "2026-12-01\t07:30:00\t7\t0123456789abcdef\tK\r\n"},
+      {"five fields", header + "2026-12-01 07:30:00\t7\t0123456789abcdef\tK\tL\r\n"},
+      {"an empty name", header + "2026-12-01 07:30:00\t7\t0123456789abcdef\t\r\n"},
+      {"an empty size", header + "2026-12-01 07:30:00\t\t0123456789abcdef\tK\r\n"},
+      {"an empty checksum", header + "2026-12-01 07:30:00\t7\t\tK\r\n"},
+      {"a size beyond 64 bits",
+       header + "2026-12-01 07:30:00\t18446744073709551616\t0123456789abcdef\tK\r\n"},
       {"a line too long", header + line + "2026-12-01 07:30:00\t7\t0123456789abcdef\t" +
                               std::string(kLedgerLineLimit, 'K') + "\r\n"},
   };

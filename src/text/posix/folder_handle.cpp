@@ -13,6 +13,8 @@
 #endif
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 #include "text/cp932.h"
 
@@ -132,9 +134,34 @@ EntryStatus FolderHandle::StatusOf(const Bytes& name) const {
 }
 
 std::optional<std::vector<Bytes>> FolderHandle::Entries() const {
-  // A descriptor of its own: closedir closes it, and reading moves its position.
+  // A descriptor of its own: reading moves its position.
   const int fd = ::openat(Fd(handle_), ".", kFolderFlags);
   if (fd < 0) return std::nullopt;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 30))
+  // The entries read straight from the descriptor, without the look and the flag calls with
+  // which fdopendir sets up a stream of its own: a pruned import's folders are each listed once.
+  std::vector<Bytes> names;
+  alignas(struct dirent64) char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      unsigned short length = 0;
+      std::memcpy(&length, buffer + at + offsetof(struct dirent64, d_reclen), sizeof length);
+      const std::string_view name(buffer + at + offsetof(struct dirent64, d_name));
+      at += length;
+      if (name == "." || name == "..") continue;
+      if (auto bytes = BytesFromNativeName(name)) names.push_back(std::move(*bytes));
+    }
+  }
+  ::close(fd);
+  return names;
+#else
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
@@ -151,6 +178,7 @@ std::optional<std::vector<Bytes>> FolderHandle::Entries() const {
   ::closedir(dir);
   if (failed) return std::nullopt;
   return names;
+#endif
 }
 
 MakeStatus FolderHandle::MakeFolder(const Bytes& name) {
@@ -165,7 +193,15 @@ MakeStatus FolderHandle::MakeFolder(const Bytes& name) {
 }
 
 bool FolderHandle::RemoveFile(const Bytes& name) {
-  return ::unlinkat(Fd(handle_), Native(name).c_str(), 0) == 0;
+  const std::string native = Native(name);
+#if !defined(__linux__)
+  // Linux never unlinks a folder by this call (EISDIR); elsewhere a privileged process may be let
+  // to, which would leave what is in it nowhere.
+  struct stat st {};
+  if (::fstatat(Fd(handle_), native.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return false;
+#endif
+  return ::unlinkat(Fd(handle_), native.c_str(), 0) == 0;
 }
 
 bool FolderHandle::RemoveFolder(const Bytes& name) {
@@ -265,18 +301,18 @@ bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
   return ok;
 }
 
-bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name) {
+bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name, const EntryStatus* looked) {
   const std::string from = Native(existing);
-  struct stat before {};
-  if (::lstat(from.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1)
-    return false;
+  const EntryStatus before = looked ? *looked : EntryStatusOf(existing);
+  if (before.type != EntryType::Regular || before.links != 1) return false;
   const std::string native = Native(name);
   if (::linkat(AT_FDCWD, from.c_str(), Fd(handle_), native.c_str(), 0) != 0) return false;
   // The file at existing may have been swapped, or given another name, between the look and the
   // link: the new name must be on the very file looked at, with no third name.
   struct stat after {};
   if (::fstatat(Fd(handle_), native.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0 ||
-      after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_nlink != 2) {
+      static_cast<std::uint64_t>(after.st_dev) != before.stamp.volume ||
+      static_cast<std::uint64_t>(after.st_ino) != before.stamp.identity || after.st_nlink != 2) {
     ::unlinkat(Fd(handle_), native.c_str(), 0);
     return false;
   }

@@ -219,9 +219,9 @@ bool FolderHandle::WriteNewFile(const Bytes& name, std::string_view data) {
   return ok;
 }
 
-bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name) {
+bool FolderHandle::LinkHere(const Bytes& existing, const Bytes& name, const EntryStatus* looked) {
   const std::wstring from = Wide(existing);
-  const EntryStatus before = StatusAt(from);
+  const EntryStatus before = looked ? *looked : StatusAt(from);
   if (before.type != EntryType::Regular || before.links != 1) return false;
   const std::wstring link = Wide(path_ + name);
   if (!::CreateHardLinkW(link.c_str(), from.c_str(), nullptr)) return false;
