@@ -132,7 +132,6 @@ void DataFolderTransaction::SaveStreamed(const Bytes& path, ContentsWriter write
 void DataFolderTransaction::Restart() {
   entries_.clear();
   names_.Forget();
-  trustedFolders_.clear();
   leftovers_.Forget();
   saves_ = 0;
 }
@@ -205,7 +204,6 @@ DataFolderTransaction::Plan DataFolderTransaction::Stage() {
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return a.second->saved < b.second->saved; });
   Plan plan;
-  trustedFolders_.clear();  // the staging is a phase of its own
   for (const auto& [path, entry] : order) {
     try {
       auto file = std::make_unique<Plan::File>();
@@ -309,25 +307,20 @@ std::vector<Bytes> DataFolderTransaction::Changed(const Plan& plan, Check check)
 
 // A link in the data folder leads out of it only to a file of the link's own owner: anyone who may
 // write the folder can make a link, and the run (root's perhaps) must not read or write through
-// it what its maker could not. The folders on the way are looked at once a phase (the loads, the
-// staging): the files of a run are mostly in one folder, which nothing the run does meanwhile
-// changes. A file in a folder that has passed is looked at by its own name only, and not at all
-// when the caller's look has just found no link there (noLink).
+// it what its maker could not. Every file is looked at on its own, folders on the way included,
+// right before it is read or written: the owner of the data folder may swap a folder for a link
+// at any moment. Only the look at the file's own name is spared when the caller's look has just
+// found no link there (noLink).
 const Bytes& DataFolderTransaction::Trusted(const Bytes& located, bool noLink) const {
-  const Bytes folder = FolderPart(located);
-  const bool below = folder.size() > host_.size();
-  if (below && trustedFolders_.contains(folder) &&
-      (noLink || EntryStatusOf(located).type != EntryType::Link))
-    return located;
-  if (const auto link = LinkToAnotherOwner(host_, located))
-    throw Error(msg::Format(msg::ForeignLink(), *link));
-  if (below) trustedFolders_.insert(folder);
+  const auto link =
+      noLink ? LinkToAnotherOwner(host_, FolderPart(located)) : LinkToAnotherOwner(host_, located);
+  if (link) throw Error(msg::Format(msg::ForeignLink(), *link));
   return located;
 }
 
 // The target of a write of a file of the run, trusted as Trusted says: the look of TargetOfWrite
-// at the file's name tells whether it is a link, so that a file in a folder that has passed needs
-// no look of its own. A foreign link is said before any other refusal, as Trusted first would.
+// at the file's name tells whether it is a link, so that the name needs no look of its own. A
+// foreign link is said before any other refusal, as Trusted first would.
 WriteTarget DataFolderTransaction::TrustedTarget(const Bytes& located) const {
   WriteTarget target;
   try {

@@ -27,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -206,9 +205,6 @@ class DataFolderTransaction final : public CommentStore {
   DataFolderLock lock_;
   std::map<Bytes, Entry> entries_;  // by the program's path
   FolderNames names_;
-  // The folders (with their separator) that the files of this phase were found in by Trusted,
-  // with no foreign link on the way.
-  mutable std::set<Bytes> trustedFolders_;
   Leftovers leftovers_;
   long saves_ = 0;
   bool cancelled_ = false;
