@@ -6,7 +6,6 @@
 #include <ctime>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 
 #include "convert/data_folder_lock.h"
@@ -147,10 +146,10 @@ bool IsBelow(const Bytes& hostFolder, const Bytes& path) {
 }
 
 // Whether a data file is still in the place the import wrote it: every folder on the way below
-// the data folder a folder, not a link, and the file a regular file or nothing. With folders, the
-// folders (with their separator) found so already by the same backup are not looked at again,
-// and those found now are added; with file, what the look at the file itself found goes there.
-bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* folders = nullptr,
+// the data folder a folder, not a link, and the file a regular file or nothing. Every folder is
+// looked at for every file: another program may swap one for a link between two files. With
+// file, what the look at the file itself found goes there.
+bool IsInPlace(const Bytes& hostFolder, const Bytes& path,
                std::optional<EntryStatus>* file = nullptr) {
   if (!path.starts_with(hostFolder)) return false;
   const auto parts = PartsOf(std::string_view(path).substr(hostFolder.size()));
@@ -159,17 +158,12 @@ bool IsInPlace(const Bytes& hostFolder, const Bytes& path, std::set<Bytes>* fold
   for (std::size_t i = 0; i < parts->size(); ++i) {
     at += (*parts)[i];
     const bool last = i + 1 == parts->size();
-    if (!last && folders && folders->contains(at + kPathSeparator)) {
-      at += kPathSeparator;
-      continue;
-    }
     const EntryStatus status = EntryStatusOf(at);
     if (last && file) *file = status;
     const EntryType type = status.type;
     if (type == EntryType::Missing) return true;
     if (type != (last ? EntryType::Regular : EntryType::Folder)) return false;
     at += kPathSeparator;
-    if (!last && folders) folders->insert(at);
   }
   return true;
 }
@@ -521,10 +515,10 @@ Folder MakeImportFolder(FolderHandle& history, const std::vector<Folder>& existi
 
 // Where a replaced file goes in the manifest: below the data folder when the run named it there
 // and reached it by that very path, through no link; else as a file a link led to, with the link
-// and the place it led to. folders: as IsInPlace takes them; looked: what IsInPlace found at a
-// file in place, for the link that keeps it (nothing for a file a link led to).
+// and the place it led to. looked: what IsInPlace found at a file in place, for the link that keeps
+// it (nothing for a file a link led to).
 HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced,
-                     std::set<Bytes>& folders, std::optional<EntryStatus>& looked) {
+                     std::optional<EntryStatus>& looked) {
   looked.reset();
   const Bytes& named = replaced.named.empty() ? replaced.path : replaced.named;
   HistoryFile file;
@@ -533,7 +527,7 @@ HistoryFile Describe(const Bytes& hostFolder, const ReplacedFile& replaced,
   file.writtenChecksum = replaced.afterChecksum;
   if (replaced.existed) file.beforeChecksum = replaced.beforeChecksum;
   if (!IsBelow(hostFolder, named)) throw CannotCreateError(named);
-  if (named == replaced.path && IsInPlace(hostFolder, named, &folders, &looked)) return file;
+  if (named == replaced.path && IsInPlace(hostFolder, named, &looked)) return file;
   looked.reset();
   auto full = FullPath(replaced.path);
   if (!full) throw CannotCreateError(named);
@@ -594,9 +588,6 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
   const Bytes& importPath = import.Path();
   int others = 0;
   std::map<Bytes, FolderHandle> folders;  // below the import's folder, with a separator
-  // The data folder's folders found in place (IsInPlace) for the files before: the files are
-  // looked at in one pass, with nothing in between that moves a folder of the data folder.
-  std::set<Bytes> inPlace;
   for (const ReplacedFile& replaced : files) {
     // A line break or tab in a path would split its manifest line.
     for (const Bytes* path : {&replaced.path, &replaced.named}) {
@@ -604,7 +595,7 @@ void KeepFiles(const Bytes& hostFolder, const FileStamp& host, FolderHandle& imp
         throw CannotCreateError(importPath + Bytes(kManifestName));
     }
     std::optional<EntryStatus> looked;
-    HistoryFile file = Describe(hostFolder, replaced, inPlace, looked);
+    HistoryFile file = Describe(hostFolder, replaced, looked);
     if (file.existed) {
       const Bytes relative = file.other ? Bytes(kOtherCopies) + kPathSeparator + IntToText(++others)
                                         : file.path.substr(hostFolder.size());
