@@ -10,6 +10,7 @@
 
 #include "text/cp932.h"
 #include "text/integer.h"
+#include "text/large_buffer.h"
 #include "text/lines.h"
 
 namespace orvane {
@@ -332,6 +333,10 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   if (added_.size() + size + 2 > added_.capacity()) {
     added_.reserve(std::max(added_.size() + size + 2,
                             std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
+    // The room the lines are likely to take, brought in at once rather than a fault per page.
+    const std::size_t expected = std::max(text_.size(), added_.size() + size + 2);
+    BringInForWriting(added_.data() + added_.size(),
+                      std::min(added_.capacity(), expected) - added_.size());
   }
   lines_.push_back({kAdded | added_.size(), size});
   if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {

@@ -36,3 +36,13 @@ class LargeBuffer {
 };
 
 }  // namespace orvane
+
+namespace orvane {
+
+// Brings in at once, ready to be written, the pages that lie wholly within size bytes from data,
+// memory the caller holds and is about to write: one system call instead of a fault per page. Only
+// advice: where the system has no such call (before Linux 5.14, or elsewhere) the pages come in
+// as they are written.
+void BringInForWriting(void* data, std::size_t size);
+
+}  // namespace orvane
