@@ -15,33 +15,20 @@ namespace orvane {
 namespace {
 
 #if defined(__linux__)
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a mapping of its own would waste more than it saves: the heap serves it.
-constexpr std::size_t kMapFrom = std::size_t{4} << 20;
+constexpr std::size_t kPage = 4096;
+// Below this the heap serves the room without a system call of its own.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 
-std::size_t RoundUp(std::size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+std::size_t RoundUp(std::size_t size) { return (size + kPage - 1) / kPage * kPage; }
 
-// length bytes (a multiple of kHugePage) mapped at a 2 MB boundary, or nullptr. The mapping asks
-// for one huge page more and gives back what lies before the boundary and after the end.
-char* MapAligned(std::size_t length) {
-  const std::size_t asked = length + kHugePage;
-  void* const mapped =
-      mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::size_t tail = asked - (aligned - start) - length;
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
-  char* const data = reinterpret_cast<char*>(aligned);
-  // Either is only advice: a system without huge pages refuses the first, one older than 5.14
-  // the second, and the memory is as good without them.
-  if (madvise(data, length, MADV_HUGEPAGE) != 0) {
-#if defined(MADV_POPULATE_WRITE)
-    madvise(data, length, MADV_POPULATE_WRITE);
-#endif
-  }
-  return data;
+// length bytes (a multiple of kPage) mapped on their own, their pages brought in at once
+// (MAP_POPULATE): one system call instead of a fault per page as the read writes them. Huge pages
+// are not asked for: after other programs have run, the system must first make room for them,
+// which costs more than the faults they save. nullptr when the system refuses.
+char* Map(std::size_t length) {
+  void* const mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
 }
 #endif
 
@@ -87,7 +74,7 @@ void LargeBuffer::resize(std::size_t size) {
   }
   if (size >= kMapFrom) {
     const std::size_t length = RoundUp(size);
-    char* const data = MapAligned(length);
+    char* const data = Map(length);
     if (data == nullptr) throw std::bad_alloc();
     if (size_ > 0) std::memcpy(data, data_, size_);
     Release();

@@ -1,10 +1,9 @@
 #pragma once
 // Room for a large block of bytes that is written once, front to back, and then only read: an
 // input file read whole. Unlike a Bytes, it is not filled with zeros before it is written. On
-// Linux it is a mapping of its own, aligned to 2 MB and marked for transparent huge pages, so that
-// the system can bring it in one 2 MB page at a time rather than in 4 KB pages, each a fault of
-// its own; where the system refuses that, it is brought in at once when it is made. Elsewhere
-// (and for small sizes) it is plain heap memory.
+// Linux a large one is a mapping of its own whose pages are brought in at once when it is made,
+// rather than one 4 KB fault at a time as they are first written. Elsewhere (and for small sizes)
+// it is plain heap memory.
 #include <cstddef>
 
 namespace orvane {
