@@ -9,19 +9,24 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace orvane {
 namespace {
 
 #if defined(__linux__)
-constexpr std::size_t kPage = 4096;
+// The system's page size, which a mapping and the ranges of madvise are counted in.
+std::size_t Page() {
+  static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
 // Below this the heap serves the room without a system call of its own.
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 
-std::size_t RoundUp(std::size_t size) { return (size + kPage - 1) / kPage * kPage; }
+std::size_t RoundUp(std::size_t size) { return (size + Page() - 1) / Page() * Page(); }
 
-// length bytes (a multiple of kPage) mapped on their own, their pages brought in at once
+// length bytes (a whole number of pages) mapped on their own, their pages brought in at once
 // (MAP_POPULATE): one system call instead of a fault per page as the read writes them. Huge pages
 // are not asked for: after other programs have run, the system must first make room for them,
 // which costs more than the faults they save. nullptr when the system refuses.
@@ -91,16 +96,12 @@ void LargeBuffer::resize(std::size_t size) {
   size_ = size;
 }
 
-}  // namespace orvane
-
-namespace orvane {
-
 void BringInForWriting(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t page = Page();
   const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t end = (start + size) & ~(kPage - 1);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + size) / page * page;
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #else
   static_cast<void>(data);

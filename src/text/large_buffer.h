@@ -34,10 +34,6 @@ class LargeBuffer {
   std::size_t mapped_ = 0;  // the length of the mapping, or 0 for heap memory
 };
 
-}  // namespace orvane
-
-namespace orvane {
-
 // Brings in at once, ready to be written, the pages that lie wholly within size bytes from data,
 // memory the caller holds and is about to write: one system call instead of a fault per page. Only
 // advice: where the system has no such call (before Linux 5.14, or elsewhere) the pages come in

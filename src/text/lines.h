@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "text/bytes.h"
-#include "text/large_buffer.h"
 #include "text/file_system.h"
+#include "text/large_buffer.h"
 
 namespace orvane {
 
@@ -49,8 +49,8 @@ struct FileContents {
 // ContentChecksum, taken piece by piece as they are read, not in a pass of its own.
 std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum = nullptr);
 
-// The same into a LargeBuffer, for a large file read whole and then only read: no zero fill
-// before the read, and on Linux in huge pages where the system gives them.
+// The same into a LargeBuffer (large_buffer.h), for a large file read whole and then only read:
+// no zero fill before the read, and on Linux its pages brought in at once.
 struct LargeFileContents {
   LargeBuffer data;
   FileStamp stamp;

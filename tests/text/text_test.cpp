@@ -395,6 +395,12 @@ TEST(LargeBuffer, KeepsItsBytesAcrossResizesAndMoves) {
   assigned = std::move(moved);
   EXPECT_EQ(assigned.size(), std::size_t{5} << 20);
   EXPECT_TRUE(holds(assigned, assigned.size()));
+  // Bringing pages in is advice only: what they hold stays, on the heap and in a mapping alike.
+  BringInForWriting(assigned.data() + 1, assigned.size() - 1);
+  EXPECT_TRUE(holds(assigned, assigned.size()));
+  Bytes heap(300000, 'h');
+  BringInForWriting(heap.data() + 3, heap.size() - 3);
+  EXPECT_EQ(heap, Bytes(300000, 'h'));
 }
 
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
