@@ -10,6 +10,7 @@
 
 #include "text/cp932.h"
 #include "text/integer.h"
+#include "text/large_buffer.h"
 #include "text/lines.h"
 
 namespace orvane {
@@ -329,9 +330,21 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   const std::size_t size = horseKey.size() + 1 + comment.size();
   // An import puts back about as many lines as a file has: room for that many at the first, so
   // that the buffer does not grow by copying itself.
-  if (added_.size() + size + 2 > added_.capacity()) {
-    added_.reserve(std::max(added_.size() + size + 2,
-                            std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
+  const std::size_t end = added_.size() + size + 2;
+  if (end > added_.capacity()) {
+    added_.reserve(std::max(end, std::max(2 * added_.capacity(), text_.size() + text_.size() / 8)));
+    broughtIn_ = added_.size();
+  }
+  if (end > broughtIn_) {
+    // The next stretch of the room, brought in at once rather than a fault per page as the lines
+    // reach it; a stretch at a time, and no further than the size of the file as read, where the
+    // lines put back usually end, so that room the lines never reach stays address space.
+    constexpr std::size_t kStretch = std::size_t{256} << 10;
+    std::size_t ahead = added_.size() + kStretch;
+    if (end <= text_.size()) ahead = std::min(ahead, text_.size());
+    ahead = std::min(added_.capacity(), std::max(end, ahead));
+    BringInForWriting(added_.data() + added_.size(), ahead - added_.size());
+    broughtIn_ = ahead;
   }
   lines_.push_back({kAdded | added_.size(), size});
   if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {

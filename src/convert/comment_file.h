@@ -129,8 +129,9 @@ class CommentFile {
   void GrowTable();
 
   Bytes text_;
-  Bytes added_;              // the lines put in since the file was read, made or compacted
-  std::vector<Line> lines_;  // in file order, taken-out ones included
+  Bytes added_;                // the lines put in since the file was read, made or compacted
+  std::size_t broughtIn_ = 0;  // the bytes of added_'s room brought in (BringInForWriting)
+  std::vector<Line> lines_;    // in file order, taken-out ones included
   std::vector<bool> present_;
   std::size_t takenBytes_ = 0;     // in text_, of the lines taken out
   std::vector<std::size_t> next_;  // per line, the next line with the same key, or kNone

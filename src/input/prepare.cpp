@@ -7,6 +7,7 @@
 #include "text/cp932.h"
 #include "text/error.h"
 #include "text/file_system.h"
+#include "text/large_buffer.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -55,17 +56,18 @@ void ReadInput(PreparedInput& prepared, const Bytes& chosenFile, const Bytes& te
         status.type == FileType::Regular && status.stamp.size > kMaxFileSize)
       throw TooLargeError(textFile);
     // Checksummed piece by piece as it is read, while each piece is still in the cache.
-    std::optional<FileContents> read;
+    // Into a LargeBuffer: the input is the largest block a run holds, written once by the read.
+    std::optional<LargeFileContents> read;
     Bytes checksum;
     try {
-      read = ReadFileIfExists(source, &checksum);
+      read = ReadLargeFileIfExists(source, &checksum);
     } catch (const Error&) {
       throw CannotOpenError(textFile);
     }
     if (!read) throw CannotOpenError(textFile);
-    const auto held = std::make_shared<const Bytes>(std::move(read->data));
+    const auto held = std::make_shared<const LargeBuffer>(std::move(read->data));
     prepared.text = std::shared_ptr<const char>(held, held->data());
-    text = *held;
+    text = std::string_view(held->data(), held->size());
     if (chosenIsText) {
       prepared.inputSize = held->size();
       prepared.inputChecksum = std::move(checksum);

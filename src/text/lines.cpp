@@ -207,16 +207,17 @@ std::optional<Lines> ReadLinesOf(const Bytes& path) {
 
 }  // namespace
 
-// Read straight into the bytes returned, not through a buffer of its own: the kernel's copy is
-// the only pass over them besides the checksum's, which follows each read while its bytes are in
-// the cache. The reads end as ReadPieces' do; a file that grew is read on in larger steps.
-std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum) {
+namespace {
+
+// Reads the file at path straight into data, a Bytes or a LargeBuffer, not through a buffer of
+// its own: the kernel's copy is the only pass over the bytes besides the checksum's, which follows
+// each read while its bytes are in the cache. The reads end as ReadPieces' do; a file that grew is
+// read on in larger steps. Returns the stamp, or nothing when there is no file.
+template <class Buffer>
+std::optional<FileStamp> ReadWhole(const Bytes& path, Buffer& data, Bytes* checksum) {
   ReadOnlyFile file;
   const auto stamp = OpenToRead(file, path);
   if (!stamp) return std::nullopt;
-  FileContents contents;
-  contents.stamp = *stamp;
-  Bytes& data = contents.data;
   ContentChecksummer checksummer;
   constexpr std::size_t kStep = std::size_t{1} << 18;  // within the cache, for the checksum
   constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxFileSize) + 1;
@@ -236,6 +237,24 @@ std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum)
   }
   data.resize(done);
   if (checksum) *checksum = checksummer.Finish();
+  return stamp;
+}
+
+}  // namespace
+
+std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum) {
+  FileContents contents;
+  const auto stamp = ReadWhole(path, contents.data, checksum);
+  if (!stamp) return std::nullopt;
+  contents.stamp = *stamp;
+  return contents;
+}
+
+std::optional<LargeFileContents> ReadLargeFileIfExists(const Bytes& path, Bytes* checksum) {
+  LargeFileContents contents;
+  const auto stamp = ReadWhole(path, contents.data, checksum);
+  if (!stamp) return std::nullopt;
+  contents.stamp = *stamp;
   return contents;
 }
 

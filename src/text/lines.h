@@ -7,6 +7,7 @@
 
 #include "text/bytes.h"
 #include "text/file_system.h"
+#include "text/large_buffer.h"
 
 namespace orvane {
 
@@ -47,6 +48,15 @@ struct FileContents {
 // The contents of the file at path, or nothing when there is none. With checksum, also their
 // ContentChecksum, taken piece by piece as they are read, not in a pass of its own.
 std::optional<FileContents> ReadFileIfExists(const Bytes& path, Bytes* checksum = nullptr);
+
+// The same into a LargeBuffer (large_buffer.h), for a large file read whole and then only read:
+// no zero fill before the read, and on Linux its pages brought in at once.
+struct LargeFileContents {
+  LargeBuffer data;
+  FileStamp stamp;
+};
+std::optional<LargeFileContents> ReadLargeFileIfExists(const Bytes& path,
+                                                       Bytes* checksum = nullptr);
 
 // ContentChecksum of the file at path, with the stamp it had when it was opened, or nothing when
 // there is none: read piece by piece, never held whole. Throws as the readers above.

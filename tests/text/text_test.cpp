@@ -9,6 +9,7 @@
 #include "text/error.h"
 #include "text/file_system.h"
 #include "text/integer.h"
+#include "text/large_buffer.h"
 #include "text/lines.h"
 #include "text/messages.h"
 
@@ -341,6 +342,7 @@ TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
       "x\n" + std::string(3 * piece, 'l') + "\ry\r",                // one line over three pieces
       std::string(2 * piece, 'z'),                                  // no break at all
       std::string(4 * piece + 3, 'w'),  // beyond one step of ReadFileIfExists (256 KiB)
+      std::string(std::size_t{3} << 20, 'm') + "\r\n",  // a LargeBuffer mapped on its own
   };
   test::TempDir dir;
   const Bytes path = dir.folder() + "f.txt";
@@ -351,12 +353,54 @@ TEST(LineFiles, ReadingSplitsAcrossPiecesAsTheWholeFile) {
     Bytes checksum;
     EXPECT_EQ(ReadFileIfExists(path, &checksum)->data, data);
     EXPECT_EQ(checksum, ContentChecksum(data)) << data.size();
+    Bytes largeChecksum;
+    const auto large = ReadLargeFileIfExists(path, &largeChecksum);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(std::string_view(large->data.data(), large->data.size()), data);
+    EXPECT_EQ(largeChecksum, checksum);
+    EXPECT_EQ(large->stamp.size, data.size());
     const auto read = ChecksumFileIfExists(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->checksum, ContentChecksum(data)) << data.size();
     EXPECT_EQ(read->size, data.size());
   }
   EXPECT_FALSE(ChecksumFileIfExists(dir.folder() + "none.txt"));
+  EXPECT_FALSE(ReadLargeFileIfExists(dir.folder() + "none.txt"));
+}
+
+// A LargeBuffer keeps its first bytes as it grows from the heap into a mapping of its own, within
+// that mapping and beyond it, shrinks, and moves.
+TEST(LargeBuffer, KeepsItsBytesAcrossResizesAndMoves) {
+  LargeBuffer buffer;
+  std::size_t written = 0;  // bytes i < written hold static_cast<char>(i * 7)
+  const auto holds = [](const LargeBuffer& b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (b.data()[i] != static_cast<char>(i * 7)) return false;
+    }
+    return true;
+  };
+  const std::size_t sizes[] = {0,       10,        (1 << 20) - 1, 1 << 20, (3 << 20) + 5,
+                               3 << 20, (7 << 20), 100,           0,       5 << 20};
+  for (const std::size_t size : sizes) {
+    buffer.resize(size);
+    ASSERT_EQ(buffer.size(), size);
+    written = std::min(written, size);
+    ASSERT_TRUE(holds(buffer, written)) << size;
+    for (; written < size; ++written) buffer.data()[written] = static_cast<char>(written * 7);
+  }
+  LargeBuffer moved(std::move(buffer));
+  EXPECT_EQ(moved.size(), std::size_t{5} << 20);
+  EXPECT_TRUE(holds(moved, moved.size()));
+  LargeBuffer assigned(10);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.size(), std::size_t{5} << 20);
+  EXPECT_TRUE(holds(assigned, assigned.size()));
+  // Bringing pages in is advice only: what they hold stays, on the heap and in a mapping alike.
+  BringInForWriting(assigned.data() + 1, assigned.size() - 1);
+  EXPECT_TRUE(holds(assigned, assigned.size()));
+  Bytes heap(300000, 'h');
+  BringInForWriting(heap.data() + 3, heap.size() - 3);
+  EXPECT_EQ(heap, Bytes(300000, 'h'));
 }
 
 TEST(LineFiles, FailedWriteKeepsTheOldFileAndNamesThePath) {
