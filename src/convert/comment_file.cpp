@@ -21,6 +21,14 @@ const Bytes& BlankComment() {
   return blank;
 }
 
+// The same bytes as a constant, for the compare of every comment put back: no guard of a static
+// to pass on the way.
+constexpr auto kBlanks = [] {
+  std::array<char, kCommentWidth> blanks{};
+  for (char& c : blanks) c = ' ';
+  return blanks;
+}();
+
 // Whether N bytes (8 to 64) at a and b are the same, compared sixteen or eight at a time with no
 // call: the sizes here are known, and a call of memcmp for a comment costs more than the compare.
 template <std::size_t N>
@@ -275,6 +283,14 @@ void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
   if (position < checkpointLines_) taken_.push_back(position);
   const std::string_view line = View(position);
   takenBytes_ += line.size();
+  constexpr std::size_t kWidth = kCommentWidth;
+  constexpr std::size_t kFrom = kHorseKeyBytes + 1;
+  if (line.size() == kFrom + kWidth && comment.size() == kWidth) {
+    // Nearly every take: a whole line into the buffer of the comment before, a copy of a known
+    // size with no call.
+    std::memcpy(comment.data(), line.data() + kFrom, kWidth);
+    return;
+  }
   comment.assign(
       line.substr(std::min<std::size_t>(line.size(), kHorseKeyBytes + 1), kCommentWidth));
 }
@@ -321,7 +337,7 @@ std::optional<SaveCounts> CommentFile::Counts() const {
 }
 
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  const bool blank = Same(comment, BlankComment());
+  const bool blank = Same(comment, std::string_view(kBlanks.data(), kBlanks.size()));
   // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
   const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
   NotePut(horseKey, kindDigit, comment, blank);

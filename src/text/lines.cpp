@@ -58,10 +58,20 @@ const char* FindBreak(const char* from, const char* end) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
+  const auto breaks = [&](const char* p) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+  };
+  // Most lines here are 60 to 320 bytes: 64 bytes at a time with one test, the 16 bytes that
+  // hold the break then found below.
+  while (end - from >= 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(breaks(from), breaks(from + 16)),
+                                     _mm_or_si128(breaks(from + 32), breaks(from + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+    from += 64;
+  }
   while (end - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(breaks(from)));
     if (mask != 0) return from + std::countr_zero(mask);
     from += 16;
   }
