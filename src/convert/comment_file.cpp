@@ -364,15 +364,19 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   }
   lines_.push_back({kAdded | added_.size(), size});
   if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {
-    // Nearly every line: made whole at its fixed sizes and appended at once, one copy instead of
-    // four appends.
-    char line[kHorseKeyBytes + 1 + kCommentWidth + 2];
+    // Nearly every line: its pieces copied at their fixed sizes straight into its place, within
+    // the room reserved above. Not made in a local array first and appended: the copy's wide
+    // loads from the array would wait for the narrower stores that made it, which the processor
+    // cannot forward.
+    constexpr std::size_t kLine = kHorseKeyBytes + 1 + kCommentWidth + 2;
+    const std::size_t at = added_.size();
+    added_.resize(at + kLine);
+    char* const line = added_.data() + at;
     std::memcpy(line, horseKey.data(), kHorseKeyBytes);
     line[kHorseKeyBytes] = kindDigit;
     std::memcpy(line + kHorseKeyBytes + 1, comment.data(), kCommentWidth);
-    line[sizeof line - 2] = '\r';
-    line[sizeof line - 1] = '\n';
-    added_.append(line, sizeof line);
+    line[kLine - 2] = '\r';
+    line[kLine - 1] = '\n';
   } else {
     added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
   }
