@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -231,7 +232,14 @@ std::optional<FileStamp> ReadWhole(const Bytes& path, Buffer& data, Bytes* check
   ContentChecksummer checksummer;
   constexpr std::size_t kStep = std::size_t{1} << 18;  // within the cache, for the checksum
   constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxFileSize) + 1;
-  data.resize(static_cast<std::size_t>(stamp->size) + 1);
+  const std::size_t first = static_cast<std::size_t>(stamp->size) + 1;
+  if constexpr (std::is_same_v<Buffer, Bytes>) {
+    // Room in whole steps: the room of a file read and dropped fits the next file of about the
+    // same size, which then reuses memory the process has already brought in instead of new.
+    constexpr std::size_t kRoomStep = std::size_t{1} << 16;
+    data.reserve((first + kRoomStep - 1) / kRoomStep * kRoomStep);
+  }
+  data.resize(first);
   std::size_t done = 0;
   for (;;) {
     if (done == data.size()) data.resize(std::min(done + std::max(done / 2, kStep), kLimit));
