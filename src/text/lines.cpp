@@ -236,8 +236,9 @@ std::optional<FileStamp> ReadWhole(const Bytes& path, Buffer& data, Bytes* check
   if constexpr (std::is_same_v<Buffer, Bytes>) {
     // Room in whole steps: the room of a file read and dropped fits the next file of about the
     // same size, which then reuses memory the process has already brought in instead of new.
+    // Small files keep their size: the allocator reuses their room well enough.
     constexpr std::size_t kRoomStep = std::size_t{1} << 16;
-    data.reserve((first + kRoomStep - 1) / kRoomStep * kRoomStep);
+    if (first >= kRoomStep / 4) data.reserve((first + kRoomStep - 1) / kRoomStep * kRoomStep);
   }
   data.resize(first);
   std::size_t done = 0;
