@@ -70,6 +70,15 @@ inline bool Same(std::string_view a, std::string_view b) {
   }
 }
 
+// Room for count elements of T, in whole steps of 64 KB from 16 KB on: a meeting's vectors are
+// dropped when it is saved and the next meeting's are of about the same size, so that with the
+// room rounded up they fit the room left by an earlier one instead of taking new pages.
+template <class T>
+std::size_t RoomFor(std::size_t count) {
+  constexpr std::size_t kStep = (std::size_t{1} << 16) / sizeof(T);
+  return count < kStep / 4 ? count : (count + kStep - 1) / kStep * kStep;
+}
+
 }  // namespace
 
 Bytes RacecourseShortName(std::string_view code) {
@@ -115,7 +124,7 @@ CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
   // With the room IndexAll asks for at once, so that it does not move the lines.
-  file.lines_.reserve(2 * (file.text_.size() / 64 + 1));
+  file.lines_.reserve(RoomFor<Line>(2 * (file.text_.size() / 64 + 1)));
   file.lines_ = SplitLineSpans(file.text_, std::move(file.lines_));
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
@@ -132,13 +141,13 @@ void CommentFile::Append(std::string_view line) {
 // import puts back about as many lines as a file has.
 void CommentFile::IndexAll() {
   const std::size_t room = 2 * lines_.size();
-  lines_.reserve(room);
+  lines_.reserve(RoomFor<Line>(room));
   present_.reserve(room);
   present_.assign(lines_.size(), true);
   next_.clear();
-  next_.reserve(room);
+  next_.reserve(RoomFor<std::size_t>(room));
   chains_.clear();
-  chains_.reserve(lines_.size());
+  chains_.reserve(RoomFor<Chain>(lines_.size()));
   std::size_t size = 16;
   while (size < 2 * (lines_.size() + 1)) size *= 2;
   table_.assign(size, 0);
