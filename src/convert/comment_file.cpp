@@ -21,6 +21,14 @@ const Bytes& BlankComment() {
   return blank;
 }
 
+// The same bytes as a constant, for the compare of every comment put back: no guard of a static
+// to pass on the way.
+constexpr auto kBlanks = [] {
+  std::array<char, kCommentWidth> blanks{};
+  for (char& c : blanks) c = ' ';
+  return blanks;
+}();
+
 // Whether N bytes (8 to 64) at a and b are the same, compared sixteen or eight at a time with no
 // call: the sizes here are known, and a call of memcmp for a comment costs more than the compare.
 template <std::size_t N>
@@ -60,6 +68,15 @@ inline bool Same(std::string_view a, std::string_view b) {
     case kCommentWidth: return SameBytes<kCommentWidth>(a.data(), b.data());
     default: return a == b;
   }
+}
+
+// Room for count elements of T, in whole steps of 64 KB from 16 KB on: a meeting's vectors are
+// dropped when it is saved and the next meeting's are of about the same size, so that with the
+// room rounded up they fit the room left by an earlier one instead of taking new pages.
+template <class T>
+std::size_t RoomFor(std::size_t count) {
+  constexpr std::size_t kStep = (std::size_t{1} << 16) / sizeof(T);
+  return count < kStep / 4 ? count : (count + kStep - 1) / kStep * kStep;
 }
 
 }  // namespace
@@ -107,7 +124,7 @@ CommentFile CommentFile::FromBytes(Bytes contents) {
   CommentFile file;
   file.text_ = std::move(contents);
   // With the room IndexAll asks for at once, so that it does not move the lines.
-  file.lines_.reserve(2 * (file.text_.size() / 64 + 1));
+  file.lines_.reserve(RoomFor<Line>(2 * (file.text_.size() / 64 + 1)));
   file.lines_ = SplitLineSpans(file.text_, std::move(file.lines_));
   file.IndexAll();
   file.originals_ = file.tally_.loaded = file.lines_.size();
@@ -124,13 +141,13 @@ void CommentFile::Append(std::string_view line) {
 // import puts back about as many lines as a file has.
 void CommentFile::IndexAll() {
   const std::size_t room = 2 * lines_.size();
-  lines_.reserve(room);
+  lines_.reserve(RoomFor<Line>(room));
   present_.reserve(room);
   present_.assign(lines_.size(), true);
   next_.clear();
-  next_.reserve(room);
+  next_.reserve(RoomFor<std::size_t>(room));
   chains_.clear();
-  chains_.reserve(lines_.size());
+  chains_.reserve(RoomFor<Chain>(lines_.size()));
   std::size_t size = 16;
   while (size < 2 * (lines_.size() + 1)) size *= 2;
   table_.assign(size, 0);
@@ -275,6 +292,14 @@ void CommentFile::TakeComment(std::string_view horseKey, Bytes& comment) {
   if (position < checkpointLines_) taken_.push_back(position);
   const std::string_view line = View(position);
   takenBytes_ += line.size();
+  constexpr std::size_t kWidth = kCommentWidth;
+  constexpr std::size_t kFrom = kHorseKeyBytes + 1;
+  if (line.size() == kFrom + kWidth && comment.size() == kWidth) {
+    // Nearly every take: a whole line into the buffer of the comment before, a copy of a known
+    // size with no call.
+    std::memcpy(comment.data(), line.data() + kFrom, kWidth);
+    return;
+  }
   comment.assign(
       line.substr(std::min<std::size_t>(line.size(), kHorseKeyBytes + 1), kCommentWidth));
 }
@@ -321,7 +346,7 @@ std::optional<SaveCounts> CommentFile::Counts() const {
 }
 
 void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::string_view comment) {
-  const bool blank = Same(comment, BlankComment());
+  const bool blank = Same(comment, std::string_view(kBlanks.data(), kBlanks.size()));
   // The chain the comment was just taken from, when it was: the line goes on it without a lookup.
   const std::size_t chain = tally_.pending ? tally_.pendingChain : kNone;
   NotePut(horseKey, kindDigit, comment, blank);
@@ -348,15 +373,19 @@ void CommentFile::PutComment(std::string_view horseKey, char kindDigit, std::str
   }
   lines_.push_back({kAdded | added_.size(), size});
   if (horseKey.size() == kHorseKeyBytes && comment.size() == kCommentWidth) {
-    // Nearly every line: made whole at its fixed sizes and appended at once, one copy instead of
-    // four appends.
-    char line[kHorseKeyBytes + 1 + kCommentWidth + 2];
+    // Nearly every line: its pieces copied at their fixed sizes straight into its place, within
+    // the room reserved above. Not made in a local array first and appended: the copy's wide
+    // loads from the array would wait for the narrower stores that made it, which the processor
+    // cannot forward.
+    constexpr std::size_t kLine = kHorseKeyBytes + 1 + kCommentWidth + 2;
+    const std::size_t at = added_.size();
+    added_.resize(at + kLine);
+    char* const line = added_.data() + at;
     std::memcpy(line, horseKey.data(), kHorseKeyBytes);
     line[kHorseKeyBytes] = kindDigit;
     std::memcpy(line + kHorseKeyBytes + 1, comment.data(), kCommentWidth);
-    line[sizeof line - 2] = '\r';
-    line[sizeof line - 1] = '\n';
-    added_.append(line, sizeof line);
+    line[kLine - 2] = '\r';
+    line[kLine - 1] = '\n';
   } else {
     added_.append(horseKey).append(1, kindDigit).append(comment).append("\r\n");
   }

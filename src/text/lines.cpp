@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -58,10 +59,20 @@ const char* FindBreak(const char* from, const char* end) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
+  const auto breaks = [&](const char* p) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+  };
+  // Most lines here are 60 to 320 bytes: 64 bytes at a time with one test, the 16 bytes that
+  // hold the break then found below.
+  while (end - from >= 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(breaks(from), breaks(from + 16)),
+                                     _mm_or_si128(breaks(from + 32), breaks(from + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+    from += 64;
+  }
   while (end - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(breaks(from)));
     if (mask != 0) return from + std::countr_zero(mask);
     from += 16;
   }
@@ -221,7 +232,15 @@ std::optional<FileStamp> ReadWhole(const Bytes& path, Buffer& data, Bytes* check
   ContentChecksummer checksummer;
   constexpr std::size_t kStep = std::size_t{1} << 18;  // within the cache, for the checksum
   constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxFileSize) + 1;
-  data.resize(static_cast<std::size_t>(stamp->size) + 1);
+  const std::size_t first = static_cast<std::size_t>(stamp->size) + 1;
+  if constexpr (std::is_same_v<Buffer, Bytes>) {
+    // Room in whole steps: the room of a file read and dropped fits the next file of about the
+    // same size, which then reuses memory the process has already brought in instead of new.
+    // Small files keep their size: the allocator reuses their room well enough.
+    constexpr std::size_t kRoomStep = std::size_t{1} << 16;
+    if (first >= kRoomStep / 4) data.reserve((first + kRoomStep - 1) / kRoomStep * kRoomStep);
+  }
+  data.resize(first);
   std::size_t done = 0;
   for (;;) {
     if (done == data.size()) data.resize(std::min(done + std::max(done / 2, kStep), kLimit));

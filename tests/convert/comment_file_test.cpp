@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "fixtures.h"
 #include "text/error.h"
@@ -93,6 +94,24 @@ TEST(CommentFileTest, TakeGivesBytesTwelveToSeventyOneOrBlanks) {
   // A key cut short by a short record only matches a line that is exactly that key.
   EXPECT_EQ(file.TakeComment("05993112"), "");
   EXPECT_EQ(file.ToBytes(), "");
+
+  // The same into one buffer used again, as the import takes them: nothing of what it held
+  // before stays, whatever the length of the line taken.
+  const Bytes full = Bytes(30, 'f') + Bytes(30, 'g');
+  const Bytes other = Bytes(60, 'h');
+  const Bytes kC = "0599311205";
+  const Bytes kD = "0599311206";
+  CommentFile again({kC + "0" + full, kA + "0" + Bytes(29, 'x'), kB + "9" + long_comment + "tail",
+                     kD + "1" + other, "0599311203"});
+  const std::pair<Bytes, Bytes> takes[] = {
+      {kC, full},  {kA, Bytes(29, 'x')},       {kB, long_comment},
+      {kD, other}, {"0599311204", Blanks(60)}, {"0599311203", ""},
+  };
+  Bytes buffer(60, '?');
+  for (const auto& [key, want] : takes) {
+    again.TakeComment(key, buffer);
+    EXPECT_EQ(buffer, want) << key;
+  }
 }
 
 TEST(CommentFileTest, PutAppendsUnlessSixtyBlanks) {

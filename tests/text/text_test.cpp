@@ -281,11 +281,13 @@ TEST(SplitLines, AnyMixOfBreaksGivesTheLinesOfASplitByteByByte) {
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  // Breaks dense, and sparse enough that lines run past the 16 bytes the split scans at a time.
-  const std::string_view mixes[] = {"ab\r\n", "abababababababababababababababab\r\n"};
+  // Breaks dense, sparse enough that lines run past the 16 bytes the split scans at a time, and
+  // sparser still, past the 64 bytes it first tests at once.
+  const std::string sparse = std::string(120, 'a') + "\r\n";
+  const std::string_view mixes[] = {"ab\r\n", "abababababababababababababababab\r\n", sparse};
   for (int n = 0; n < 3000; ++n) {
-    const std::string_view mix = mixes[n % 2];
-    std::string data(next() % 160, 'a');
+    const std::string_view mix = mixes[n % 3];
+    std::string data(next() % 400, 'a');
     for (char& c : data) c = mix[next() % mix.size()];
     EXPECT_EQ(SplitLines(data), byteByByte(data)) << testing::PrintToString(data);
     const auto views = SplitLineViews(data);
