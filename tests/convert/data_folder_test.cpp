@@ -736,6 +736,73 @@ TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
 }
 #endif
 
+#ifndef _WIN32
+// As root in a user's data folder: the user swaps MDATA for a link to a folder of root's between
+// two files of the same run. The next file is refused, as it is loaded and as it is staged, and
+// nothing is read or written in root's folder: the folders on a file's way are looked at again
+// for every file.
+TEST_F(DataFolder, AFolderSwappedForALinkBetweenTwoFilesIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kUser = 4321;
+  constexpr gid_t kGroup = 8765;
+  const fs::path mdata = dir_.path() / "MDATA";
+  for (const fs::path& p : {dir_.path(), mdata, Path(kP, "059931"), Path(kR, "059931"),
+                            Path(kP, "069931"), Path(kR, "069931")})
+    ASSERT_EQ(::lchown(p.c_str(), kUser, kGroup), 0) << p;
+  test::TempDir outside;  // root's
+  const fs::path rootsFile = outside.path() / Path(kR, "059931").filename();
+  WriteAll(rootsFile, "root's\r\n");
+  const test::Snapshot rootsOnly = test::Files(outside.path());
+  const fs::path moved = dir_.path() / "MDATA.moved";
+  const auto swap = [&] {
+    fs::rename(mdata, moved);
+    fs::create_symlink(outside.path(), mdata);
+    ASSERT_EQ(::lchown(mdata.c_str(), kUser, kGroup), 0);
+  };
+  const auto unswap = [&] {
+    fs::remove(mdata);
+    fs::rename(moved, mdata);
+  };
+  const Bytes first = *BytesFromPath(Path(kP, "059931"));
+  const Bytes second = *BytesFromPath(Path(kR, "059931"));
+  const Bytes refused = msg::Format(msg::ForeignLink(), *BytesFromPath(mdata));
+  const auto expectRefused = [&](const std::function<void()>& work) {
+    try {
+      work();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), refused);
+    }
+  };
+  {
+    DataFolderTransaction transaction(host_, {});
+    EXPECT_TRUE(transaction.Load(first));
+    swap();
+    expectRefused([&] { transaction.Load(second); });
+    unswap();
+  }
+  {
+    // The first file's rename then fails too (its temporary file is not where the link leads);
+    // what matters is that nothing was made in root's folder by the time of the renames.
+    RunOptions options;
+    int saving = 0;
+    std::optional<test::Snapshot> atTheRenames;
+    options.phaseChanged = [&](RunPhase phase, const Bytes&) {
+      if (phase == RunPhase::Saving && ++saving == 2) swap();
+      if (phase == RunPhase::Replacing) atTheRenames = test::Files(outside.path());
+    };
+    DataFolderTransaction transaction(host_, options);
+    transaction.SaveBytes(first, "new\r\n");
+    transaction.SaveBytes(second, "new\r\n");
+    EXPECT_THROW(transaction.Commit(), Error);
+    EXPECT_EQ(saving, 2);
+    EXPECT_EQ(atTheRenames, rootsOnly);
+    unswap();
+  }
+  EXPECT_EQ(test::Files(outside.path()), rootsOnly);
+}
+#endif
+
 // A killed run leaves its temporary files; the next run that writes the file removes them, and
 // only them: the names of earlier versions too, nothing of another pattern or another file.
 TEST_F(DataFolder, LeftoversOfAKilledRunAreRemoved) {
