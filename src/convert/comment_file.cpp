@@ -451,7 +451,7 @@ void CommentFile::Checkpoint() {
     Compact();
   }
   checkpointLines_ = lines_.size();
-  checkpointText_ = added_.size();
+  checkpointAdded_ = added_.size();
   taken_.clear();
   checkpointTally_ = tally_;
 }
@@ -460,7 +460,7 @@ void CommentFile::RollBack() {
   for (const std::size_t position : taken_) present_[position] = true;
   lines_.resize(checkpointLines_);
   present_.resize(checkpointLines_);
-  added_.resize(checkpointText_);
+  added_.resize(checkpointAdded_);
   tally_ = checkpointTally_;
   Compact();
 }

@@ -144,7 +144,7 @@ class CommentFile {
   // The checkpoint: the lines and bytes of added_ there were (0 when there is none), and the lines
   // of those taken out since.
   std::size_t checkpointLines_ = 0;
-  std::size_t checkpointText_ = 0;
+  std::size_t checkpointAdded_ = 0;
   std::vector<std::size_t> taken_;
 
   // The count behind Counts(). The lines the file was made with come first in lines_ (a put line

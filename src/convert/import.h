@@ -13,14 +13,14 @@
 
 namespace orvane {
 
-// One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
-// record (what the record holds of them), through format when it is set.
 // The records of an input, as views into its text (PreparedInput, prepare.h).
 using Records = std::span<const std::string_view>;
 
 // Views of lines, for a caller that holds its records as lines: valid while lines are.
 std::vector<std::string_view> ViewsOf(const Lines& lines);
 
+// One row of a field table: the item's value is columns firstColumn..firstColumn+width-1 of the
+// record (what the record holds of them), through format when it is set.
 struct FieldRow {
   int item;
   int firstColumn;
@@ -43,8 +43,8 @@ struct FieldRow {
 // keeps each file's last save, in the order of the last saves, ends exactly as if both files had
 // been saved at every leave and loaded again at every entry.
 //
-// Progress is reported at the start, then every few records and whenever the percentage done
-// changes, after the last record, and before an Error is thrown, with the records done so far. A
+// Progress is reported at the start, then whenever the percentage done changes (after the last
+// record too), and before an Error is thrown, with the records done so far. A
 // stop is asked for at each change of meeting, after the meeting has been left: when it is granted,
 // every meeting left is saved, the run ends there and returns RunEnd::Cancelled, nothing of the
 // next meeting loaded.

@@ -7,6 +7,18 @@
 namespace orvane {
 namespace {
 
+// n bytes (sizeof(Word) to twice that) from from to out, as a head and a tail word that may
+// overlap.
+template <class Word>
+void CopyHeadAndTail(char* out, const char* from, std::size_t n) {
+  Word head = 0;
+  Word tail = 0;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies the piece to out and returns the end of the copy. Most pieces are a few bytes (a front
 // text, a value): they are copied with two loads that may overlap, not by a call of memcpy, which
 // costs more than such a copy.
@@ -16,19 +28,9 @@ char* CopyPiece(char* out, std::string_view piece) {
   if (n > 16) {
     std::memcpy(out, from, n);
   } else if (n >= 8) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
+    CopyHeadAndTail<std::uint64_t>(out, from, n);
   } else if (n >= 4) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
+    CopyHeadAndTail<std::uint32_t>(out, from, n);
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = from[i];
   }

@@ -142,9 +142,6 @@ Bytes JoinLines(const Lines& lines) {
 
 namespace {
 
-// Reads the file at path piece by piece, each handed to take as it comes: so a caller that keeps
-// only what it makes of the pieces never holds the whole file as well. Returns the stamp the file
-// had when it was opened, or nothing when there is none.
 // Opens the file at path for reading; returns the stamp it had then, or nothing when there is none.
 std::optional<FileStamp> OpenToRead(ReadOnlyFile& file, const Bytes& path) {
   switch (file.Open(path)) {
@@ -159,6 +156,9 @@ std::optional<FileStamp> OpenToRead(ReadOnlyFile& file, const Bytes& path) {
   return stamp;
 }
 
+// Reads the file at path piece by piece, each handed to take as it comes: so a caller that keeps
+// only what it makes of the pieces never holds the whole file as well. Returns the stamp the file
+// had when it was opened, or nothing when there is none.
 std::optional<FileStamp> ReadPieces(const Bytes& path,
                                     const std::function<void(std::string_view piece)>& take) {
   ReadOnlyFile file;

@@ -691,13 +691,25 @@ TEST_F(DataFolder, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
 }
 
 #ifndef _WIN32
+// The user and group, other than root, that the tests below run as root give the data folder to.
+constexpr uid_t kUser = 4321;
+constexpr gid_t kGroup = 8765;
+
+// Expects work to throw an Error whose text is refused.
+void ExpectRefused(const Bytes& refused, const std::function<void()>& work) {
+  try {
+    work();
+    ADD_FAILURE() << "not refused";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), refused);
+  }
+}
+
 // As root in a user's data folder: a link of the user's to a file of root's is refused whichever
 // file of its folder it is, also after other files of the same folder passed, as it is loaded
 // and as it is written.
 TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
-  constexpr uid_t kUser = 4321;
-  constexpr gid_t kGroup = 8765;
   test::TempDir outside;
   WriteAll(outside.path() / "root.txt", "root's\r\n");
   const fs::path link = Path(kR, "069931");
@@ -710,19 +722,11 @@ TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
   const Bytes second = *BytesFromPath(Path(kR, "059931"));
   const Bytes linked = *BytesFromPath(link);
   const Bytes refused = msg::Format(msg::ForeignLink(), linked);
-  const auto expectRefused = [&](const std::function<void()>& work) {
-    try {
-      work();
-      ADD_FAILURE() << "not refused";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.Text(), refused);
-    }
-  };
   {
     DataFolderTransaction transaction(host_, {});
     EXPECT_TRUE(transaction.Load(first));
     EXPECT_TRUE(transaction.Load(second));
-    expectRefused([&] { transaction.Load(linked); });
+    ExpectRefused(refused, [&] { transaction.Load(linked); });
   }
   {
     DataFolderTransaction transaction(host_, {});
@@ -730,7 +734,7 @@ TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
     transaction.SaveBytes(first, "new\r\n");
     transaction.SaveBytes(second, "new\r\n");
     transaction.SaveBytes(linked, "new\r\n");
-    expectRefused([&] { transaction.Commit(); });
+    ExpectRefused(refused, [&] { transaction.Commit(); });
   }
   EXPECT_EQ(ReadAll(outside.path() / "root.txt"), "root's\r\n");
 }
@@ -743,8 +747,6 @@ TEST_F(DataFolder, AForeignLinkIsRefusedAfterOtherFilesOfItsFolder) {
 // for every file.
 TEST_F(DataFolder, AFolderSwappedForALinkBetweenTwoFilesIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
-  constexpr uid_t kUser = 4321;
-  constexpr gid_t kGroup = 8765;
   const fs::path mdata = dir_.path() / "MDATA";
   for (const fs::path& p : {dir_.path(), mdata, Path(kP, "059931"), Path(kR, "059931"),
                             Path(kP, "069931"), Path(kR, "069931")})
@@ -766,19 +768,11 @@ TEST_F(DataFolder, AFolderSwappedForALinkBetweenTwoFilesIsRefused) {
   const Bytes first = *BytesFromPath(Path(kP, "059931"));
   const Bytes second = *BytesFromPath(Path(kR, "059931"));
   const Bytes refused = msg::Format(msg::ForeignLink(), *BytesFromPath(mdata));
-  const auto expectRefused = [&](const std::function<void()>& work) {
-    try {
-      work();
-      ADD_FAILURE() << "not refused";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.Text(), refused);
-    }
-  };
   {
     DataFolderTransaction transaction(host_, {});
     EXPECT_TRUE(transaction.Load(first));
     swap();
-    expectRefused([&] { transaction.Load(second); });
+    ExpectRefused(refused, [&] { transaction.Load(second); });
     unswap();
   }
   {

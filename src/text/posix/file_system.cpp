@@ -185,9 +185,7 @@ std::optional<Bytes> FinalPathAndStatus(const Bytes& path, FileStatus& status) {
 FileStatus StampOf(const Bytes& path) {
   struct stat st {};
   if (::stat(Native(path).c_str(), &st) == 0) return StatusFrom(st);
-  FileStatus status;
-  status.type = (errno == ENOENT || errno == ENOTDIR) ? FileType::Missing : FileType::Unknown;
-  return status;
+  return StatusOfFailedLook();
 }
 
 std::optional<Bytes> FinalPath(const Bytes& path) {
@@ -390,6 +388,13 @@ void ReplacementFile::StartFlush() {
 // bytes. After StartFlush the file is opened again by its name: a descriptor of any kind flushes
 // it. Nothing here touches the process's state, so that several files may be flushed at once.
 bool ReplacementFile::Flush() {
+  // Another program may have put a file of its own under the name meanwhile; the rename goes by
+  // the name. (A descriptor kept because the file could not be opened again is not looked at.)
+  const auto isMade = [this](bool looked, const struct stat& st) {
+    const FileStamp found = looked ? StatusFrom(st).stamp : FileStamp{};
+    return found.volume == created_.volume && found.identity == created_.identity;
+  };
+  struct stat st {};
   if (handle_ == -1) {
     const std::string native = Native(tempPath_);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -397,16 +402,9 @@ bool ReplacementFile::Flush() {
     if (fd < 0 && errno == EACCES) fd = ::open(native.c_str(), O_WRONLY | kFlags);
     if (fd < 0) return false;
     handle_ = fd;
-    // Another program may have put a file of its own under the name meanwhile.
-    struct stat st {};
-    const FileStamp found = ::fstat(fd, &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
-    if (found.volume != created_.volume || found.identity != created_.identity) return false;
+    if (!isMade(::fstat(fd, &st) == 0, st)) return false;
   } else if (holdOpen_) {
-    // The same look for a file held open: the rename goes by the name.
-    struct stat st {};
-    const FileStamp found =
-        ::lstat(Native(tempPath_).c_str(), &st) == 0 ? StatusFrom(st).stamp : FileStamp{};
-    if (found.volume != created_.volume || found.identity != created_.identity) return false;
+    if (!isMade(::lstat(Native(tempPath_).c_str(), &st) == 0, st)) return false;
   }
   if (lateError_) return false;
   const bool flushed = ::fsync(Fd(handle_)) == 0;
